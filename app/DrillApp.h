@@ -1,0 +1,8 @@
+#pragma once
+
+#include "framework/WinApp.h"
+
+class CDrillApp : public CWinApp {
+public:
+    bool InitInstance() override;
+};

@@ -1,0 +1,142 @@
+#include "drill/DrillDlg.h"
+
+#include "resources/ControlIds.h"
+#include "resources/Texts.h"
+
+#include <vector>
+
+CDrillDlg::CDrillDlg(CDialog* parent) : CDialog(ctl::kDrillTemplate, parent) {}
+
+CDrillDlg::~CDrillDlg() = default;
+
+std::span<const HandlerEntry> CDrillDlg::GetHandlerTable() const {
+    static const std::vector<HandlerEntry> table = [] {
+        using D = CDrillDlg;
+        std::vector<HandlerEntry> t = {
+            On<&D::OnSelectAdd>(ctl::kSelectAdd, Notify::Clicked),
+            On<&D::OnSelectSub>(ctl::kSelectSub, Notify::Clicked),
+            On<&D::OnSelectMul>(ctl::kSelectMul, Notify::Clicked),
+            On<&D::OnSelectDiv>(ctl::kSelectDiv, Notify::Clicked),
+            On<&D::OnSelectAll>(ctl::kSelectAll, Notify::Clicked),
+            On<&D::OnChangeEntry>(ctl::kEntry, Notify::Changed),
+        };
+        return t;
+    }();
+    return table;
+}
+
+void CDrillDlg::DoDataExchange(CDataExchange* pDX) {
+    for (int r : kRows)
+        DDX_Text(pDX, ctl::LeftOperand(r), m_nLeft[r]);
+    for (int r : kRows)
+        DDX_Text(pDX, ctl::Operator(r), m_strOp[r]);
+    for (int r : kRows)
+        DDX_Text(pDX, ctl::RightOperand(r), m_nRight[r]);
+    for (int r : kRows)
+        DDX_Text(pDX, ctl::Answer(r), m_strAnswer[r]);
+    for (int r : kRows)
+        DDX_Text(pDX, ctl::Mark(r), m_strMark[r]);
+    DDX_Text(pDX, ctl::kAddLeftLength, m_strAddLeftEdit);
+    DDX_Text(pDX, ctl::kAddRightLength, m_strAddRightEdit);
+    DDX_Text(pDX, ctl::kSubLeftLength, m_strSubLeftEdit);
+    DDX_Text(pDX, ctl::kSubRightLength, m_strSubRightEdit);
+    DDX_Text(pDX, ctl::kMulLeftLength, m_strMulLeftEdit);
+    DDX_Text(pDX, ctl::kMulRightLength, m_strMulRightEdit);
+    DDX_Text(pDX, ctl::kDivLeftLength, m_strDivLeftEdit);
+    DDX_Text(pDX, ctl::kDivRightLength, m_strDivRightEdit);
+    DDX_Text(pDX, ctl::kSettingsState, m_strSettingsState);
+    DDX_Text(pDX, ctl::kStatus, m_strStatus);
+    DDX_Text(pDX, ctl::kTimerState, m_strTimer);
+    DDX_Text(pDX, ctl::kEntry, m_strEntry);
+    DDX_Text(pDX, ctl::kSecondsNow, m_nSecondsNow);
+    DDX_Text(pDX, ctl::kSecondsPrev, m_nSecondsPrev);
+    DDX_Text(pDX, ctl::kCorrectNow, m_nCorrectNow);
+    DDX_Text(pDX, ctl::kCorrectPrev, m_nCorrectPrev);
+    DDX_Text(pDX, ctl::kBlankNow, m_nBlankNow);
+    DDX_Text(pDX, ctl::kBlankPrev, m_nBlankPrev);
+}
+
+bool CDrillDlg::OnInitDialog() {
+    NameControls();
+    CDialog::OnInitDialog();
+    m_bGenerated = 0;
+    SetDefaultLengths();
+    m_strSettingsState = LoadText(Text::StateDefaults);
+    UpdateData(false);
+    return true;
+}
+
+void CDrillDlg::SetDefaultLengths() {
+    m_strAddLeftEdit = m_strAddLeftLen = QStringLiteral("2");
+    m_strAddRightEdit = m_strAddRightLen = QStringLiteral("1");
+    m_strSubLeftEdit = m_strSubLeftLen = QStringLiteral("2");
+    m_strSubRightEdit = m_strSubRightLen = QStringLiteral("1");
+    m_strMulLeftEdit = m_strMulLeftLen = QStringLiteral("1");
+    m_strMulRightEdit = m_strMulRightLen = QStringLiteral("1");
+    m_strDivLeftEdit = m_strDivLeftLen = QStringLiteral("2");
+    m_strDivRightEdit = m_strDivRightLen = QStringLiteral("1");
+}
+
+void CDrillDlg::NameControls() {
+    for (int r : kRows) {
+        SetAccessibleName(ctl::LeftOperand(r), LoadText(Text::NameLeftOperand).arg(r));
+        SetAccessibleName(ctl::Operator(r), LoadText(Text::NameOperator).arg(r));
+        SetAccessibleName(ctl::RightOperand(r), LoadText(Text::NameRightOperand).arg(r));
+        SetAccessibleName(ctl::Answer(r), LoadText(Text::NameAnswer).arg(r));
+        SetAccessibleName(ctl::Mark(r), LoadText(Text::NameMark).arg(r));
+    }
+    static constexpr std::pair<int, Text> kNames[] = {
+        {ctl::kCorrectNow, Text::NameCorrectNow},
+        {ctl::kCorrectPrev, Text::NameCorrectPrev},
+        {ctl::kBlankNow, Text::NameBlankNow},
+        {ctl::kBlankPrev, Text::NameBlankPrev},
+        {ctl::kSecondsNow, Text::NameSecondsNow},
+        {ctl::kSecondsPrev, Text::NameSecondsPrev},
+        {ctl::kStatus, Text::NameStatus},
+        {ctl::kTimerState, Text::NameTimerState},
+        {ctl::kSettingsState, Text::NameSettingsState},
+        {ctl::kEntry, Text::NameEntry},
+        {ctl::kAddLeftLength, Text::NameAddLeft},
+        {ctl::kAddRightLength, Text::NameAddRight},
+        {ctl::kSubLeftLength, Text::NameSubLeft},
+        {ctl::kSubRightLength, Text::NameSubRight},
+        {ctl::kMulLeftLength, Text::NameMulLeft},
+        {ctl::kMulRightLength, Text::NameMulRight},
+        {ctl::kDivLeftLength, Text::NameDivLeft},
+        {ctl::kDivRightLength, Text::NameDivRight},
+    };
+    for (const auto& [control, name] : kNames)
+        SetAccessibleName(control, LoadText(name));
+}
+
+void CDrillDlg::OnSelectAdd() {
+    m_nOperation = 1;
+}
+void CDrillDlg::OnSelectSub() {
+    m_nOperation = 2;
+}
+void CDrillDlg::OnSelectMul() {
+    m_nOperation = 3;
+}
+void CDrillDlg::OnSelectDiv() {
+    m_nOperation = 4;
+}
+void CDrillDlg::OnSelectAll() {
+    m_nOperation = 5;
+}
+
+void CDrillDlg::OnChangeEntry() {
+    UpdateData(true);
+    m_strUnlock = m_strEntry;
+}
+
+void CDrillDlg::ClearAnswerSheet() {
+    for (int r : kRows)
+        m_strAnswer[r].clear();
+    for (int r : kRows)
+        m_strMark[r].clear();
+    for (int r : kRows)
+        m_nAnswer[r] = 0;
+    m_strTimer.clear();
+    UpdateData(false);
+}

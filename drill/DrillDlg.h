@@ -1,0 +1,107 @@
+#pragma once
+// The drill window. One object holds the whole drill state; its handlers live in the room of
+// their subsystem:
+//   drill/        construction, data exchange, initialisation, operation buttons, ENTRY
+//   settings/     operand lengths
+//   generate/     random digits, the problem command, the four operand builders
+//   grade/        answer entry and grading
+//   timer/        the drill timer
+//   stored_sets/  storing and re-posing a set, clearing the counts
+
+#include "drill/PerRow.h"
+#include "framework/Dialog.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+class CDrillDlg : public CDialog {
+public:
+    explicit CDrillDlg(CDialog* parent = nullptr);
+    ~CDrillDlg() override;
+
+    void ClearAnswerSheet();
+
+    // Handlers, also called directly by tests and benchmarks.
+    void OnSelectAdd();
+    void OnSelectSub();
+    void OnSelectMul();
+    void OnSelectDiv();
+    void OnSelectAll();
+    void OnChangeEntry();
+
+    // Members bound to controls.
+    PerRow<std::int16_t> m_nLeft;
+    PerRow<QString> m_strOp;
+    PerRow<std::int16_t> m_nRight;
+    PerRow<QString> m_strAnswer;
+    PerRow<QString> m_strMark;
+    QString m_strAddLeftEdit;
+    QString m_strAddRightEdit;
+    QString m_strSubLeftEdit;
+    QString m_strSubRightEdit;
+    QString m_strMulLeftEdit;
+    QString m_strMulRightEdit;
+    QString m_strDivLeftEdit;
+    QString m_strDivRightEdit;
+    QString m_strSettingsState;
+    QString m_strStatus;
+    QString m_strTimer;
+    QString m_strEntry;
+    std::int16_t m_nSecondsNow = 0;
+    std::int16_t m_nSecondsPrev = 0;
+    std::int16_t m_nCorrectNow = 0;
+    std::int16_t m_nCorrectPrev = 0;
+    std::int16_t m_nBlankNow = 0;
+    std::int16_t m_nBlankPrev = 0;
+
+    // Working state.
+    QString m_strAddLeftLen;
+    QString m_strAddRightLen;
+    QString m_strSubLeftLen;
+    QString m_strSubRightLen;
+    QString m_strMulLeftLen;
+    QString m_strMulRightLen;
+    QString m_strDivLeftLen;
+    QString m_strDivRightLen;
+    QString m_strOpText;
+    QString m_strRandom;
+    QString m_strDigit;
+    QString m_strUnlock;
+    std::int16_t m_bGenerated = 0;
+    std::int16_t m_nRowCount = 0;
+    std::int16_t m_nRow = 0;
+    std::int16_t m_nWork = 0;
+    std::int16_t m_nDifference = 0;
+    std::int16_t m_nCandidate = 0;
+    std::int16_t m_nWorkLeft = 0;
+    std::int16_t m_nWorkRight = 0;
+    std::int16_t m_nSwap = 0;
+    std::int16_t m_nOperation = 0;
+    std::int16_t m_nRemainder = 0;
+    std::int16_t m_nDigit = 0;
+    std::int16_t m_nCorrectCount = 0;
+    std::int16_t m_nBlankCount = 0;
+    std::int16_t m_nStartMinute = 0;
+    std::int16_t m_nStartSecond = 0;
+    std::int16_t m_nEndMinute = 0;
+    std::int16_t m_nEndSecond = 0;
+    PerRow<std::int16_t> m_nAnswer;
+    PerRow<std::int16_t> m_nExpected;
+    PerRow<std::int16_t> m_nStoredLeft;
+    PerRow<std::int16_t> m_nStoredRight;
+    PerRow<std::int16_t> m_nStoredExpected;
+    std::int16_t m_nRandom = 0;
+    char m_szRandom[10] = {};
+    QStringList m_arrOperators;
+    QStringList m_arrStoredOperators;
+
+protected:
+    std::span<const HandlerEntry> GetHandlerTable() const override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    bool OnInitDialog() override;
+
+private:
+    void SetDefaultLengths();
+    void NameControls();
+};

@@ -1,0 +1,43 @@
+#include "framework/MessageBox.h"
+
+#include "framework/Colours.h"
+
+#include <QMessageBox>
+
+namespace fw {
+
+namespace {
+QtMessagePresenter g_qtPresenter;
+IMessagePresenter* g_presenter = &g_qtPresenter;
+
+QMessageBox::Icon QtIcon(MessageIcon icon) {
+    switch (icon) {
+    case MessageIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MessageIcon::Stop:
+        return QMessageBox::Critical;
+    case MessageIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+} // namespace
+
+void QtMessagePresenter::Present(const MessageRequest& request) {
+    QMessageBox box(QtIcon(request.icon), request.caption, request.text, QMessageBox::Ok,
+                    request.owner);
+    box.setObjectName(QStringLiteral("messageBox"));
+    box.setTextFormat(Qt::PlainText);
+    ApplyMessageBoxColours(box);
+    box.exec();
+}
+
+void ShowMessage(const MessageRequest& request) {
+    g_presenter->Present(request);
+}
+
+void SetMessagePresenter(IMessagePresenter* presenter) {
+    g_presenter = presenter ? presenter : &g_qtPresenter;
+}
+
+} // namespace fw

@@ -1,0 +1,83 @@
+#include "resources/Texts.h"
+
+#include <array>
+
+namespace {
+
+// Mind the look-alikes: "タイマ－" and "スタ－ト" in messages use U+FF0D, the state
+// "スタート" and "タイマー" use U+30FC.
+constexpr std::array<const char*, static_cast<int>(Text::Count)> kTexts = {
+    "Windows アプリケーション SUMIRO",
+    "整数値を入力してください。",
+    "アプリケーション内部エラー。",
+    "処理を選択して下さい",
+    "この処理は制限されています",
+    "設定を実行して下さい",
+    "タイマーを終了させて下さい",
+    "有効桁数ではありません",
+    "足し算の前の桁数が違います",
+    "足し算の後の桁数が違います",
+    "引き算の前の桁数が違います",
+    "引き算の後の桁数が違います",
+    "引き算の前と後の桁数が違います",
+    "掛け算の前の桁数が違います",
+    "掛け算の後の桁数が違います",
+    "割り算の前の桁数が違います",
+    "割り算の後の桁数が違います",
+    "タイマ－実行中です",
+    "設定が未処理です",
+    "問題がありません",
+    "スタ－トしていません",
+    "記憶していません",
+    "初期設定",
+    "設定変更済み",
+    "スタート",
+    "終了",
+    "記憶済み",
+    "正",
+    "誤",
+    "無",
+    "+",
+    "-",
+    "x",
+    "/",
+    "%1問目の左の数",
+    "%1問目の演算子",
+    "%1問目の右の数",
+    "%1問目の答え",
+    "%1問目の判定",
+    "今回の正解数",
+    "前回の正解数",
+    "今回の無解答数",
+    "前回の無解答数",
+    "今回の秒数",
+    "前回の秒数",
+    "状況",
+    "タイマーの状態",
+    "設定の状態",
+    "ENTRY",
+    "足し算の前の桁数",
+    "足し算の後の桁数",
+    "引き算の前の桁数",
+    "引き算の後の桁数",
+    "掛け算の前の桁数",
+    "掛け算の後の桁数",
+    "割り算の前の桁数",
+    "割り算の後の桁数",
+};
+
+} // namespace
+
+const QString& LoadText(Text id) {
+    static const auto texts = [] {
+        std::array<QString, kTexts.size()> t;
+        for (std::size_t i = 0; i < kTexts.size(); ++i)
+            t[i] = QString::fromUtf8(kTexts[i]);
+        return t;
+    }();
+    return texts[static_cast<std::size_t>(id)];
+}
+
+QString LoadStringResource(unsigned id) {
+    return id == kAppTitleStringId ? LoadText(Text::AppTitle) : QString();
+}

@@ -1,0 +1,80 @@
+#pragma once
+// Every literal text the program shows, in one table (Texts.cpp).
+
+#include <QString>
+
+enum class Text {
+    AppTitle, // string resource 57344, caption of every message box
+    // Data exchange
+    EnterInteger,
+    InternalError,
+    // Problem command
+    ChooseOperation,
+    Restricted,
+    RunSettings,
+    EndTimerFirst,
+    // Settings
+    NotValidLength,
+    AddLeftLength,
+    AddRightLength,
+    SubLeftLength,
+    SubRightLength,
+    SubLengthPair,
+    MulLeftLength,
+    MulRightLength,
+    DivLeftLength,
+    DivRightLength,
+    // Grading, timer, stored sets
+    TimerRunning,
+    SettingsPending,
+    NoProblems,
+    NotStarted,
+    NotStored,
+    // States
+    StateDefaults,
+    StateApplied,
+    TimerRunningState,
+    TimerEndedState,
+    Stored,
+    // Marks
+    MarkCorrect,
+    MarkWrong,
+    MarkBlank,
+    // Operators
+    OpAdd,
+    OpSub,
+    OpMul,
+    OpDiv,
+    // Accessible names of controls without a caption (%1 is a row number)
+    NameLeftOperand,
+    NameOperator,
+    NameRightOperand,
+    NameAnswer,
+    NameMark,
+    NameCorrectNow,
+    NameCorrectPrev,
+    NameBlankNow,
+    NameBlankPrev,
+    NameSecondsNow,
+    NameSecondsPrev,
+    NameStatus,
+    NameTimerState,
+    NameSettingsState,
+    NameEntry,
+    NameAddLeft,
+    NameAddRight,
+    NameSubLeft,
+    NameSubRight,
+    NameMulLeft,
+    NameMulRight,
+    NameDivLeft,
+    NameDivRight,
+    Count
+};
+
+// The text, shared; built once on first use.
+const QString& LoadText(Text id);
+
+// Numbered string resources, as the framework asks for them (57344: the application title).
+inline constexpr unsigned kAppTitleStringId = 57344;
+QString LoadStringResource(unsigned id);
