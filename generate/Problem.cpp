@@ -1,0 +1,87 @@
+// The problem command: its checks and lock, the operators of a set, and its rows.
+
+#include "drill/DrillDlg.h"
+#include "drill/Int16.h"
+#include "resources/ControlIds.h"
+#include "resources/Texts.h"
+
+namespace {
+// Operation 1 to 4, or a digit 1 to 4 under "ALL", names the operator in this order.
+const QString& OperatorText(int number) {
+    static constexpr Text kOperators[] = {Text::OpAdd, Text::OpSub, Text::OpMul, Text::OpDiv};
+    return LoadText(kOperators[number - 1]);
+}
+} // namespace
+
+void CDrillDlg::OnProblem() {
+    // The operation and the lock are judged on the values the buttons and ENTRY last set,
+    // before any exchange.
+    if (m_nOperation < 1 || m_nOperation > 5) {
+        MessageBox(LoadText(Text::ChooseOperation));
+        return;
+    }
+    if (m_bGenerated == 1 && !m_unlockCode.Matches(m_strUnlock)) {
+        MessageBox(LoadText(Text::Restricted));
+        return;
+    }
+    GotoDlgCtrl(ctl::Answer(1));
+    UpdateData(true);
+    if (m_strSettingsState.isEmpty()) {
+        MessageBox(LoadText(Text::RunSettings));
+        return;
+    }
+    if (TimerRunning()) {
+        MessageBox(LoadText(Text::EndTimerFirst));
+        return;
+    }
+    ClearAnswerSheet();
+    SeedRandom();
+    DrawDigit(); // under "ALL" this digit may decide row 1's operator
+    AssignOperators();
+    GenerateRows();
+    m_bGenerated = 1;
+}
+
+void CDrillDlg::AssignOperators() {
+    m_arrOperators.clear();
+    m_nRowCount = ctl::kRowCount;
+    m_nRow = 0;
+    while (m_nRow < m_nRowCount) {
+        if (m_nOperation == 5) {
+            while (m_nDigit < 1 || m_nDigit > 4)
+                DrawDigit();
+            m_strOpText = OperatorText(m_nDigit);
+        } else {
+            m_strOpText = OperatorText(m_nOperation);
+        }
+        m_arrOperators.append(m_strOpText);
+        DrawDigit(); // after every row, whatever the operation
+        m_nRow = Wrap16(m_nRow + 1);
+    }
+    for (int r : kRows)
+        m_strOp[r] = m_arrOperators.at(r - 1);
+    UpdateData(false);
+}
+
+void CDrillDlg::GenerateRows() {
+    UpdateData(true);
+    for (int r : kRows) {
+        if (m_strOp[r] == LoadText(Text::OpAdd)) {
+            MakeAddProblem(r);
+            m_nExpected[r] = Wrap16(m_nLeft[r] + m_nRight[r]);
+        }
+        if (m_strOp[r] == LoadText(Text::OpSub)) {
+            MakeSubProblem(r);
+            m_nExpected[r] = Wrap16(m_nLeft[r] - m_nRight[r]);
+        }
+        if (m_strOp[r] == LoadText(Text::OpMul)) {
+            MakeMulProblem(r);
+            m_nExpected[r] = Wrap16(m_nLeft[r] * m_nRight[r]);
+        }
+        if (m_strOp[r] == LoadText(Text::OpDiv)) {
+            MakeDivProblem(r);
+            // Every division is made exact, so the truncated quotient is the true one.
+            m_nExpected[r] = m_nRight[r] == 0 ? std::int16_t{0} : Wrap16(m_nLeft[r] / m_nRight[r]);
+        }
+    }
+}

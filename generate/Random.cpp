@@ -1,0 +1,52 @@
+// The random digit primitives of the drill window.
+
+#include "generate/Random.h"
+
+#include "drill/DrillDlg.h"
+#include "drill/Int16.h"
+#include "framework/Clock.h"
+
+#include <charconv>
+
+RandomGenerator& ProgramRandom() {
+    static RandomGenerator generator;
+    return generator;
+}
+
+void CDrillDlg::SeedRandom() {
+    const std::int64_t now = fw::Clock().Read().calendarSeconds;
+    ProgramRandom().Seed(static_cast<std::uint16_t>(static_cast<std::uint64_t>(now) & 0xFFFFu));
+}
+
+void CDrillDlg::DrawDigit() {
+    m_nRandom = ProgramRandom().Next();
+    const auto end = std::to_chars(m_szRandom, m_szRandom + sizeof m_szRandom - 1, m_nRandom).ptr;
+    *end = '\0';
+    m_strRandom = QString::fromLatin1(m_szRandom);
+    m_strDigit = m_strRandom.right(1);
+    m_nDigit = static_cast<std::int16_t>(m_strDigit.toShort());
+}
+
+void CDrillDlg::DrawLeadingDigit() {
+    DrawDigit();
+    while (m_nDigit == 0)
+        DrawDigit();
+}
+
+void CDrillDlg::DrawDigitAtLeastTwo() {
+    DrawDigit();
+    while (m_nDigit < 2)
+        DrawDigit();
+}
+
+void CDrillDlg::AppendDigit() {
+    DrawDigit();
+    m_nWork = Wrap16(m_nWork * 10 + m_nDigit);
+}
+
+void CDrillDlg::BuildNumber(int digits) {
+    DrawLeadingDigit();
+    m_nWork = m_nDigit;
+    for (int i = 1; i < digits; ++i)
+        AppendDigit();
+}
