@@ -2,6 +2,7 @@
 
 #include "resources/ControlIds.h"
 #include "resources/Texts.h"
+#include "settings/LengthFields.h"
 
 #include <vector>
 
@@ -19,7 +20,22 @@ std::span<const HandlerEntry> CDrillDlg::GetHandlerTable() const {
             On<&D::OnSelectDiv>(ctl::kSelectDiv, Notify::Clicked),
             On<&D::OnSelectAll>(ctl::kSelectAll, Notify::Clicked),
             On<&D::OnChangeEntry>(ctl::kEntry, Notify::Changed),
+            On<&D::OnApplySettings>(ctl::kApplySettings, Notify::Clicked),
+            On<&D::OnDefaultSettings>(ctl::kDefaultSettings, Notify::Clicked),
+            On<&D::OnProblem>(ctl::kProblem, Notify::Clicked),
+            On<&D::OnGrade>(ctl::kGrade, Notify::Clicked),
+            On<&D::OnStore>(ctl::kStore, Notify::Clicked),
+            On<&D::OnRepose>(ctl::kRepose, Notify::Clicked),
+            On<&D::OnTimerStart>(ctl::kTimerStart, Notify::Clicked),
+            On<&D::OnTimerEnd>(ctl::kTimerEnd, Notify::Clicked),
+            On<&D::OnTimerClear>(ctl::kTimerClear, Notify::Clicked),
+            On<&D::OnCountsClear>(ctl::kCountsClear, Notify::Clicked),
         };
+        for (std::size_t i = 0; i < kLengthFields.size(); ++i)
+            t.push_back(On<&D::OnChangeLength>(kLengthFields[i].control, Notify::Changed,
+                                               static_cast<int>(i)));
+        for (int r : kRows)
+            t.push_back(On<&D::OnChangeAnswer>(ctl::Answer(r), Notify::Changed, r));
         return t;
     }();
     return table;
@@ -63,18 +79,8 @@ bool CDrillDlg::OnInitDialog() {
     SetDefaultLengths();
     m_strSettingsState = LoadText(Text::StateDefaults);
     UpdateData(false);
+    SeedRandom();
     return true;
-}
-
-void CDrillDlg::SetDefaultLengths() {
-    m_strAddLeftEdit = m_strAddLeftLen = QStringLiteral("2");
-    m_strAddRightEdit = m_strAddRightLen = QStringLiteral("1");
-    m_strSubLeftEdit = m_strSubLeftLen = QStringLiteral("2");
-    m_strSubRightEdit = m_strSubRightLen = QStringLiteral("1");
-    m_strMulLeftEdit = m_strMulLeftLen = QStringLiteral("1");
-    m_strMulRightEdit = m_strMulRightLen = QStringLiteral("1");
-    m_strDivLeftEdit = m_strDivLeftLen = QStringLiteral("2");
-    m_strDivRightEdit = m_strDivRightLen = QStringLiteral("1");
 }
 
 void CDrillDlg::NameControls() {
@@ -128,6 +134,10 @@ void CDrillDlg::OnSelectAll() {
 void CDrillDlg::OnChangeEntry() {
     UpdateData(true);
     m_strUnlock = m_strEntry;
+}
+
+bool CDrillDlg::TimerRunning() const {
+    return m_strTimer == LoadText(Text::TimerRunningState);
 }
 
 void CDrillDlg::ClearAnswerSheet() {

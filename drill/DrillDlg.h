@@ -10,6 +10,7 @@
 
 #include "drill/PerRow.h"
 #include "framework/Dialog.h"
+#include "generate/UnlockCode.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,16 @@ public:
     ~CDrillDlg() override;
 
     void ClearAnswerSheet();
+    // The code that lifts the problem command's lock; none unless configured.
+    void SetUnlockCode(UnlockCode code) { m_unlockCode = std::move(code); }
+
+    // Random digits (generate/).
+    void SeedRandom();
+    void DrawDigit();
+    void DrawDigitAtLeastTwo();
+    void DrawLeadingDigit();
+    void AppendDigit();
+    void BuildNumber(int digits);
 
     // Handlers, also called directly by tests and benchmarks.
     void OnSelectAdd();
@@ -29,6 +40,29 @@ public:
     void OnSelectDiv();
     void OnSelectAll();
     void OnChangeEntry();
+    void OnChangeLength(int field); // field 0..7: addition left .. division right
+    void OnApplySettings();
+    void OnDefaultSettings();
+    void OnProblem();
+    void OnChangeAnswer(int row);
+    void OnGrade();
+    void OnTimerStart();
+    void OnTimerEnd();
+    void OnTimerClear();
+    void OnStore();
+    void OnRepose();
+    void OnCountsClear();
+
+    // Problem generation (generate/).
+    void AssignOperators();
+    void GenerateRows();
+    void MakeAddProblem(int row);
+    void MakeSubProblem(int row);
+    void MakeMulProblem(int row);
+    void MakeDivProblem(int row);
+    void AdjustDivOneDigit(int row);
+    void AdjustDivTwoDigits(int row);
+    void AdjustDivThreeDigits(int row);
 
     // Members bound to controls.
     PerRow<std::int16_t> m_nLeft;
@@ -95,6 +129,8 @@ public:
     char m_szRandom[10] = {};
     QStringList m_arrOperators;
     QStringList m_arrStoredOperators;
+    // Steady-clock reading of the last successful START, so END measures true elapsed time.
+    std::int64_t m_nStartMonotonicMs = 0;
 
 protected:
     std::span<const HandlerEntry> GetHandlerTable() const override;
@@ -104,4 +140,14 @@ protected:
 private:
     void SetDefaultLengths();
     void NameControls();
+    bool TimerRunning() const;
+    // Draws an operand of the given applied length, when that length is "1" up to longest;
+    // leaves out untouched otherwise.
+    bool DrawOperand(const QString& length, int longest, std::int16_t& out);
+    void MakeOperands(int row, const QString& leftLength, int leftLongest,
+                      const QString& rightLength, int rightLongest);
+    void AdjustDivMultiDigit(int row, int ceiling);
+    void PlaceDivision(int row, std::int16_t left, std::int16_t right);
+
+    UnlockCode m_unlockCode;
 };
