@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Starts the real program under its own X server and closes the window twice: once with
+# Esc, once by clicking "終了". Each time the program must end with exit code 0.
+set -euo pipefail
+program=$1
+if [ -z "${KK_E2E_INNER:-}" ]; then
+    export KK_E2E_INNER=1
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+export XDG_RUNTIME_DIR=$(mktemp -d)
+trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+title='^簡単計算学習ソフト$'
+
+start() {
+    "$program" &
+    pid=$!
+    wid=$(timeout 30 xdotool search --sync --onlyvisible --name "$title" | head -n 1)
+    [ -n "$wid" ] || { echo "window did not appear"; exit 1; }
+    xdotool windowfocus --sync "$wid"
+}
+
+finish() { # $1: how it was closed
+    local rc=0
+    timeout 30 tail --pid="$pid" -f /dev/null || { echo "$1: program did not end"; kill "$pid"; exit 1; }
+    wait "$pid" || rc=$?
+    [ "$rc" -eq 0 ] || { echo "$1: exit code $rc"; exit 1; }
+    echo "$1: closed, exit code 0"
+}
+
+start
+xdotool key Escape
+finish "Esc"
+
+start
+# The centre of "終了" (290, 202; 24 x 11 dialog units) in pixels: ask the window for its size
+# and scale, since the units come from the font.
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+x=$(( (290 + 12) * WIDTH / 320 ))
+y=$(( (202 + 5) * HEIGHT / 217 ))
+xdotool mousemove --window "$wid" "$x" "$y" click 1
+finish "終了"

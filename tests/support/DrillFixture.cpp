@@ -1,0 +1,68 @@
+#include "DrillFixture.h"
+
+#include "framework/Colours.h"
+#include "resources/ControlIds.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+
+QStringList RecordingPresenter::Texts() const {
+    QStringList texts;
+    for (const auto& r : requests)
+        texts << r.text;
+    return texts;
+}
+
+DrillFixture::DrillFixture() {
+    fw::SetMessagePresenter(&messages);
+    fw::SetClock(&clock);
+    fw::SetDialogColours({QColor(0, 250, 0), QColor(0, 0, 255)});
+    clock.SetWall(1);
+    m_dlg = std::make_unique<CDrillDlg>();
+    m_dlg->Create();
+    m_dlg->Show();
+    window()->activateWindow();
+    (void)QTest::qWaitForWindowActive(window());
+}
+
+DrillFixture::~DrillFixture() {
+    m_dlg.reset();
+    fw::SetMessagePresenter(nullptr);
+    fw::SetClock(nullptr);
+}
+
+QWidget* DrillFixture::widget(int control) const { return m_dlg->GetDlgItem(control); }
+
+QLineEdit* DrillFixture::edit(int control) const {
+    return qobject_cast<QLineEdit*>(widget(control));
+}
+
+void DrillFixture::click(int control) {
+    QWidget* w = widget(control);
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+}
+
+void DrillFixture::type(int control, const QString& keys) {
+    QWidget* w = widget(control);
+    w->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(w, keys);
+}
+
+void DrillFixture::key(int control, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QWidget* w = widget(control);
+    w->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(w, key, modifiers);
+}
+
+QStringList DrillFixture::takeMessages() {
+    QStringList texts = messages.Texts();
+    messages.requests.clear();
+    return texts;
+}
+
+void DrillFixture::generate(int operationControl, std::int64_t seed) {
+    click(operationControl);
+    clock.SetWall(seed);
+    click(ctl::kProblem);
+}
