@@ -7,8 +7,10 @@ if [ -z "${KK_E2E_INNER:-}" ]; then
     export KK_E2E_INNER=1
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
+unset QT_QPA_PLATFORM # the real X server, not the offscreen one
 export XDG_RUNTIME_DIR=$(mktemp -d)
-trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+pid=
+trap 'rm -rf "$XDG_RUNTIME_DIR"; [ -z "$pid" ] || kill "$pid" 2>/dev/null || true' EXIT
 title='^簡単計算学習ソフト$'
 
 start() {
@@ -23,6 +25,7 @@ finish() { # $1: how it was closed
     local rc=0
     timeout 30 tail --pid="$pid" -f /dev/null || { echo "$1: program did not end"; kill "$pid"; exit 1; }
     wait "$pid" || rc=$?
+    pid=
     [ "$rc" -eq 0 ] || { echo "$1: exit code $rc"; exit 1; }
     echo "$1: closed, exit code 0"
 }

@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the drill window.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+install_missing
+build "$root/build"
+exec "$root/build/kantan-keisan"

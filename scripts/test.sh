@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with warnings as errors, and runs the whole suite
+# headless: once as built, once under AddressSanitizer and UndefinedBehaviorSanitizer.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+install_missing
+export QT_QPA_PLATFORM=offscreen
+
+build "$root/build" -DKK_WERROR=ON
+(cd "$root/build" && ctest --output-on-failure -j "$jobs")
+
+build "$root/build-asan" -DKK_WERROR=ON -DKK_SANITIZE=ON -DKK_BENCHMARKS=OFF
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(cd "$root/build-asan" && ctest --output-on-failure -j "$jobs")
