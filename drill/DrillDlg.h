@@ -28,6 +28,7 @@ public:
     // Random digits (generate/).
     void SeedRandom();
     void DrawDigit();
+    void TakeRandomValue(std::int16_t value); // the part of DrawDigit after the draw
     void DrawDigitAtLeastTwo();
     void DrawLeadingDigit();
     void AppendDigit();

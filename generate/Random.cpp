@@ -19,7 +19,12 @@ void CDrillDlg::SeedRandom() {
 }
 
 void CDrillDlg::DrawDigit() {
-    m_nRandom = ProgramRandom().Next();
+    TakeRandomValue(ProgramRandom().Next());
+}
+
+void CDrillDlg::TakeRandomValue(std::int16_t value) {
+    // The digit is read back from the last character of the decimal text.
+    m_nRandom = value;
     const auto end = std::to_chars(m_szRandom, m_szRandom + sizeof m_szRandom - 1, m_nRandom).ptr;
     *end = '\0';
     m_strRandom = QString::fromLatin1(m_szRandom);

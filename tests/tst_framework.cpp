@@ -39,8 +39,10 @@ std::vector<Expected> ExpectedControls() {
     const int leftEq[] = {20, 37, 53, 69, 84, 100, 116, 131, 148, 165};
     const int rightY[] = {19, 34, 50, 67, 83, 99, 114, 130, 146, 163};
     const int rightEq[] = {19, 35, 51, 69, 84, 101, 116, 132, 147, 164};
-    struct Col { int x, w, h; };
-    const Col cols[6][2] = {{{8, 16, 11}, {111, 17, 11}}, {{26, 14, 11}, {130, 14, 11}},
+    struct Col {
+        int x, w, h;
+    };
+    const Col cols[6][2] = {{{8, 16, 11}, {111, 17, 11}},  {{26, 14, 11}, {130, 14, 11}},
                             {{42, 14, 11}, {146, 14, 11}}, {{59, 8, 9}, {162, 8, 9}},
                             {{67, 20, 12}, {170, 20, 12}}, {{88, 14, 11}, {191, 14, 11}}};
     for (int part = 0; part < 6; ++part) {
@@ -53,12 +55,29 @@ std::vector<Expected> ExpectedControls() {
             K kind = K::ProblemField;
             QString caption;
             switch (part) {
-            case 0: id = r == 1 ? 264 : 100 + r; break;
-            case 1: id = 130 + r; break;
-            case 2: id = 160 + r; break;
-            case 3: id = fw::kNoId; kind = K::Label; caption = "="; y = side == 0 ? leftEq[i] : rightEq[i]; break;
-            case 4: id = r == 1 ? 191 : 191 + r; kind = K::InputField; y -= 1; break;
-            case 5: id = 221 + r; break;
+            case 0:
+                id = r == 1 ? 264 : 100 + r;
+                break;
+            case 1:
+                id = 130 + r;
+                break;
+            case 2:
+                id = 160 + r;
+                break;
+            case 3:
+                id = fw::kNoId;
+                kind = K::Label;
+                caption = "=";
+                y = side == 0 ? leftEq[i] : rightEq[i];
+                break;
+            case 4:
+                id = r == 1 ? 191 : 191 + r;
+                kind = K::InputField;
+                y -= 1;
+                break;
+            case 5:
+                id = 221 + r;
+                break;
             }
             e.push_back({id, kind, caption, {c.x, y, c.w, c.h}});
         }
@@ -132,29 +151,41 @@ std::vector<Expected> ExpectedControls() {
 }
 
 QString NameOf(const Expected& e, int order) {
-    return e.id == fw::kNoId ? QStringLiteral("static%1").arg(order) : QStringLiteral("ctl%1").arg(e.id);
+    return e.id == fw::kNoId ? QStringLiteral("static%1").arg(order)
+                             : QStringLiteral("ctl%1").arg(e.id);
 }
 
 bool KindMatches(QWidget* w, K kind) {
     auto* edit = qobject_cast<QLineEdit*>(w);
     switch (kind) {
-    case K::DefaultPushButton: return qobject_cast<QPushButton*>(w) && static_cast<QPushButton*>(w)->isDefault();
-    case K::PushButton: return qobject_cast<QPushButton*>(w) && !static_cast<QPushButton*>(w)->isDefault();
+    case K::DefaultPushButton:
+        return qobject_cast<QPushButton*>(w) && static_cast<QPushButton*>(w)->isDefault();
+    case K::PushButton:
+        return qobject_cast<QPushButton*>(w) && !static_cast<QPushButton*>(w)->isDefault();
     case K::ProblemField:
-    case K::DisplayField: return edit && edit->isReadOnly();
-    case K::InputField: return edit && !edit->isReadOnly() && edit->echoMode() == QLineEdit::Normal;
-    case K::EntryField: return edit && !edit->isReadOnly() && edit->echoMode() == QLineEdit::Password;
-    case K::Label: return qobject_cast<QLabel*>(w);
-    case K::GroupBox: return qobject_cast<QGroupBox*>(w);
-    case K::RadioButton: return qobject_cast<QRadioButton*>(w);
+    case K::DisplayField:
+        return edit && edit->isReadOnly();
+    case K::InputField:
+        return edit && !edit->isReadOnly() && edit->echoMode() == QLineEdit::Normal;
+    case K::EntryField:
+        return edit && !edit->isReadOnly() && edit->echoMode() == QLineEdit::Password;
+    case K::Label:
+        return qobject_cast<QLabel*>(w);
+    case K::GroupBox:
+        return qobject_cast<QGroupBox*>(w);
+    case K::RadioButton:
+        return qobject_cast<QRadioButton*>(w);
     }
     return false;
 }
 
 QString CaptionOf(QWidget* w) {
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
-    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
-    if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title();
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->text();
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text();
+    if (auto* g = qobject_cast<QGroupBox*>(w))
+        return g->title();
     return {};
 }
 
@@ -189,7 +220,8 @@ private slots:
             QVERIFY2(c.kind == e.kind, where);
             QVERIFY2(QString::fromUtf8(c.caption) == e.caption, where);
             QVERIFY2(c.rect.x == e.rect.x && c.rect.y == e.rect.y && c.rect.width == e.rect.width &&
-                         c.rect.height == e.rect.height, where);
+                         c.rect.height == e.rect.height,
+                     where);
         }
     }
 
@@ -221,7 +253,8 @@ private slots:
     void japaneseTextsRenderWithAMinchoFace() {
         DrillFixture f;
         const QFontInfo info(f.window()->font());
-        QVERIFY2(info.family().contains("Mincho", Qt::CaseInsensitive) || info.family().contains("明朝"),
+        QVERIFY2(info.family().contains("Mincho", Qt::CaseInsensitive) ||
+                     info.family().contains("明朝"),
                  qPrintable(info.family()));
         QVERIFY(QFontMetrics(f.window()->font()).inFont(QChar(u'簡')));
     }
@@ -307,7 +340,8 @@ private slots:
     void readOnlyFieldsRefuseTypingAndPasting() {
         DrillFixture f;
         QApplication::clipboard()->setText("77");
-        for (int id : {ctl::LeftOperand(3), ctl::Operator(3), ctl::Mark(3), ctl::kSecondsNow, ctl::kStatus}) {
+        for (int id : {ctl::LeftOperand(3), ctl::Operator(3), ctl::Mark(3), ctl::kSecondsNow,
+                       ctl::kStatus}) {
             const QString before = f.text(id);
             f.type(id, "12ab");
             f.key(id, Qt::Key_V, Qt::ControlModifier);
@@ -445,10 +479,10 @@ private slots:
         f.dlg().m_strEntry = "code";
         f.dlg().UpdateData(false);
         QCOMPARE(f.text(ctl::Answer(1)), QString("5"));
-        QCOMPARE(f.dlg().m_nAnswer[1], 0);                              // no OnChangeAnswer
-        QCOMPARE(f.dlg().m_strSettingsState, QString("初期設定"));       // no OnChangeLength
+        QCOMPARE(f.dlg().m_nAnswer[1], 0);                         // no OnChangeAnswer
+        QCOMPARE(f.dlg().m_strSettingsState, QString("初期設定")); // no OnChangeLength
         QCOMPARE(f.dlg().m_strAddLeftLen, QString("2"));
-        QVERIFY(f.dlg().m_strUnlock.isEmpty());                          // no OnChangeEntry
+        QVERIFY(f.dlg().m_strUnlock.isEmpty()); // no OnChangeEntry
         QVERIFY(f.takeMessages().isEmpty());
     }
 
@@ -456,7 +490,7 @@ private slots:
         DrillFixture f;
         const QColor green(0, 250, 0), blue(0, 0, 255);
         const QImage image = f.window()->grab().toImage();
-        QCOMPARE(image.pixelColor(2, image.height() - 2), green); // the surface
+        QCOMPARE(image.pixelColor(2, image.height() - 2), green);      // the surface
         QWidget* label = f.window()->findChild<QWidget*>("static125"); // "20問中"
         QCOMPARE(label->palette().color(QPalette::WindowText), blue);
         QCOMPARE(f.widget(ctl::kProblem)->palette().color(QPalette::ButtonText), blue);

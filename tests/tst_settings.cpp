@@ -1,4 +1,6 @@
 #include <QTest>
-class T : public QObject { Q_OBJECT private slots: void none() {} };
+class T : public QObject {
+    Q_OBJECT private slots : void none() {}
+};
 QTEST_MAIN(T)
 #include "tst_settings.moc"

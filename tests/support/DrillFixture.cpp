@@ -32,7 +32,9 @@ DrillFixture::~DrillFixture() {
     fw::SetClock(nullptr);
 }
 
-QWidget* DrillFixture::widget(int control) const { return m_dlg->GetDlgItem(control); }
+QWidget* DrillFixture::widget(int control) const {
+    return m_dlg->GetDlgItem(control);
+}
 
 QLineEdit* DrillFixture::edit(int control) const {
     return qobject_cast<QLineEdit*>(widget(control));
@@ -65,4 +67,14 @@ void DrillFixture::generate(int operationControl, std::int64_t seed) {
     click(operationControl);
     clock.SetWall(seed);
     click(ctl::kProblem);
+}
+
+void DrillFixture::applyLengths(const QStringList& lengths) {
+    for (int i = 0; i < lengths.size(); ++i) {
+        const int id = ctl::kAddLeftLength + i;
+        edit(id)->setFocus(Qt::MouseFocusReason);
+        edit(id)->selectAll();
+        QTest::keyClicks(widget(id), lengths[i]);
+    }
+    click(ctl::kApplySettings);
 }

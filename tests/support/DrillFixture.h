@@ -29,12 +29,14 @@ public:
     QLineEdit* edit(int control) const;
     QString text(int control) const { return m_dlg->GetDlgItemText(control); }
 
-    void click(int control);                      // a real mouse click
+    void click(int control);                     // a real mouse click
     void type(int control, const QString& keys); // focus the field, then real key presses
     void key(int control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Texts shown since the last call, then forgotten.
     QStringList takeMessages();
 
+    // Types the eight lengths (addition left first) into their fields, then "設定の変更".
+    void applyLengths(const QStringList& lengths);
     // Chooses an operation and asks for a set at the given clock second.
     void generate(int operationControl, std::int64_t seed);
 
