@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -24,6 +25,17 @@ QString DisplayForm(const QLineEdit& edit, const QString& text) {
             c = u' ';
     return shown;
 }
+// The masked field shows a half-width '*' for each character, as the old platform did; the
+// style's round bullet is a full-width glyph in Mincho and would halve what the field holds.
+class MaskStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
 } // namespace
 
 FieldValidator::FieldValidator(QLineEdit& edit, bool lowerCase)
@@ -53,8 +65,12 @@ QValidator::State FieldValidator::validate(QString& input, int& /*pos*/) const {
 
 EditableField::EditableField(ControlKind kind, QWidget* parent) : QLineEdit(parent) {
     setValidator(new FieldValidator(*this, kind == ControlKind::InputField));
-    if (kind == ControlKind::EntryField)
+    if (kind == ControlKind::EntryField) {
+        auto* style = new MaskStyle;
+        style->setParent(this);
+        setStyle(style);
         setEchoMode(QLineEdit::Password);
+    }
 }
 
 void EditableField::keyPressEvent(QKeyEvent* event) {
