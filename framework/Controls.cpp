@@ -42,6 +42,12 @@ FieldValidator::FieldValidator(QLineEdit& edit, bool lowerCase)
     : QValidator(&edit), m_edit(edit), m_lowerCase(lowerCase) {}
 
 bool FieldValidator::Fits(const QString& text) const {
+    // The field shows one line. A line break may end it (the caret moves to a line the field
+    // does not show), so nothing is taken after one.
+    const qsizetype lineBreak = text.indexOf(u'\n');
+    if (lineBreak >= 0 && lineBreak != text.size() - 1)
+        return false;
+    const QString line = lineBreak >= 0 ? text.left(lineBreak) : text;
     QStyleOptionFrame option;
     option.initFrom(&m_edit);
     option.lineWidth = m_edit.hasFrame() ? m_edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth,
@@ -52,7 +58,7 @@ bool FieldValidator::Fits(const QString& text) const {
                                ->subElementRect(QStyle::SE_LineEditContents, &option, &m_edit)
                                .marginsRemoved(m_edit.textMargins());
     const int available = contents.width() - kLineEditTextPadding;
-    return m_edit.fontMetrics().horizontalAdvance(DisplayForm(m_edit, text)) <= available;
+    return m_edit.fontMetrics().horizontalAdvance(DisplayForm(m_edit, line)) <= available;
 }
 
 QValidator::State FieldValidator::validate(QString& input, int& /*pos*/) const {

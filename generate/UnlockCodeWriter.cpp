@@ -9,8 +9,8 @@
 #include <crypt.h>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::string HashUnlockCode(std::string_view code) {
@@ -43,7 +43,8 @@ bool WriteUnlockFile(const QString& path, std::string_view hash, mode_t mode, QS
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
         return fail(QStringLiteral("cannot create %1").arg(info.absolutePath()));
-    QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.unlock.ini.XXXXXX"));
+    QByteArray temp =
+        QFile::encodeName(info.absolutePath() + QStringLiteral("/.unlock.ini.XXXXXX"));
     const int fd = mkstemp(temp.data());
     if (fd < 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
@@ -72,7 +73,8 @@ QString UserUnlockFile() {
 }
 
 QString SystemUnlockFile() {
-    const QStringList dirs = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    const QStringList dirs =
+        QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
     const QString dir = dirs.size() > 1 ? dirs.at(1) : QStringLiteral("/etc/xdg");
     return dir + u'/' + QLatin1String(kUnlockFileName);
 }

@@ -375,6 +375,10 @@ private slots:
         f.edit(ctl::kMulRightLength)->clear();
         f.type(ctl::kMulRightLength, "1");
         QCOMPARE(f.text(ctl::kMulRightLength), QString("1"));
+        // A line break ends the shown line: it is taken, nothing after it is.
+        f.key(ctl::kMulRightLength, Qt::Key_Return);
+        f.type(ctl::kMulRightLength, "2");
+        QCOMPARE(f.text(ctl::kMulRightLength), QString("1\n"));
     }
 
     void oneChangeNotificationPerChange() {

@@ -30,7 +30,9 @@ void WriteFile(const QString& path, const QByteArray& content) {
     file.write(content);
 }
 
-QByteArray FileFor(const std::string& hash) { return QByteArray::fromStdString(UnlockFileContent(hash)); }
+QByteArray FileFor(const std::string& hash) {
+    return QByteArray::fromStdString(UnlockFileContent(hash));
+}
 
 } // namespace
 
@@ -48,13 +50,17 @@ private slots:
         const QByteArray hash = QByteArray::fromStdString(SampleHash());
         QTest::newRow("written by the command") << FileFor(SampleHash()) << true;
         QTest::newRow("blanks, CRLF, comments, other keys")
-            << "; note\r\n[other]\r\nhash=$6$x$y\r\n[ Unlock ]\r\n  other = 1\r\n HASH = " + hash + " \r\n" << true;
-        QTest::newRow("SHA-512-crypt") << QByteArray("[unlock]\nhash=$6$rounds=5000$saltsalt$abcdefghijklmnop\n") << true;
+            << "; note\r\n[other]\r\nhash=$6$x$y\r\n[ Unlock ]\r\n  other = 1\r\n HASH = " + hash +
+                   " \r\n"
+            << true;
+        QTest::newRow("SHA-512-crypt")
+            << QByteArray("[unlock]\nhash=$6$rounds=5000$saltsalt$abcdefghijklmnop\n") << true;
         QTest::newRow("empty") << QByteArray() << false;
         QTest::newRow("no section") << "hash=" + hash << false;
         QTest::newRow("other section") << "[lock]\nhash=" + hash << false;
         QTest::newRow("twice") << "[unlock]\nhash=" + hash + "\nhash=" + hash << false;
-        QTest::newRow("unknown scheme") << QByteArray("[unlock]\nhash=$1$salt$abcdefghijklmnopqrstuv\n") << false;
+        QTest::newRow("unknown scheme")
+            << QByteArray("[unlock]\nhash=$1$salt$abcdefghijklmnopqrstuv\n") << false;
         QTest::newRow("plain code") << QByteArray("[unlock]\nhash=Sensei-42\n") << false;
         QTest::newRow("garbage") << QByteArray("\x00\xff[unlock]\nhash=$y$\x01\x02\n", 20) << false;
     }
@@ -85,7 +91,8 @@ private slots:
         QVERIFY(paths.size() >= 2);
         const QString user = paths.back();
         const QString system = paths.front();
-        QVERIFY(user.startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)));
+        QVERIFY(user.startsWith(
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)));
         WriteFile(user, FileFor(HashUnlockCode("learner")));
         QVERIFY(UnlockCode::Load().Matches("learner"));
         WriteFile(system, FileFor(SampleHash()));
@@ -158,7 +165,8 @@ private slots:
         QVERIFY(UnlockCode::LoadFile(path).Matches("Sensei-42"));
         QVERIFY(!WriteUnlockFile(path, "plain", S_IRUSR | S_IWUSR, &error));
         QVERIFY(UnlockCode::LoadFile(path).Matches("Sensei-42")); // untouched
-        QCOMPARE(QDir(dir.filePath("sub")).entryList(QDir::Files | QDir::Hidden), QStringList{"unlock.ini"});
+        QCOMPARE(QDir(dir.filePath("sub")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"unlock.ini"});
         QVERIFY(HashUnlockCode("").empty());
     }
 
@@ -177,7 +185,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("unlock.ini");
         QProcess p;
-        p.start(QCoreApplication::applicationDirPath() + "/../kantan-keisan-unlock-code", {"--file", path});
+        p.start(QCoreApplication::applicationDirPath() + "/../kantan-keisan-unlock-code",
+                {"--file", path});
         QVERIFY(p.waitForStarted());
         p.write(input);
         p.closeWriteChannel();

@@ -48,7 +48,14 @@ void DrillFixture::click(int control) {
 void DrillFixture::type(int control, const QString& keys) {
     QWidget* w = widget(control);
     w->setFocus(Qt::MouseFocusReason);
-    QTest::keyClicks(w, keys);
+    for (QChar c : keys) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(w, c.toLatin1());
+        } else { // a character no key names, as an input method delivers it
+            QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
 }
 
 void DrillFixture::key(int control, Qt::Key key, Qt::KeyboardModifiers modifiers) {
