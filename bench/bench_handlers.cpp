@@ -1,0 +1,119 @@
+// Handler timings on the real window (offscreen platform), and the every-seed sweep.
+// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_handlers
+
+#include "drill/DrillDlg.h"
+#include "framework/Clock.h"
+#include "framework/Colours.h"
+#include "framework/MessageBox.h"
+#include "resources/ControlIds.h"
+#include "resources/Texts.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QStyleFactory>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class SilentPresenter final : public fw::IMessagePresenter {
+public:
+    void Present(const fw::MessageRequest&) override {}
+};
+
+struct Window {
+    SilentPresenter presenter;
+    fw::ManualClock clock;
+    CDrillDlg dlg;
+    Window() {
+        fw::SetMessagePresenter(&presenter);
+        fw::SetClock(&clock);
+        dlg.Create();
+        dlg.Show();
+    }
+    ~Window() {
+        fw::SetMessagePresenter(nullptr);
+        fw::SetClock(nullptr);
+    }
+};
+
+void BM_OnProblem(benchmark::State& state) {
+    Window w;
+    w.dlg.m_nOperation = static_cast<std::int16_t>(state.range(0));
+    std::int64_t second = 0;
+    for (auto _ : state) {
+        w.dlg.m_bGenerated = 0; // the first set of a window needs no code
+        w.clock.SetWall(++second);
+        w.dlg.OnProblem();
+    }
+}
+BENCHMARK(BM_OnProblem)->DenseRange(1, 5)->ArgName("operation")->Unit(benchmark::kMicrosecond);
+
+void BM_OnChangeAnswerKeystroke(benchmark::State& state) {
+    Window w;
+    w.dlg.m_nOperation = 1;
+    w.dlg.OnProblem();
+    auto* answer = static_cast<QLineEdit*>(w.dlg.GetDlgItem(ctl::Answer(7)));
+    bool full = false;
+    for (auto _ : state) {
+        // One keystroke's work: the field changes, then its handler runs.
+        answer->setText(full ? QStringLiteral("4") : QStringLiteral("42"));
+        full = !full;
+        w.dlg.OnChangeAnswer(7);
+    }
+}
+BENCHMARK(BM_OnChangeAnswerKeystroke)->Unit(benchmark::kMicrosecond);
+
+void BM_OnGrade(benchmark::State& state) {
+    Window w;
+    w.dlg.m_nOperation = 5;
+    w.dlg.OnProblem();
+    for (auto _ : state)
+        w.dlg.OnGrade();
+}
+BENCHMARK(BM_OnGrade)->Unit(benchmark::kMicrosecond);
+
+void BM_UpdateDataBothWays(benchmark::State& state) {
+    Window w;
+    for (auto _ : state) {
+        w.dlg.UpdateData(true);
+        w.dlg.UpdateData(false);
+    }
+}
+BENCHMARK(BM_UpdateDataBothWays)->Unit(benchmark::kMicrosecond);
+
+// Every clock second once, "ALL" with default lengths, on the window-less dialog.
+void BM_SweepEverySeed(benchmark::State& state) {
+    SilentPresenter presenter;
+    fw::ManualClock clock;
+    fw::SetMessagePresenter(&presenter);
+    fw::SetClock(&clock);
+    CDrillDlg dlg;
+    dlg.m_strAddLeftLen = dlg.m_strSubLeftLen = dlg.m_strDivLeftLen = QStringLiteral("2");
+    dlg.m_strAddRightLen = dlg.m_strSubRightLen = dlg.m_strMulLeftLen = dlg.m_strMulRightLen =
+        dlg.m_strDivRightLen = QStringLiteral("1");
+    dlg.m_strSettingsState = LoadText(Text::StateDefaults);
+    dlg.m_nOperation = 5;
+    for (auto _ : state) {
+        for (int seed = 0; seed < 65536; ++seed) {
+            dlg.m_bGenerated = 0;
+            clock.SetWall(seed);
+            dlg.OnProblem();
+        }
+        benchmark::DoNotOptimize(dlg.m_nExpected[20]);
+    }
+    fw::SetMessagePresenter(nullptr);
+    fw::SetClock(nullptr);
+}
+BENCHMARK(BM_SweepEverySeed)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    fw::SetDialogColours({QColor(0, 250, 0), QColor(0, 0, 255)});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
