@@ -12,8 +12,12 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
+#include <QTimer>
 #include <functional>
+#include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -138,6 +142,22 @@ bool CDialog::Create() {
             // textEdited fires for the learner's changes only, once per change.
             QObject::connect(edit, &QLineEdit::textEdited, window,
                              [this, id] { Dispatch(id, Notify::Changed); });
+        } else if (auto* radio = qobject_cast<QRadioButton*>(control)) {
+            // A radio button can be selected without a click (assistive tools toggle it);
+            // that is the learner's selection too, so it notifies once either way.
+            auto toggledNow = std::make_shared<bool>(false);
+            QObject::connect(
+                radio, &QAbstractButton::toggled, window, [this, id, radio, toggledNow](bool on) {
+                    if (!on)
+                        return;
+                    *toggledNow = true; // a click's own clicked() follows at once, if it was one
+                    QTimer::singleShot(0, radio, [toggledNow] { *toggledNow = false; });
+                    Dispatch(id, Notify::Clicked);
+                });
+            QObject::connect(radio, &QAbstractButton::clicked, window, [this, id, toggledNow] {
+                if (!std::exchange(*toggledNow, false))
+                    Dispatch(id, Notify::Clicked); // a click on the button already selected
+            });
         } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
             QObject::connect(button, &QAbstractButton::clicked, window,
                              [this, id] { Dispatch(id, Notify::Clicked); });

@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev libgl-dev libcrypt-dev libbenchmark-dev
     fonts-ipafont-mincho
     xvfb xauth xdotool x11-utils
+    dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 
 install_missing() {

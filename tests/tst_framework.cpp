@@ -10,6 +10,7 @@
 #include "resources/ControlIds.h"
 #include "resources/Texts.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
@@ -408,6 +409,21 @@ private slots:
         f.click(ctl::kSelectDiv); // again: still selected, handler runs again
         QVERIFY(static_cast<QRadioButton*>(f.widget(ctl::kSelectDiv))->isChecked());
         QCOMPARE(f.dlg().m_nOperation, 4);
+    }
+
+    void radioNotifiesOncePerSelection() {
+        DrillFixture f;
+        f.click(ctl::kSelectAll);
+        QCOMPARE(f.dlg().m_nOperation, 5);
+        // Assistive tools select without a click: that must count as the learner's choice.
+        QAccessibleInterface* radio =
+            QAccessible::queryAccessibleInterface(f.widget(ctl::kSelectSub));
+        radio->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(f.dlg().m_nOperation, 2);
+        QTest::qWait(1);
+        f.dlg().m_nOperation = 0;
+        f.click(ctl::kSelectSub); // already selected: a click still runs the handler
+        QCOMPARE(f.dlg().m_nOperation, 2);
     }
 
     void integerExchange_data() {

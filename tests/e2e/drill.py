@@ -1,0 +1,122 @@
+#!/usr/bin/python3
+"""One whole drill on the real program, through the accessibility layer as a screen reader
+would see it, with real key presses for the answers.
+
+Run by drill.sh inside its own X server and D-Bus session."""
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+PROGRAM = sys.argv[1]
+
+
+def wait_for(what, find, timeout=30.0):
+    end = time.time() + timeout
+    while time.time() < end:
+        found = find()
+        if found is not None:
+            return found
+        time.sleep(0.1)
+    raise SystemExit(f"timed out waiting for {what}")
+
+
+def app_of(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
+def index(root):
+    """Every named accessible below root, by name (the first of each name)."""
+    found = {}
+    stack = [root]
+    while stack:
+        node = stack.pop()
+        if node is None:
+            continue
+        if node.name and node.name not in found:
+            found[node.name] = node
+        stack.extend(node.getChildAtIndex(i) for i in range(node.childCount))
+    return found
+
+
+def text(node):
+    t = node.queryText()
+    return t.getText(0, t.characterCount)
+
+
+def press(node):
+    node.queryAction().doAction(0)
+    time.sleep(0.3)
+
+
+def keys(*args):
+    subprocess.run(["xdotool", *args], check=True)
+
+
+def check(condition, message):
+    if not condition:
+        raise SystemExit("FAILED: " + message)
+    print("ok:", message)
+
+
+proc = subprocess.Popen([PROGRAM])
+app = wait_for("the program on the accessibility bus", lambda: app_of(proc.pid))
+window = wait_for("the drill window", lambda: next(
+    (app.getChildAtIndex(i) for i in range(app.childCount)
+     if app.getChildAtIndex(i) is not None and app.getChildAtIndex(i).name == "簡単計算学習ソフト"), None))
+c = index(window)
+check(all(name in c for name in ["問題", "解答", "ｽﾀｰﾄ", "END", "記憶", "再問題", "ALL",
+                                  "1問目の答え", "20問目の判定", "今回の正解数"]),
+      "controls are named for assistive tools")
+
+press(c["ALL"])
+press(c["問題"])
+
+
+def problem(r):
+    return (text(c[f"{r}問目の左の数"]), text(c[f"{r}問目の演算子"]), text(c[f"{r}問目の右の数"]))
+
+
+rows = [problem(r) for r in range(1, 21)]
+check(all(op in "+-x/" and left != "0" for left, op, right in rows), "twenty problems are up")
+
+
+def answer(left, op, right):
+    a, b = int(left), int(right)
+    return {"+": a + b, "-": a - b, "x": a * b, "/": a // b}[op]
+
+
+press(c["ｽﾀｰﾄ"])
+check(text(c["タイマーの状態"]) == "スタート", "the timer runs")
+# The focus is in row 1's answer: type every answer, Tab to the next row. Row 19 gets a
+# wrong answer, row 20 none.
+for r, (left, op, right) in enumerate(rows, start=1):
+    if r == 19:
+        keys("type", str(answer(left, op, right) + 1))
+    elif r < 19:
+        keys("type", str(answer(left, op, right)))
+    keys("key", "Tab")
+time.sleep(0.5)
+check(text(c["3問目の答え"]) == str(answer(*rows[2])), "answers typed")
+press(c["END"])
+check(text(c["タイマーの状態"]) == "終了", "the timer ended")
+press(c["解答"])
+marks = "".join(text(c[f"{r}問目の判定"]) for r in range(1, 21))
+check(marks == "正" * 18 + "誤無", f"marks after grading: {marks}")
+check(text(c["今回の正解数"]) == "18" and text(c["今回の無解答数"]) == "1", "counts of this time")
+press(c["記憶"])
+check(text(c["状況"]) == "記憶済み", "the set is stored")
+press(c["再問題"])
+check([problem(r) for r in range(1, 21)] == rows, "the stored set is posed again")
+check(all(text(c[f"{r}問目の答え"]) == "" and text(c[f"{r}問目の判定"]) == "" for r in range(1, 21)),
+      "answers and marks are empty again")
+check(text(c["今回の正解数"]) == "18", "the counts stay")
+
+keys("key", "Escape")
+check(proc.wait(timeout=30) == 0, "closed with Esc, exit code 0")
