@@ -23,13 +23,17 @@ void CDrillDlg::DrawDigit() {
 }
 
 void CDrillDlg::TakeRandomValue(std::int16_t value) {
-    // The digit is read back from the last character of the decimal text.
     m_nRandom = value;
     const auto end = std::to_chars(m_szRandom, m_szRandom + sizeof m_szRandom - 1, m_nRandom).ptr;
     *end = '\0';
-    m_strRandom = QString::fromLatin1(m_szRandom);
-    m_strDigit = m_strRandom.right(1);
-    m_nDigit = static_cast<std::int16_t>(m_strDigit.toShort());
+    // The texts are rewritten in place, so a draw allocates nothing once they have grown.
+    const auto length = static_cast<qsizetype>(end - m_szRandom);
+    m_strRandom.resize(length);
+    for (qsizetype i = 0; i < length; ++i)
+        m_strRandom[i] = QLatin1Char(m_szRandom[i]);
+    m_strDigit.resize(1);
+    m_strDigit[0] = m_strRandom.back(); // the rightmost character
+    m_nDigit = static_cast<std::int16_t>(m_strDigit[0].digitValue());
 }
 
 void CDrillDlg::DrawLeadingDigit() {

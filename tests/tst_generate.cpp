@@ -297,19 +297,19 @@ private slots:
             QFAIL(fail(what).constData());                                                         \
     } while (false)
                     SWEEP_CHECK(E != 0, "expected 0");
-                    if (op == "+") {
+                    if (op == u"+") {
                         SWEEP_CHECK(Digits(L) == c.lengths[0] && Digits(R) == c.lengths[1],
                                     "digits");
                         SWEEP_CHECK(E == L + R, "sum");
-                    } else if (op == "-") {
+                    } else if (op == u"-") {
                         SWEEP_CHECK(Digits(L) == c.lengths[2] && Digits(R) == c.lengths[3],
                                     "digits");
                         SWEEP_CHECK(E == L - R && E >= 1, "difference");
-                    } else if (op == "x") {
+                    } else if (op == u"x") {
                         SWEEP_CHECK(Digits(L) == c.lengths[4] && Digits(R) == c.lengths[5],
                                     "digits");
                         SWEEP_CHECK(L >= 2 && R >= 2 && E == L * R, "product");
-                    } else if (op == "/") {
+                    } else if (op == u"/") {
                         SWEEP_CHECK(R >= 1 && L % R == 0 && E == L / R, "quotient");
                         if (c.lengths[6] == 1)
                             SWEEP_CHECK(
