@@ -49,7 +49,9 @@ void DrillFixture::type(int control, const QString& keys) {
     QWidget* w = widget(control);
     w->setFocus(Qt::MouseFocusReason);
     for (QChar c : keys) {
-        if (c.unicode() < 0x80) {
+        if (c == u'\n') {
+            QTest::keyClick(w, Qt::Key_Return);
+        } else if (c.unicode() < 0x80) {
             QTest::keyClick(w, c.toLatin1());
         } else { // a character no key names, as an input method delivers it
             QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
