@@ -1,7 +1,8 @@
 #include "app/DrillApp.h"
 
-// The one application object, constructed before main and destroyed after it.
-CDrillApp theApp;
+// The one application object, constructed before main and destroyed after it. Its
+// constructor only takes the title; if even that fails, nothing could report it anyway.
+CDrillApp theApp; // NOLINT(cert-err58-cpp)
 
 int main(int argc, char** argv) {
     return AfxWinMain(argc, argv);

@@ -23,7 +23,7 @@ void ManualClock::SetWall(std::int64_t calendarSeconds) {
 
 void ManualClock::SetWallLocal(int hour, int minute, int second) {
     constexpr std::int64_t kYear2000 = 946684800;
-    SetWall(kYear2000 + hour * 3600 + minute * 60 + second);
+    SetWall(kYear2000 + std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + second);
 }
 
 void ManualClock::Advance(std::int64_t seconds) {

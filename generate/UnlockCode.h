@@ -33,4 +33,4 @@ bool IsSupportedHash(std::string_view hash);
 std::vector<QString> UnlockFileCandidates();
 inline constexpr const char* kUnlockFileName = "kantan-keisan/unlock.ini";
 // A settings file longer than this is not one of ours and is not read.
-inline constexpr qint64 kUnlockFileMaxBytes = 64 * 1024;
+inline constexpr qint64 kUnlockFileMaxBytes = qint64{64} * 1024;

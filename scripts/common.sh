@@ -9,6 +9,7 @@ packages=(
     fonts-ipafont-mincho
     xvfb xauth xdotool x11-utils
     dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+    clang clang-tidy libclang-rt-14-dev
 )
 
 install_missing() {

@@ -5,6 +5,7 @@
 #include "drill/DrillDlg.h"
 #include "resources/ControlIds.h"
 #include "resources/Texts.h"
+#include "settings/LengthRule.h"
 
 #include <array>
 
@@ -39,12 +40,6 @@ inline constexpr std::array<LengthField, 8> kLengthFields = {{
 // After this field (subtraction right) "設定の変更" checks the subtraction pair.
 inline constexpr std::size_t kSubtractionPairAfter = 3;
 
-// The number a length text stands for: exactly one ASCII digit 1 to 9, else 0.
-inline int LengthDigits(const QString& text) {
-    return text.size() == 1 && text[0] >= u'1' && text[0] <= u'9' ? text[0].unicode() - u'0' : 0;
-}
-
 inline bool IsAdmitted(const QString& text, const LengthField& field) {
-    const int digits = LengthDigits(text);
-    return digits >= 1 && digits <= field.longest;
+    return IsAdmittedLength(text, field.longest);
 }

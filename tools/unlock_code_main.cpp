@@ -4,7 +4,6 @@
 #include "generate/UnlockCodeWriter.h"
 
 #include <QCoreApplication>
-#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -19,7 +18,7 @@ bool ReadSecretLine(const char* prompt, std::string& line) {
     const bool tty = isatty(STDIN_FILENO);
     termios saved{};
     if (tty) {
-        std::fputs(prompt, stderr);
+        std::cerr << prompt << std::flush;
         tcgetattr(STDIN_FILENO, &saved);
         termios quiet = saved;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
@@ -28,16 +27,15 @@ bool ReadSecretLine(const char* prompt, std::string& line) {
     const bool ok = static_cast<bool>(std::getline(std::cin, line));
     if (tty) {
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-        std::fputs("\n", stderr);
+        std::cerr << '\n';
     }
     return ok;
 }
 
 int Usage() {
-    std::fputs("usage: kantan-keisan-unlock-code [--system | --file PATH]\n"
-               "Asks for the code twice and stores its hash. --system writes the file that\n"
-               "every learner's program reads first (run it as root).\n",
-               stderr);
+    std::cerr << "usage: kantan-keisan-unlock-code [--system | --file PATH]\n"
+                 "Asks for the code twice and stores its hash. --system writes the file that\n"
+                 "every learner's program reads first (run it as root).\n";
     return 2;
 }
 
@@ -59,7 +57,7 @@ int main(int argc, char** argv) {
     }
     std::string first, second;
     if (!ReadSecretLine("Unlock code: ", first) || !ReadSecretLine("Again: ", second)) {
-        std::fputs("No code was given; nothing was written.\n", stderr);
+        std::cerr << "No code was given; nothing was written.\n";
         return 1;
     }
     const bool same = first == second;
@@ -67,18 +65,18 @@ int main(int argc, char** argv) {
     explicit_bzero(first.data(), first.size());
     explicit_bzero(second.data(), second.size());
     if (!same) {
-        std::fputs("The two entries differ; nothing was written.\n", stderr);
+        std::cerr << "The two entries differ; nothing was written.\n";
         return 1;
     }
     if (hash.empty()) {
-        std::fputs("The code must not be empty; nothing was written.\n", stderr);
+        std::cerr << "The code must not be empty; nothing was written.\n";
         return 1;
     }
     QString error;
     if (!WriteUnlockFile(path, hash, mode, &error)) {
-        std::fprintf(stderr, "Cannot write %s: %s\n", qPrintable(path), qPrintable(error));
+        std::cerr << "Cannot write " << qPrintable(path) << ": " << qPrintable(error) << '\n';
         return 1;
     }
-    std::fprintf(stderr, "Stored in %s\n", qPrintable(path));
+    std::cerr << "Stored in " << qPrintable(path) << '\n';
     return 0;
 }
