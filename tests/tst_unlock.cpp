@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -115,6 +116,62 @@ private slots:
         QFile::remove(path);
         QVERIFY(QDir().mkpath(path)); // a folder in its place
         QVERIFY(!UnlockCode::LoadFile(path).IsConfigured());
+    }
+
+    void hostileSystemFiles_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("kind"); // 0 file, 1 unreadable file, 2 folder
+        QTest::newRow("empty") << QByteArray() << 0;
+        QTest::newRow("unreadable") << FileFor(HashUnlockCode("admin")) << 1;
+        QTest::newRow("a folder") << QByteArray() << 2;
+        QTest::newRow("50 MB") << QByteArray(50 * 1024 * 1024, 'h') << 0;
+        QByteArray garbage(4096, 0);
+        for (int i = 0; i < garbage.size(); ++i)
+            garbage[i] = char((i * 7919 + 13) % 256);
+        QTest::newRow("binary garbage") << garbage << 0;
+        QTest::newRow("unknown scheme")
+            << QByteArray("[unlock]\nhash=$2b$10$abcdefghijklmnopqrstuv\n") << 0;
+        QTest::newRow("duplicate keys")
+            << "[unlock]\nhash=" + QByteArray::fromStdString(SampleHash()) + "\nhash=x\n"
+            << 0;
+    }
+
+    // Whatever stands where the administrator's file goes, the program starts without a code,
+    // says nothing of the file and leaves it as it was; the learner's file is not consulted.
+    void hostileSystemFiles() {
+        QFETCH(QByteArray, content);
+        QFETCH(int, kind);
+        const QString system = UnlockFileCandidates().front();
+        WriteFile(UnlockFileCandidates().back(), FileFor(SampleHash()));
+        if (kind == 2) {
+            QVERIFY(QDir().mkpath(system));
+        } else {
+            WriteFile(system, content);
+            if (kind == 1)
+                QVERIFY(QFile::setPermissions(system, {}));
+        }
+        const QDateTime before = QFileInfo(system).lastModified();
+        static QStringList logged;
+        logged.clear();
+        const auto previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& m) { logged << m; });
+        const UnlockCode code = UnlockCode::Load();
+        qInstallMessageHandler(previous);
+        // Root reads a file of mode 000 all the same, and this one is sound; anyone else cannot
+        // read it, and it still decides: the learner's code does not take over.
+        const bool rootReadsIt = kind == 1 && ::geteuid() == 0;
+        QCOMPARE(code.IsConfigured(), rootReadsIt);
+        QVERIFY(!code.Matches("Sensei-42"));
+        QVERIFY2(logged.isEmpty(), qPrintable(logged.join('|')));
+        QCOMPARE(QFileInfo(system).lastModified(), before);
+        if (kind != 2) {
+            QFile::setPermissions(system, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QFile file(system);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), content);
+        }
+        QFile::remove(system);
+        QDir().rmdir(system);
     }
 
     void lockOfTheProblemCommand() {

@@ -14,7 +14,7 @@ trap 'rm -rf "$XDG_RUNTIME_DIR"; [ -z "$pid" ] || kill "$pid" 2>/dev/null || tru
 title='^簡単計算学習ソフト$'
 
 start() {
-    "$program" &
+    "$program" 2>>"$XDG_RUNTIME_DIR/stderr" &
     pid=$!
     wid=$(timeout 30 xdotool search --sync --onlyvisible --name "$title" | head -n 1)
     [ -n "$wid" ] || { echo "window did not appear"; exit 1; }
@@ -42,3 +42,18 @@ x=$(( (290 + 12) * WIDTH / 320 ))
 y=$(( (202 + 5) * HEIGHT / 217 ))
 xdotool mousemove --window "$wid" "$x" "$y" click 1
 finish "終了"
+
+# A hostile settings file where the administrator's goes: 50 MB of bytes with a marker. The
+# program starts as with no code, says nothing of the file, and leaves it as it was.
+export XDG_CONFIG_DIRS=$XDG_RUNTIME_DIR/system
+mkdir -p "$XDG_CONFIG_DIRS/kantan-keisan"
+hostile=$XDG_CONFIG_DIRS/kantan-keisan/unlock.ini
+{ printf '[unlock]\nhash=HOSTILE-MARKER\n'; head -c 50000000 /dev/urandom; } >"$hostile"
+before=$(sha256sum "$hostile")
+: >"$XDG_RUNTIME_DIR/stderr"
+start
+xdotool key Escape
+finish "Esc, with a hostile settings file"
+[ "$(sha256sum "$hostile")" = "$before" ] || { echo "the settings file changed"; exit 1; }
+if grep -q HOSTILE-MARKER "$XDG_RUNTIME_DIR/stderr"; then echo "the file's contents were printed"; exit 1; fi
+echo "hostile settings file: untouched, not echoed"
