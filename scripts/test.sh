@@ -16,3 +16,4 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 bash "$root/scripts/fuzz.sh"
 bash "$root/scripts/tidy.sh"
+bash "$root/scripts/package.sh"

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the Debian package, checks its desktop metadata, installs it on this machine, and
+# starts and closes the installed program under Xvfb.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+install_missing desktop-file-utils appstream dpkg-dev file
+build "$root/build"
+desktop-file-validate "$root/packaging/org.kantankeisan.drill.desktop"
+appstreamcli validate --no-net "$root/packaging/org.kantankeisan.drill.metainfo.xml"
+(cd "$root/build" && rm -f ./*.deb && cpack -G DEB >/dev/null)
+deb=$(ls "$root"/build/kantan-keisan_*.deb)
+dpkg-deb --field "$deb" Package Version Depends
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "$deb" >/dev/null
+for f in /usr/bin/kantan-keisan /usr/bin/kantan-keisan-unlock-code \
+    /usr/share/applications/org.kantankeisan.drill.desktop \
+    /usr/share/icons/hicolor/scalable/apps/kantan-keisan.svg \
+    /usr/share/metainfo/org.kantankeisan.drill.metainfo.xml; do
+    [ -e "$f" ] || { echo "missing after install: $f"; exit 1; }
+done
+bash "$root/tests/e2e/close.sh" /usr/bin/kantan-keisan
+echo "package: built, installed, started and closed"
