@@ -56,6 +56,15 @@ struct CDialog::Impl {
     std::vector<const HandlerEntry*> clicked, changed; // control number -> handler
     QWidget* firstTabStop = nullptr;
     int exchanging = 0;
+    // The last text each int field was read as or written with. A field whose text is still
+    // that very string (the same data, so no edit since) needs neither parsing nor writing;
+    // this keeps the many exchanges of a problem set cheap.
+    struct IntField {
+        QString text;
+        std::int16_t value = 0;
+        bool known = false;
+    };
+    std::vector<IntField> intFields;
 
     QWidget* Item(int id) const {
         return id >= 0 && static_cast<std::size_t>(id) < byId.size() ? byId[id] : nullptr;
@@ -121,6 +130,7 @@ bool CDialog::Create() {
     d->byId.assign(maxId + 1, nullptr);
     d->clicked.assign(maxId + 1, nullptr);
     d->changed.assign(maxId + 1, nullptr);
+    d->intFields.assign(maxId + 1, {});
 
     QWidget* previousTabStop = nullptr;
     int order = 0;
@@ -194,6 +204,7 @@ void CDialog::DestroyWindow() {
     d->byId.clear();
     d->clicked.clear();
     d->changed.clear();
+    d->intFields.clear();
     d->firstTabStop = nullptr;
 }
 
@@ -286,17 +297,31 @@ void DDX_Text(CDataExchange* pDX, int control, QString& value) {
 void DDX_Text(CDataExchange* pDX, int control, std::int16_t& value) {
     if (pDX->Failed())
         return;
-    QLineEdit* edit = pDX->m_pDlgWnd->d->Edit(control);
+    CDialog::Impl& d = *pDX->m_pDlgWnd->d;
+    QLineEdit* edit = d.Edit(control);
     if (!edit)
         return;
+    CDialog::Impl::IntField& known = d.intFields[static_cast<std::size_t>(control)];
+    const QString current = edit->text();
+    const bool unchanged =
+        known.known && !current.isEmpty() && current.constData() == known.text.constData();
     if (pDX->m_bSaveAndValidate) {
-        if (const auto parsed = fw::ParseDialogInt(edit->text()))
+        if (unchanged) {
+            value = known.value;
+            return;
+        }
+        if (const auto parsed = fw::ParseDialogInt(current)) {
             value = *parsed;
-        else
+            known = {current, value, true};
+        } else {
             pDX->Fail(control);
+        }
         return;
     }
+    if (unchanged && known.value == value)
+        return;
     const QString text = fw::FormatDialogInt(value);
-    if (edit->text() != text)
+    if (current != text)
         edit->setText(text);
+    known = {edit->text(), value, true};
 }
