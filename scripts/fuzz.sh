@@ -4,8 +4,9 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing clang libclang-rt-14-dev
 seconds=${KK_FUZZ_SECONDS:-30}
-CXX=clang++ build "$root/build-fuzz" -DKK_FUZZ=ON -DKK_BENCHMARKS=OFF
-for target in answer dialog_int length unlock_file; do
+targets="answer dialog_int length unlock_file"
+CXX=clang++ KK_TARGETS="$(printf 'fuzz_%s ' $targets)" build "$root/build-fuzz" -DKK_FUZZ=ON -DKK_BENCHMARKS=OFF
+for target in $targets; do
     work=$(mktemp -d)
     cp "$root/fuzz/corpus/$target/"* "$work/"
     out=$("$root/build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 "$work" 2>&1) || {
