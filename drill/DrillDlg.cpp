@@ -140,6 +140,13 @@ bool CDrillDlg::TimerRunning() const {
     return m_strTimer == LoadText(Text::TimerRunningState);
 }
 
+bool CDrillDlg::RefuseWhileTimerRuns() {
+    if (!TimerRunning())
+        return false;
+    MessageBox(LoadText(Text::TimerRunning));
+    return true;
+}
+
 void CDrillDlg::ClearAnswerSheet() {
     for (int r : kRows)
         m_strAnswer[r].clear();

@@ -148,6 +148,11 @@ private:
     void MakeOperands(int row, const QString& leftLength, int leftLongest,
                       const QString& rightLength, int rightLongest);
     void AdjustDivMultiDigit(int row, int ceiling);
+    // Tries dividends m_nWorkLeft + step, + 2 step, ... within 1 to ceiling; places the first
+    // that m_nWorkRight divides. Returns whether one was found.
+    bool SearchDividend(int row, int step, int ceiling);
+    // Shows "タイマ－実行中です" and returns true while the timer runs.
+    bool RefuseWhileTimerRuns();
     void PlaceDivision(int row, std::int16_t left, std::int16_t right);
 
     UnlockCode m_unlockCode;

@@ -121,24 +121,9 @@ void CDrillDlg::AdjustDivOneDigit(int row) {
         if (m_nRemainder == 0)
             return PlaceDivision(row, dividend, m_nCandidate);
     }
-    // A larger dividend, up to 9.
-    for (m_nRow = 1;; m_nRow = Wrap16(m_nRow + 1)) {
-        m_nCandidate = Wrap16(dividend + m_nRow);
-        if (m_nCandidate >= 10)
-            break;
-        m_nRemainder = Wrap16(m_nCandidate % divisor);
-        if (m_nRemainder == 0)
-            return PlaceDivision(row, m_nCandidate, divisor);
-    }
-    // A smaller dividend; the divisor itself divides at the latest.
-    for (m_nRow = 1;; m_nRow = Wrap16(m_nRow + 1)) {
-        m_nCandidate = Wrap16(dividend - m_nRow);
-        if (m_nCandidate <= 0)
-            break;
-        m_nRemainder = Wrap16(m_nCandidate % divisor);
-        if (m_nRemainder == 0)
-            return PlaceDivision(row, m_nCandidate, divisor);
-    }
+    // A larger dividend, up to 9; else a smaller one (the divisor itself at the latest).
+    if (!SearchDividend(row, +1, 9))
+        SearchDividend(row, -1, 9);
 }
 
 void CDrillDlg::AdjustDivTwoDigits(int row) {
@@ -150,24 +135,22 @@ void CDrillDlg::AdjustDivThreeDigits(int row) {
 }
 
 void CDrillDlg::AdjustDivMultiDigit(int row, int ceiling) {
+    // The nearest multiple above if it keeps the number of digits, else the nearest below.
+    if (!SearchDividend(row, +1, ceiling))
+        SearchDividend(row, -1, ceiling);
+}
+
+bool CDrillDlg::SearchDividend(int row, int step, int ceiling) {
     const std::int16_t dividend = m_nWorkLeft;
     const std::int16_t divisor = m_nWorkRight;
-    // The nearest multiple above, if it keeps the number of digits.
     for (m_nRow = 1;; m_nRow = Wrap16(m_nRow + 1)) {
-        m_nCandidate = Wrap16(dividend + m_nRow);
-        if (m_nCandidate > ceiling)
-            break;
+        m_nCandidate = Wrap16(dividend + step * m_nRow);
+        if (m_nCandidate < 1 || m_nCandidate > ceiling)
+            return false;
         m_nRemainder = Wrap16(m_nCandidate % divisor);
-        if (m_nRemainder == 0)
-            return PlaceDivision(row, m_nCandidate, divisor);
-    }
-    // Otherwise the nearest multiple below.
-    for (m_nRow = 1;; m_nRow = Wrap16(m_nRow + 1)) {
-        m_nCandidate = Wrap16(dividend - m_nRow);
-        if (m_nCandidate <= 0)
-            break;
-        m_nRemainder = Wrap16(m_nCandidate % divisor);
-        if (m_nRemainder == 0)
-            return PlaceDivision(row, m_nCandidate, divisor);
+        if (m_nRemainder == 0) {
+            PlaceDivision(row, m_nCandidate, divisor);
+            return true;
+        }
     }
 }

@@ -12,10 +12,8 @@ void CDrillDlg::OnChangeAnswer(int row) {
 
 void CDrillDlg::OnGrade() {
     UpdateData(true);
-    if (TimerRunning()) {
-        MessageBox(LoadText(Text::TimerRunning));
+    if (RefuseWhileTimerRuns())
         return;
-    }
     if (m_strSettingsState.isEmpty()) {
         MessageBox(LoadText(Text::SettingsPending));
         return;

@@ -22,10 +22,8 @@ void CDrillDlg::OnChangeLength(int index) {
 void CDrillDlg::OnApplySettings() {
     GotoDlgCtrl(ctl::Answer(1));
     UpdateData(true);
-    if (TimerRunning()) {
-        MessageBox(LoadText(Text::TimerRunning));
+    if (RefuseWhileTimerRuns())
         return;
-    }
     for (std::size_t i = 0; i < kLengthFields.size(); ++i) {
         const LengthField& field = kLengthFields[i];
         if (!IsAdmitted(this->*field.edit, field)) {
@@ -46,10 +44,8 @@ void CDrillDlg::OnApplySettings() {
 void CDrillDlg::OnDefaultSettings() {
     GotoDlgCtrl(ctl::Answer(1));
     UpdateData(true);
-    if (TimerRunning()) {
-        MessageBox(LoadText(Text::TimerRunning));
+    if (RefuseWhileTimerRuns())
         return;
-    }
     SetDefaultLengths();
     m_strSettingsState = LoadText(Text::StateDefaults);
     UpdateData(false);

@@ -10,10 +10,8 @@ void CDrillDlg::OnStore() {
         MessageBox(LoadText(Text::NoProblems));
         return;
     }
-    if (TimerRunning()) {
-        MessageBox(LoadText(Text::TimerRunning));
+    if (RefuseWhileTimerRuns())
         return;
-    }
     for (int r : kRows)
         m_nStoredLeft[r] = m_nLeft[r];
     for (int r : kRows)
@@ -34,10 +32,8 @@ void CDrillDlg::OnRepose() {
         MessageBox(LoadText(Text::NotStored));
         return;
     }
-    if (TimerRunning()) {
-        MessageBox(LoadText(Text::TimerRunning));
+    if (RefuseWhileTimerRuns())
         return;
-    }
     ClearAnswerSheet();
     for (int r : kRows)
         m_nLeft[r] = m_nStoredLeft[r];
@@ -52,10 +48,8 @@ void CDrillDlg::OnRepose() {
 
 void CDrillDlg::OnCountsClear() {
     UpdateData(true);
-    if (TimerRunning()) {
-        MessageBox(LoadText(Text::TimerRunning));
+    if (RefuseWhileTimerRuns())
         return;
-    }
     m_nCorrectNow = 0;
     m_nCorrectPrev = 0;
     m_nBlankNow = 0;

@@ -20,10 +20,8 @@ void CDrillDlg::OnTimerStart() {
         MessageBox(LoadText(Text::SettingsPending));
         return;
     }
-    if (TimerRunning()) {
-        MessageBox(LoadText(Text::TimerRunning));
+    if (RefuseWhileTimerRuns())
         return;
-    }
     m_nStartMinute = static_cast<std::int16_t>(now.localMinute);
     m_nStartSecond = static_cast<std::int16_t>(now.localSecond);
     m_nStartMonotonicMs = now.monotonicMs;
@@ -50,10 +48,8 @@ void CDrillDlg::OnTimerEnd() {
 
 void CDrillDlg::OnTimerClear() {
     UpdateData(true);
-    if (TimerRunning()) {
-        MessageBox(LoadText(Text::TimerRunning));
+    if (RefuseWhileTimerRuns())
         return;
-    }
     m_nSecondsNow = 0;
     m_nSecondsPrev = 0;
     UpdateData(false);
