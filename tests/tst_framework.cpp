@@ -326,6 +326,14 @@ private slots:
         QVERIFY(f.takeMessages().isEmpty());
     }
 
+    void closeFromTheWindowMenuClosesAtOnce() {
+        DrillFixture f;
+        f.edit(ctl::kCorrectNow)->setText("abc"); // would refuse an exchange
+        QVERIFY(f.window()->close());
+        QVERIFY(!f.window()->isVisible());
+        QVERIFY(f.takeMessages().isEmpty());
+    }
+
     void closeStaysOpenWhenTheExchangeFails() {
         DrillFixture f;
         f.edit(ctl::kCorrectNow)->setText("abc");
