@@ -43,6 +43,62 @@ private slots:
         QVERIFY(f.takeMessages().isEmpty());
     }
 
+    // The program's own texts, restated character for character: "－" (U+FF0D) in the two
+    // messages, "ー" (U+30FC) in the timer state and "タイマーを終了させて下さい".
+    void textsAreExact_data() {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("text");
+        const std::pair<Text, const char16_t*> texts[] = {
+            {Text::AppTitle, u"Windows アプリケーション SUMIRO"},
+            {Text::EnterInteger, u"整数値を入力してください。"},
+            {Text::InternalError, u"アプリケーション内部エラー。"},
+            {Text::ChooseOperation, u"処理を選択して下さい"},
+            {Text::Restricted, u"この処理は制限されています"},
+            {Text::RunSettings, u"設定を実行して下さい"},
+            {Text::EndTimerFirst, u"タイマ\u30FCを終了させて下さい"},
+            {Text::NotValidLength, u"有効桁数ではありません"},
+            {Text::AddLeftLength, u"足し算の前の桁数が違います"},
+            {Text::AddRightLength, u"足し算の後の桁数が違います"},
+            {Text::SubLeftLength, u"引き算の前の桁数が違います"},
+            {Text::SubRightLength, u"引き算の後の桁数が違います"},
+            {Text::SubLengthPair, u"引き算の前と後の桁数が違います"},
+            {Text::MulLeftLength, u"掛け算の前の桁数が違います"},
+            {Text::MulRightLength, u"掛け算の後の桁数が違います"},
+            {Text::DivLeftLength, u"割り算の前の桁数が違います"},
+            {Text::DivRightLength, u"割り算の後の桁数が違います"},
+            {Text::TimerRunning, u"タイマ\uFF0D実行中です"},
+            {Text::SettingsPending, u"設定が未処理です"},
+            {Text::NoProblems, u"問題がありません"},
+            {Text::NotStarted, u"スタ\uFF0Dトしていません"},
+            {Text::NotStored, u"記憶していません"},
+            {Text::StateDefaults, u"初期設定"},
+            {Text::StateApplied, u"設定変更済み"},
+            {Text::TimerRunningState, u"スタ\u30FCト"},
+            {Text::TimerEndedState, u"終了"},
+            {Text::Stored, u"記憶済み"},
+            {Text::MarkCorrect, u"正"},
+            {Text::MarkWrong, u"誤"},
+            {Text::MarkBlank, u"無"},
+            {Text::OpAdd, u"+"},
+            {Text::OpSub, u"-"},
+            {Text::OpMul, u"x"},
+            {Text::OpDiv, u"/"},
+        };
+        for (const auto& [id, text] : texts)
+            QTest::addRow("%d", int(id)) << int(id) << QString::fromUtf16(text);
+    }
+
+    void textsAreExact() {
+        QFETCH(int, id);
+        QFETCH(QString, text);
+        QCOMPARE(LoadText(Text(id)), text);
+    }
+
+    void everyTextIsThere() {
+        for (int t = 0; t < int(Text::Count); ++t)
+            QVERIFY2(!LoadText(Text(t)).isEmpty(), qPrintable(QString::number(t)));
+    }
+
     void operationButtons_data() {
         QTest::addColumn<int>("control");
         QTest::addColumn<int>("operation");
