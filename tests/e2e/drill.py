@@ -59,9 +59,14 @@ def keys(*args):
     subprocess.run(["xdotool", *args], check=True)
 
 
-def check(condition, message):
-    if not condition:
-        raise SystemExit("FAILED: " + message)
+def check(condition, message, timeout=20.0):
+    """condition: a function; polled, since the program handles what it is sent in its own
+    time (a slow or sanitized build may take a while)."""
+    end = time.time() + timeout
+    while not condition():
+        if time.time() > end:
+            raise SystemExit("FAILED: " + message)
+        time.sleep(0.05)
     print("ok:", message)
 
 
@@ -71,7 +76,7 @@ window = wait_for("the drill window", lambda: next(
     (app.getChildAtIndex(i) for i in range(app.childCount)
      if app.getChildAtIndex(i) is not None and app.getChildAtIndex(i).name == "簡単計算学習ソフト"), None))
 c = index(window)
-check(all(name in c for name in ["問題", "解答", "ｽﾀｰﾄ", "END", "記憶", "再問題", "ALL",
+check(lambda: all(name in c for name in ["問題", "解答", "ｽﾀｰﾄ", "END", "記憶", "再問題", "ALL",
                                   "1問目の答え", "20問目の判定", "今回の正解数"]),
       "controls are named for assistive tools")
 
@@ -83,8 +88,12 @@ def problem(r):
     return (text(c[f"{r}問目の左の数"]), text(c[f"{r}問目の演算子"]), text(c[f"{r}問目の右の数"]))
 
 
-rows = [problem(r) for r in range(1, 21)]
-check(all(op in "+-x/" and left != "0" for left, op, right in rows), "twenty problems are up")
+def sheet():
+    return [problem(r) for r in range(1, 21)]
+
+
+check(lambda: all(op in "+-x/" and left != "0" for left, op, right in sheet()), "twenty problems are up")
+rows = sheet()
 
 
 def answer(left, op, right):
@@ -93,7 +102,7 @@ def answer(left, op, right):
 
 
 press(c["ｽﾀｰﾄ"])
-check(text(c["タイマーの状態"]) == "スタート", "the timer runs")
+check(lambda: text(c["タイマーの状態"]) == "スタート", "the timer runs")
 # The focus is in row 1's answer: type every answer, Tab to the next row. Row 19 gets a
 # wrong answer, row 20 none.
 for r, (left, op, right) in enumerate(rows, start=1):
@@ -103,20 +112,23 @@ for r, (left, op, right) in enumerate(rows, start=1):
         keys("type", str(answer(left, op, right)))
     keys("key", "Tab")
 time.sleep(0.5)
-check(text(c["3問目の答え"]) == str(answer(*rows[2])), "answers typed")
+check(lambda: text(c["3問目の答え"]) == str(answer(*rows[2])), "answers typed")
 press(c["END"])
-check(text(c["タイマーの状態"]) == "終了", "the timer ended")
+check(lambda: text(c["タイマーの状態"]) == "終了", "the timer ended")
 press(c["解答"])
-marks = "".join(text(c[f"{r}問目の判定"]) for r in range(1, 21))
-check(marks == "正" * 18 + "誤無", f"marks after grading: {marks}")
-check(text(c["今回の正解数"]) == "18" and text(c["今回の無解答数"]) == "1", "counts of this time")
+def marks():
+    return "".join(text(c[f"{r}問目の判定"]) for r in range(1, 21))
+
+
+check(lambda: marks() == "正" * 18 + "誤無", "marks after grading: 18 正, then 誤 and 無")
+check(lambda: text(c["今回の正解数"]) == "18" and text(c["今回の無解答数"]) == "1", "counts of this time")
 press(c["記憶"])
-check(text(c["状況"]) == "記憶済み", "the set is stored")
+check(lambda: text(c["状況"]) == "記憶済み", "the set is stored")
 press(c["再問題"])
-check([problem(r) for r in range(1, 21)] == rows, "the stored set is posed again")
-check(all(text(c[f"{r}問目の答え"]) == "" and text(c[f"{r}問目の判定"]) == "" for r in range(1, 21)),
+check(lambda: sheet() == rows, "the stored set is posed again")
+check(lambda: all(text(c[f"{r}問目の答え"]) == "" and text(c[f"{r}問目の判定"]) == "" for r in range(1, 21)),
       "answers and marks are empty again")
-check(text(c["今回の正解数"]) == "18", "the counts stay")
+check(lambda: text(c["今回の正解数"]) == "18", "the counts stay")
 
 keys("key", "Escape")
-check(proc.wait(timeout=30) == 0, "closed with Esc, exit code 0")
+check(lambda: proc.wait(timeout=30) == 0, "closed with Esc, exit code 0")
