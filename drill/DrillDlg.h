@@ -147,7 +147,9 @@ private:
     bool DrawOperand(const QString& length, int longest, std::int16_t& out);
     void MakeOperands(int row, const QString& leftLength, int leftLongest,
                       const QString& rightLength, int rightLongest);
-    void AdjustDivMultiDigit(int row, int ceiling);
+    // The nearest multiple of the divisor above the dividend, if it does not pass ceiling,
+    // else the nearest below.
+    void AdjustDividend(int row, int ceiling);
     // Tries dividends m_nWorkLeft + step, + 2 step, ... within 1 to ceiling; places the first
     // that m_nWorkRight divides. Returns whether one was found.
     bool SearchDividend(int row, int step, int ceiling);

@@ -121,20 +121,19 @@ void CDrillDlg::AdjustDivOneDigit(int row) {
         if (m_nRemainder == 0)
             return PlaceDivision(row, dividend, m_nCandidate);
     }
-    // A larger dividend, up to 9; else a smaller one (the divisor itself at the latest).
-    if (!SearchDividend(row, +1, 9))
-        SearchDividend(row, -1, 9);
+    // Then the dividend, kept to one digit (the divisor itself divides at the latest).
+    AdjustDividend(row, 9);
 }
 
 void CDrillDlg::AdjustDivTwoDigits(int row) {
-    AdjustDivMultiDigit(row, 99);
+    AdjustDividend(row, 99);
 }
 
 void CDrillDlg::AdjustDivThreeDigits(int row) {
-    AdjustDivMultiDigit(row, 999);
+    AdjustDividend(row, 999);
 }
 
-void CDrillDlg::AdjustDivMultiDigit(int row, int ceiling) {
+void CDrillDlg::AdjustDividend(int row, int ceiling) {
     // The nearest multiple above if it keeps the number of digits, else the nearest below.
     if (!SearchDividend(row, +1, ceiling))
         SearchDividend(row, -1, ceiling);
