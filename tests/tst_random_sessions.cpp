@@ -29,6 +29,16 @@ std::string FastHash(const char* code) {
     return crypt_rn(code, "$6$rounds=1000$sessionsalt$", data.get(), sizeof(crypt_data));
 }
 
+// The eight length fields and applied lengths, addition left first.
+constexpr QString CDrillDlg::*kEdits[8] = {
+    &CDrillDlg::m_strAddLeftEdit,  &CDrillDlg::m_strAddRightEdit, &CDrillDlg::m_strSubLeftEdit,
+    &CDrillDlg::m_strSubRightEdit, &CDrillDlg::m_strMulLeftEdit,  &CDrillDlg::m_strMulRightEdit,
+    &CDrillDlg::m_strDivLeftEdit,  &CDrillDlg::m_strDivRightEdit};
+constexpr QString CDrillDlg::*kApplied[8] = {
+    &CDrillDlg::m_strAddLeftLen,  &CDrillDlg::m_strAddRightLen, &CDrillDlg::m_strSubLeftLen,
+    &CDrillDlg::m_strSubRightLen, &CDrillDlg::m_strMulLeftLen,  &CDrillDlg::m_strMulRightLen,
+    &CDrillDlg::m_strDivLeftLen,  &CDrillDlg::m_strDivRightLen};
+
 int Digits(int v) {
     return v >= 100 ? 3 : v >= 10 ? 2 : 1;
 }
@@ -160,11 +170,8 @@ private:
             s.expected[r] = d.m_nExpected[r];
             s.ops << d.m_strOp[r];
         }
-        const QString* applied[8] = {&d.m_strAddLeftLen,  &d.m_strAddRightLen, &d.m_strSubLeftLen,
-                                     &d.m_strSubRightLen, &d.m_strMulLeftLen,  &d.m_strMulRightLen,
-                                     &d.m_strDivLeftLen,  &d.m_strDivRightLen};
         for (int i = 0; i < 8; ++i)
-            s.lengths[i] = applied[i]->toInt();
+            s.lengths[i] = (d.*kApplied[i]).toInt();
         return s;
     }
 
@@ -227,22 +234,16 @@ private:
                     .arg(blank);
         }
         if (!d.m_strSettingsState.isEmpty()) {
-            const QString* edits[8] = {&d.m_strAddLeftEdit, &d.m_strAddRightEdit,
-                                       &d.m_strSubLeftEdit, &d.m_strSubRightEdit,
-                                       &d.m_strMulLeftEdit, &d.m_strMulRightEdit,
-                                       &d.m_strDivLeftEdit, &d.m_strDivRightEdit};
-            const QString* applied[8] = {
-                &d.m_strAddLeftLen, &d.m_strAddRightLen, &d.m_strSubLeftLen, &d.m_strSubRightLen,
-                &d.m_strMulLeftLen, &d.m_strMulRightLen, &d.m_strDivLeftLen, &d.m_strDivRightLen};
             const int longest[8] = {3, 2, 3, 2, 2, 1, 3, 1};
             for (int i = 0; i < 8; ++i) {
-                const QString& a = *applied[i];
-                if (a != *edits[i] || m_f.text(ctl::kAddLeftLength + i) != a)
+                const QString& a = d.*kApplied[i];
+                const QString& typed = d.*kEdits[i];
+                if (a != typed || m_f.text(ctl::kAddLeftLength + i) != a)
                     return QStringLiteral(
                                "settings state \"%1\" but field %2 is \"%3\", applied \"%4\"")
                         .arg(d.m_strSettingsState)
                         .arg(i)
-                        .arg(*edits[i])
+                        .arg(typed)
                         .arg(a);
                 if (a.size() != 1 || a[0] < u'1' || a[0] > QChar(u'0' + longest[i]))
                     return "an applied length that is not admitted: " + a;
