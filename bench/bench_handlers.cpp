@@ -55,10 +55,9 @@ void BM_OnChangeAnswerKeystroke(benchmark::State& state) {
     auto* answer = static_cast<QLineEdit*>(w.dlg.GetDlgItem(ctl::Answer(7)));
     bool full = false;
     for (auto _ : state) {
-        // One keystroke's work: the field changes, then its handler runs.
+        // One keystroke's work: the field changes and notifies, its handler runs.
         answer->setText(full ? QStringLiteral("4") : QStringLiteral("42"));
         full = !full;
-        w.dlg.OnChangeAnswer(7);
     }
 }
 BENCHMARK(BM_OnChangeAnswerKeystroke)->Unit(benchmark::kMicrosecond);

@@ -5,26 +5,39 @@
 #include <QLabel>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <algorithm>
 
 namespace fw {
 
 namespace {
 // QLineEdit's own inner padding on each side of the text, plus room for the caret.
 constexpr int kLineEditTextPadding = 2 * 2 + 1;
+constexpr QChar kMaskCharacter = u'*';
 
 QString DisplayForm(const QLineEdit& edit, const QString& text) {
-    if (edit.echoMode() == QLineEdit::Password)
-        return QString(text.size(), QChar(edit.style()->styleHint(
-                                        QStyle::SH_LineEdit_PasswordCharacter, nullptr, &edit)));
+    if (edit.echoMode() != QLineEdit::Normal)
+        return QString(text.size(), kMaskCharacter);
     QString shown = text;
     for (QChar& c : shown) // a line edit draws control characters as blanks
         if (c.unicode() < 0x20)
             c = u' ';
     return shown;
 }
+
+QRect TextArea(const QLineEdit& edit) {
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.lineWidth = edit.hasFrame()
+                           ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit)
+                           : 0;
+    option.rect = edit.rect();
+    return edit.style()
+        ->subElementRect(QStyle::SE_LineEditContents, &option, &edit)
+        .marginsRemoved(edit.textMargins());
+}
+
 // The masked field shows a half-width '*' for each character, as the old platform did; the
 // style's round bullet is a full-width glyph in Mincho and would halve what the field holds.
 class MaskStyle final : public QProxyStyle {
@@ -32,7 +45,7 @@ public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* data) const override {
         if (hint == SH_LineEdit_PasswordCharacter)
-            return '*';
+            return kMaskCharacter.unicode();
         return QProxyStyle::styleHint(hint, option, widget, data);
     }
 };
@@ -48,16 +61,7 @@ bool FieldValidator::Fits(const QString& text) const {
     if (lineBreak >= 0 && lineBreak != text.size() - 1)
         return false;
     const QString line = lineBreak >= 0 ? text.left(lineBreak) : text;
-    QStyleOptionFrame option;
-    option.initFrom(&m_edit);
-    option.lineWidth = m_edit.hasFrame() ? m_edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth,
-                                                                       &option, &m_edit)
-                                         : 0;
-    option.rect = m_edit.rect();
-    const QRect contents = m_edit.style()
-                               ->subElementRect(QStyle::SE_LineEditContents, &option, &m_edit)
-                               .marginsRemoved(m_edit.textMargins());
-    const int available = contents.width() - kLineEditTextPadding;
+    const int available = TextArea(m_edit).width() - kLineEditTextPadding;
     return m_edit.fontMetrics().horizontalAdvance(DisplayForm(m_edit, line)) <= available;
 }
 
@@ -69,7 +73,11 @@ QValidator::State FieldValidator::validate(QString& input, int& /*pos*/) const {
     return Fits(input) ? Acceptable : Invalid;
 }
 
-EditableField::EditableField(ControlKind kind, QWidget* parent) : QLineEdit(parent) {
+FieldEdit::FieldEdit(ControlKind kind, QWidget* parent) : QLineEdit(parent), m_kind(kind) {
+    if (kind == ControlKind::ProblemField || kind == ControlKind::DisplayField) {
+        setReadOnly(true);
+        return;
+    }
     setValidator(new FieldValidator(*this, kind == ControlKind::InputField));
     if (kind == ControlKind::EntryField) {
         auto* style = new MaskStyle;
@@ -79,13 +87,106 @@ EditableField::EditableField(ControlKind kind, QWidget* parent) : QLineEdit(pare
     }
 }
 
-void EditableField::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+QString FieldEdit::Shown() const {
+    return DisplayForm(*this, text());
+}
+
+void FieldEdit::Write(const QString& text) {
+    setText(text);
+    if (isReadOnly())
+        setCursorPosition(0); // a long text would otherwise show its end, not its start
+}
+
+void FieldEdit::SelectWhole() {
+    if (!isReadOnly()) {
+        selectAll();
+        return;
+    }
+    const auto length = static_cast<int>(text().size());
+    setSelection(length, -length); // backwards: the caret ends at the start
+}
+
+void FieldEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    if (isReadOnly() && hasSelectedText())
+        SelectWhole();
+}
+
+bool FieldEdit::ApplyEdit(QString text) {
+    if (isReadOnly())
+        return false;
+    if (!Accept(text))
+        return false;
+    if (text != this->text())
+        setText(text);
+    return true;
+}
+
+bool FieldEdit::Accept(QString& text) const {
+    int position = 0;
+    const QValidator* v = validator();
+    return !v || v->validate(text, position) == QValidator::Acceptable;
+}
+
+bool FieldEdit::Takes(QString text) const {
+    return Accept(text);
+}
+
+int FieldEdit::XOfPosition(int position) const {
+    const QString shown = Shown().left(std::max(0, position));
+    return TextArea(*this).left() + kLineEditTextPadding / 2 +
+           fontMetrics().horizontalAdvance(shown);
+}
+
+void FieldEdit::keyPressEvent(QKeyEvent* event) {
+    if (!isReadOnly() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         insert(QStringLiteral("\n")); // refused like any other text when the field is full
         event->accept();
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+RadioField::RadioField(const QString& caption, QWidget* parent) : QRadioButton(caption, parent) {
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void RadioField::PlaceTabStop(const std::vector<RadioField*>& row) {
+    if (row.empty())
+        return;
+    const auto checked =
+        std::find_if(row.begin(), row.end(), [](auto* b) { return b->isChecked(); });
+    RadioField* stop = checked != row.end() ? *checked : row.front();
+    for (RadioField* b : row)
+        b->setFocusPolicy(b == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void RadioField::keyPressEvent(QKeyEvent* event) {
+    int step = 0;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        step = -1;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        step = 1;
+        break;
+    default:
+        QRadioButton::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!m_row || m_row->empty())
+        return;
+    const auto at = std::find(m_row->begin(), m_row->end(), this);
+    if (at == m_row->end())
+        return;
+    const auto count = static_cast<std::ptrdiff_t>(m_row->size());
+    const std::ptrdiff_t index = ((at - m_row->begin()) + step + count) % count;
+    RadioField* next = (*m_row)[static_cast<std::size_t>(index)];
+    next->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    next->click(); // selecting by arrow is the learner's choice, as in any radio group
 }
 
 QWidget* CreateControl(const ControlSpec& spec, QWidget& parent) {
@@ -99,14 +200,10 @@ QWidget* CreateControl(const ControlSpec& spec, QWidget& parent) {
         return button;
     }
     case ControlKind::ProblemField:
-    case ControlKind::DisplayField: {
-        auto* edit = new QLineEdit(&parent);
-        edit->setReadOnly(true);
-        return edit;
-    }
+    case ControlKind::DisplayField:
     case ControlKind::InputField:
     case ControlKind::EntryField:
-        return new EditableField(spec.kind, &parent);
+        return new FieldEdit(spec.kind, &parent);
     case ControlKind::Label: {
         auto* label = new QLabel(caption, &parent);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -115,11 +212,8 @@ QWidget* CreateControl(const ControlSpec& spec, QWidget& parent) {
     }
     case ControlKind::GroupBox:
         return new QGroupBox(caption, &parent);
-    case ControlKind::RadioButton: {
-        auto* radio = new QRadioButton(caption, &parent);
-        radio->setFocusPolicy(Qt::ClickFocus); // not a tab stop
-        return radio;
-    }
+    case ControlKind::RadioButton:
+        return new RadioField(caption, &parent);
     }
     return nullptr;
 }

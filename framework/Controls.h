@@ -4,7 +4,9 @@
 #include "framework/DialogTemplate.h"
 
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QValidator>
+#include <vector>
 
 namespace fw {
 
@@ -21,13 +23,53 @@ private:
     bool m_lowerCase;
 };
 
-// An editable field that takes Enter as a line break instead of passing it to the dialog.
-class EditableField final : public QLineEdit {
+// Every edit control of a template: read-only problem and display fields, input fields and
+// the masked ENTRY field. Editable ones take Enter as a line break instead of passing it to
+// the dialog.
+class FieldEdit final : public QLineEdit {
 public:
-    EditableField(ControlKind kind, QWidget* parent);
+    FieldEdit(ControlKind kind, QWidget* parent);
+    ControlKind Kind() const { return m_kind; }
+    bool IsMasked() const { return echoMode() != QLineEdit::Normal; }
+    // What the field shows of its text: '*' for each character of the masked field.
+    QString Shown() const;
+    // The program's own write; a read-only field then shows its text from the first character.
+    void Write(const QString& text);
+    // Selects the whole text, as Tab does. A read-only field keeps its caret, and so its view,
+    // at the first character.
+    void SelectWhole();
+    // A change from outside the keyboard (assistive tools, dictation): taken under the same
+    // rules as typing. Returns false, changing nothing, if the field refuses it.
+    bool ApplyEdit(QString text);
+    // Whether the field would take this text whole, by the rules of typing.
+    bool Takes(QString text) const;
+    // Horizontal pixel offset of the text position within the widget (the text never scrolls).
+    int XOfPosition(int position) const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    bool Accept(QString& text) const; // text as the rules leave it (lower-cased)
+    ControlKind m_kind;
+};
+
+// The automatic radio buttons of a template form one group and one tab stop: Tab reaches the
+// selected button (the first when none is), the arrow keys move and select within the row,
+// wrapping at its ends.
+class RadioField final : public QRadioButton {
+public:
+    RadioField(const QString& caption, QWidget* parent);
+    void SetRow(std::vector<RadioField*>* row) { m_row = row; }
+    // Gives the tab stop to the selected button of the row, or to its first.
+    static void PlaceTabStop(const std::vector<RadioField*>& row);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::vector<RadioField*>* m_row = nullptr;
 };
 
 QWidget* CreateControl(const ControlSpec& spec, QWidget& parent);

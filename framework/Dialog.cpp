@@ -5,18 +5,21 @@
 #include "framework/DialogInt.h"
 #include "framework/DialogTemplate.h"
 #include "framework/DialogUnits.h"
+#include "framework/FieldAccessible.h"
 #include "framework/WinApp.h"
 #include "resources/Texts.h"
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
-#include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -33,7 +36,7 @@ private:
     std::function<void()> m_cancel;
 };
 
-QFont DialogFont(const fw::DialogTemplate& tpl) {
+QFont DialogFont(const fw::DialogTemplate& tpl, int pixelSize) {
     QFont font;
     // The template's face first, then Mincho faces that a Debian desktop has, so the
     // Japanese texts always find their glyphs.
@@ -41,9 +44,46 @@ QFont DialogFont(const fw::DialogTemplate& tpl) {
                       QStringLiteral("IPAMincho"), QStringLiteral("IPAex明朝"),
                       QStringLiteral("IPAexMincho"), QStringLiteral("Noto Serif CJK JP"),
                       QStringLiteral("serif")});
-    // Points at the 96 dots per inch that dialog templates assume; Qt scales for HiDPI.
-    font.setPixelSize((tpl.fontPointSize * 96 + 36) / 72);
+    font.setPixelSize(pixelSize);
     return font;
+}
+
+bool HoldsSamples(const fw::DialogTemplate& tpl, const QFont& font) {
+    const fw::DialogBaseUnits units = fw::BaseUnitsOf(font);
+    for (const fw::FitSample& sample : tpl.samples) {
+        const auto spec = std::find_if(tpl.controls.begin(), tpl.controls.end(),
+                                       [&](const auto& c) { return c.id == sample.control; });
+        if (spec == tpl.controls.end())
+            continue;
+        fw::FieldEdit probe(spec->kind, nullptr);
+        probe.setFont(font);
+        probe.resize(fw::MapDialogRect(spec->rect, units).size());
+        if (!probe.Takes(QString::fromUtf8(sample.text)))
+            return false;
+    }
+    return true;
+}
+
+// The template's points at the 96 dots per inch that dialog templates assume (Qt scales for
+// HiDPI), or, where the screen's free area cannot hold the window so, the largest size that
+// fits. Never below a legible size, and only sizes at which the fields take their samples
+// (the smallest such if none fits). The layout follows the font, so it keeps its shape.
+QFont FittingDialogFont(const fw::DialogTemplate& tpl) {
+    const int templatePixels = (tpl.fontPointSize * 96 + 36) / 72;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size().shrunkBy(fw::kTypicalFrame)
+                              : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    std::optional<QFont> smallestUsable;
+    for (int pixels = templatePixels; pixels >= fw::kSmallestFontPixels; --pixels) {
+        const QFont font = DialogFont(tpl, pixels);
+        if (!HoldsSamples(tpl, font))
+            continue;
+        const QRect frame = fw::MapDialogRect(tpl.rect, fw::BaseUnitsOf(font));
+        if (frame.width() <= room.width() && frame.height() <= room.height())
+            return font;
+        smallestUsable = font;
+    }
+    return smallestUsable.value_or(DialogFont(tpl, templatePixels));
 }
 
 } // namespace
@@ -54,7 +94,8 @@ struct CDialog::Impl {
     QPointer<DialogWindow> window;
     std::vector<QWidget*> byId;                        // control number -> widget
     std::vector<const HandlerEntry*> clicked, changed; // control number -> handler
-    QWidget* firstTabStop = nullptr;
+    std::vector<QWidget*> tabStops;                    // in template order
+    std::vector<fw::RadioField*> radios;               // the one group of radio buttons
     int exchanging = 0;
     // The last text each int field was read as or written with. A field whose text is still
     // that very string (the same data, so no edit since) needs neither parsing nor writing;
@@ -69,7 +110,7 @@ struct CDialog::Impl {
     QWidget* Item(int id) const {
         return id >= 0 && static_cast<std::size_t>(id) < byId.size() ? byId[id] : nullptr;
     }
-    QLineEdit* Edit(int id) const { return qobject_cast<QLineEdit*>(Item(id)); }
+    fw::FieldEdit* Edit(int id) const { return dynamic_cast<fw::FieldEdit*>(Item(id)); }
 };
 
 CDialog::CDialog(int templateId, CDialog* parent) : d(std::make_unique<Impl>()) {
@@ -102,11 +143,28 @@ void CDialog::SetAccessibleName(int control, const QString& name) {
         item->setAccessibleName(name);
 }
 
+void CDialog::SetAccessibleDescription(int control, const QString& description) {
+    if (QWidget* item = GetDlgItem(control); item && item->accessibleDescription() != description)
+        item->setAccessibleDescription(description);
+}
+
 bool CDialog::Create() {
     if (d->window)
         return true;
     if (!d->tpl)
         return false;
+    fw::InstallFieldAccessibility();
+    CreateFrame();
+    BuildControls();
+    WireNotifications();
+    ChainTabStops();
+    BindHandlers();
+    if (OnInitDialog() && !d->tabStops.empty())
+        d->tabStops.front()->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void CDialog::CreateFrame() {
     const fw::DialogTemplate& tpl = *d->tpl;
     QWidget* parentWindow = d->parent ? d->parent->GetWindow() : nullptr;
     auto* window = new DialogWindow(parentWindow, [this] { OnCancel(); });
@@ -116,14 +174,17 @@ bool CDialog::Create() {
                            Qt::WindowCloseButtonHint);
     window->setWindowTitle(QString::fromUtf8(tpl.caption));
     window->setObjectName(QStringLiteral("dialog%1").arg(tpl.id));
-    window->setFont(DialogFont(tpl));
+    window->setFont(FittingDialogFont(tpl));
     fw::ApplyDialogColours(*window);
-
-    const fw::DialogBaseUnits units = fw::BaseUnitsOf(window->font());
-    const QRect frame = fw::MapDialogRect(tpl.rect, units);
+    const QRect frame = fw::MapDialogRect(tpl.rect, fw::BaseUnitsOf(window->font()));
     window->setFixedSize(frame.size()); // no resizing border
     window->move(frame.topLeft());
+}
 
+void CDialog::BuildControls() {
+    const fw::DialogTemplate& tpl = *d->tpl;
+    QWidget& window = *d->window;
+    const fw::DialogBaseUnits units = fw::BaseUnitsOf(window.font());
     int maxId = 0;
     for (const fw::ControlSpec& spec : tpl.controls)
         maxId = std::max(maxId, spec.id);
@@ -131,67 +192,83 @@ bool CDialog::Create() {
     d->clicked.assign(maxId + 1, nullptr);
     d->changed.assign(maxId + 1, nullptr);
     d->intFields.assign(maxId + 1, {});
-
-    QWidget* previousTabStop = nullptr;
     int order = 0;
     for (const fw::ControlSpec& spec : tpl.controls) {
         ++order;
-        QWidget* control = fw::CreateControl(spec, *window);
+        QWidget* control = fw::CreateControl(spec, window);
         control->setGeometry(fw::MapDialogRect(spec.rect, units));
         control->lower(); // earlier controls lie on top, as in the template
         if (spec.caption[0] != '\0')
             control->setAccessibleName(QString::fromUtf8(spec.caption));
+        if (auto* radio = dynamic_cast<fw::RadioField*>(control))
+            d->radios.push_back(radio);
+        if (fw::IsTabStop(spec.kind))
+            d->tabStops.push_back(control);
         if (spec.id == fw::kNoId) {
             control->setObjectName(QStringLiteral("static%1").arg(order));
             continue;
         }
         control->setObjectName(QStringLiteral("ctl%1").arg(spec.id));
         d->byId[spec.id] = control;
-        const int id = spec.id;
-        if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-            // textEdited fires for the learner's changes only, once per change.
-            QObject::connect(edit, &QLineEdit::textEdited, window,
-                             [this, id] { Dispatch(id, Notify::Changed); });
-        } else if (auto* radio = qobject_cast<QRadioButton*>(control)) {
-            // A radio button can be selected without a click (assistive tools toggle it);
-            // that is the learner's selection too, so it notifies once either way.
-            auto toggledNow = std::make_shared<bool>(false);
-            QObject::connect(
-                radio, &QAbstractButton::toggled, window, [this, id, radio, toggledNow](bool on) {
-                    if (!on)
-                        return;
-                    *toggledNow = true; // a click's own clicked() follows at once, if it was one
-                    QTimer::singleShot(0, radio, [toggledNow] { *toggledNow = false; });
-                    Dispatch(id, Notify::Clicked);
-                });
-            QObject::connect(radio, &QAbstractButton::clicked, window, [this, id, toggledNow] {
-                if (!std::exchange(*toggledNow, false))
-                    Dispatch(id, Notify::Clicked); // a click on the button already selected
-            });
+    }
+}
+
+void CDialog::WireNotifications() {
+    QWidget* window = d->window;
+    for (std::size_t id = 0; id < d->byId.size(); ++id) {
+        QWidget* control = d->byId[id];
+        const int number = static_cast<int>(id);
+        if (auto* edit = dynamic_cast<fw::FieldEdit*>(control)) {
+            // Every change of the text notifies once, whatever made it (typing, paste, undo,
+            // an assistive tool); the exchange's own writes are dropped by Dispatch.
+            QObject::connect(edit, &QLineEdit::textChanged, window,
+                             [this, number] { Dispatch(number, Notify::Changed); });
+        } else if (auto* radio = dynamic_cast<fw::RadioField*>(control)) {
+            WireRadio(*radio, number);
         } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
             QObject::connect(button, &QAbstractButton::clicked, window,
-                             [this, id] { Dispatch(id, Notify::Clicked); });
-        }
-        if (fw::IsTabStop(spec.kind)) {
-            control->setFocusPolicy(Qt::StrongFocus);
-            if (previousTabStop)
-                QWidget::setTabOrder(previousTabStop, control);
-            else
-                d->firstTabStop = control;
-            previousTabStop = control;
+                             [this, number] { Dispatch(number, Notify::Clicked); });
         }
     }
+}
 
+void CDialog::WireRadio(fw::RadioField& radio, int id) {
+    radio.SetRow(&d->radios);
+    // A radio button can be selected without a click (assistive tools toggle it); that is the
+    // learner's selection too, so it notifies once either way.
+    auto toggledNow = std::make_shared<bool>(false);
+    QObject::connect(&radio, &QAbstractButton::toggled, d->window,
+                     [this, id, radio = &radio, toggledNow](bool on) {
+                         if (!on)
+                             return;
+                         fw::RadioField::PlaceTabStop(d->radios);
+                         *toggledNow = true; // a click's own clicked() follows at once
+                         QTimer::singleShot(0, radio, [toggledNow] { *toggledNow = false; });
+                         Dispatch(id, Notify::Clicked);
+                     });
+    QObject::connect(&radio, &QAbstractButton::clicked, d->window, [this, id, toggledNow] {
+        if (!std::exchange(*toggledNow, false))
+            Dispatch(id, Notify::Clicked); // a click on the button already selected
+    });
+}
+
+void CDialog::ChainTabStops() {
+    for (QWidget* stop : d->tabStops)
+        if (!dynamic_cast<fw::RadioField*>(stop))
+            stop->setFocusPolicy(Qt::StrongFocus);
+    fw::RadioField::PlaceTabStop(d->radios);
+    for (std::size_t i = 1; i < d->tabStops.size(); ++i)
+        QWidget::setTabOrder(d->tabStops[i - 1], d->tabStops[i]);
+}
+
+void CDialog::BindHandlers() {
+    const auto count = static_cast<int>(d->byId.size());
     for (const HandlerEntry& entry : GetHandlerTable()) {
-        if (entry.control < 0 || entry.control > maxId)
+        if (entry.control < 0 || entry.control >= count)
             continue;
         auto& handlers = entry.event == Notify::Clicked ? d->clicked : d->changed;
-        handlers[entry.control] = &entry;
+        handlers[static_cast<std::size_t>(entry.control)] = &entry;
     }
-
-    if (OnInitDialog() && d->firstTabStop)
-        d->firstTabStop->setFocus(Qt::OtherFocusReason);
-    return true;
 }
 
 void CDialog::Show() {
@@ -205,7 +282,8 @@ void CDialog::DestroyWindow() {
     d->clicked.clear();
     d->changed.clear();
     d->intFields.clear();
-    d->firstTabStop = nullptr;
+    d->tabStops.clear();
+    d->radios.clear();
 }
 
 int CDialog::DoModal() {
@@ -268,8 +346,8 @@ void CDialog::GotoDlgCtrl(int control) {
     if (!item)
         return;
     item->setFocus(Qt::TabFocusReason);
-    if (auto* edit = qobject_cast<QLineEdit*>(item))
-        edit->selectAll();
+    if (auto* edit = dynamic_cast<fw::FieldEdit*>(item))
+        edit->SelectWhole();
 }
 
 void CDialog::MessageBox(const QString& text, fw::MessageIcon icon) {
@@ -285,20 +363,20 @@ void CDataExchange::Fail(int control) {
 void DDX_Text(CDataExchange* pDX, int control, QString& value) {
     if (pDX->Failed())
         return;
-    QLineEdit* edit = pDX->m_pDlgWnd->d->Edit(control);
+    fw::FieldEdit* edit = pDX->m_pDlgWnd->d->Edit(control);
     if (!edit)
         return;
     if (pDX->m_bSaveAndValidate)
         value = edit->text();
     else if (edit->text() != value)
-        edit->setText(value);
+        edit->Write(value);
 }
 
 void DDX_Text(CDataExchange* pDX, int control, std::int16_t& value) {
     if (pDX->Failed())
         return;
     CDialog::Impl& d = *pDX->m_pDlgWnd->d;
-    QLineEdit* edit = d.Edit(control);
+    fw::FieldEdit* edit = d.Edit(control);
     if (!edit)
         return;
     CDialog::Impl::IntField& known = d.intFields[static_cast<std::size_t>(control)];
@@ -322,6 +400,6 @@ void DDX_Text(CDataExchange* pDX, int control, std::int16_t& value) {
         return;
     const QString text = fw::FormatDialogInt(value);
     if (current != text)
-        edit->setText(text);
+        edit->Write(text);
     known = {edit->text(), value, true};
 }

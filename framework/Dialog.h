@@ -11,6 +11,9 @@
 
 class QWidget;
 class CDialog;
+namespace fw {
+class RadioField;
+}
 
 enum class Notify { Clicked, Changed };
 
@@ -89,6 +92,8 @@ public:
     void EndDialog(int result);
     void MessageBox(const QString& text, fw::MessageIcon icon = fw::MessageIcon::None);
     void SetAccessibleName(int control, const QString& name);
+    // Assistive tools speak a changed description of the focused control at once.
+    void SetAccessibleDescription(int control, const QString& description);
 
     QWidget* GetWindow() const; // nullptr while no window exists
     QWidget* GetDlgItem(int control) const;
@@ -108,5 +113,12 @@ private:
     struct Impl;
     friend struct Impl;
     void Dispatch(int control, Notify event);
+    // The steps of Create.
+    void CreateFrame();
+    void BuildControls();
+    void WireNotifications();
+    void WireRadio(fw::RadioField& radio, int id);
+    void ChainTabStops();
+    void BindHandlers();
     std::unique_ptr<Impl> d;
 };

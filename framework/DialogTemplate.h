@@ -34,6 +34,12 @@ struct ControlSpec {
     DluRect rect;
 };
 
+// A text an editable field must take whole at whatever font size the window is given.
+struct FitSample {
+    int control;
+    const char* text;
+};
+
 struct DialogTemplate {
     int id;
     const char* caption; // UTF-8
@@ -41,6 +47,7 @@ struct DialogTemplate {
     int fontPointSize;
     DluRect rect;
     std::span<const ControlSpec> controls;
+    std::span<const FitSample> samples;
 };
 
 constexpr bool IsEditKind(ControlKind k) {

@@ -4,6 +4,7 @@
 
 #include "framework/DialogTemplate.h"
 
+#include <QMargins>
 #include <QRect>
 
 class QFont;
@@ -14,6 +15,12 @@ struct DialogBaseUnits {
     int x; // average width of the Latin letters, in pixels
     int y; // line height, in pixels
 };
+
+// A typical window manager's title bar and borders. The real frame is known only once the
+// window is mapped; until then windows are planned with this one.
+inline constexpr QMargins kTypicalFrame{5, 32, 5, 5};
+// Below this font size the Japanese texts stop being legible.
+inline constexpr int kSmallestFontPixels = 12;
 
 DialogBaseUnits BaseUnitsOf(const QFont& font);
 QRect MapDialogRect(const DluRect& rect, DialogBaseUnits units);

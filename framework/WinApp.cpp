@@ -1,6 +1,7 @@
 #include "framework/WinApp.h"
 
 #include "framework/Colours.h"
+#include "framework/Toolkit.h"
 #include "resources/Texts.h"
 
 #include <QApplication>
@@ -39,11 +40,11 @@ QString AfxGetAppTitle() {
     return g_app ? g_app->GetAppName() : LoadStringResource(kAppTitleStringId);
 }
 
-int AfxWinMain(int argc, char** argv) {
+int AfxWinMain(int argc, char** argv, const fw::AppIdentity& identity) {
     // The command line is not the program's: only the program name goes to the toolkit.
     static int toolkitArgc = 1;
     static char* toolkitArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
-    QApplication application(toolkitArgc, toolkitArgv);
+    const auto application = fw::StartToolkit(toolkitArgc, toolkitArgv, identity);
     // Fusion draws with the palette, so the dialog colours look the same on every desktop.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     if (CWinApp* app = AfxGetApp()) {

@@ -5,6 +5,10 @@
 #include <QColor>
 #include <QString>
 
+namespace fw {
+struct AppIdentity;
+}
+
 class CWinApp {
 public:
     explicit CWinApp(const char* appName = nullptr);
@@ -27,5 +31,5 @@ CWinApp* AfxGetApp();
 QString AfxGetAppTitle();
 
 // The program's entry: sets up the toolkit, starts the application object, and returns 0
-// whatever happened.
-int AfxWinMain(int argc, char** argv);
+// whatever happened there. Only a display that cannot be opened ends it otherwise (code 1).
+int AfxWinMain(int argc, char** argv, const fw::AppIdentity& identity);

@@ -193,8 +193,16 @@ constexpr fw::ControlSpec kDrillControls[] = {
     {kNoId, K::Label, "処理", {46, 1, 20, 8}},              // 183
 };
 
+// What the fields must hold at any font size: the longest expected answer (999 + 99), a
+// length, and the longest unlock code.
+constexpr fw::FitSample kDrillSamples[] = {
+    {191, "1098"},
+    {265, "3"},
+    {125, "MMMMMMMM"},
+};
+
 constexpr fw::DialogTemplate kDrillTemplate = {
-    101, "簡単計算学習ソフト", "標準明朝", 18, {10, 10, 320, 217}, kDrillControls,
+    101, "簡単計算学習ソフト", "標準明朝", 18, {10, 10, 320, 217}, kDrillControls, kDrillSamples,
 };
 
 } // namespace

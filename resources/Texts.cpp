@@ -64,6 +64,8 @@ constexpr std::array<const char*, static_cast<int>(Text::Count)> kTexts = {
     "掛け算の後の桁数",
     "割り算の前の桁数",
     "割り算の後の桁数",
+    "ディスプレイを開けません。画面のある環境（DISPLAY または "
+    "WAYLAND_DISPLAY）で起動してください。",
 };
 
 } // namespace

@@ -69,6 +69,8 @@ enum class Text {
     NameMulRight,
     NameDivLeft,
     NameDivRight,
+    // Start-up
+    NoDisplay,
     Count
 };
 

@@ -4,6 +4,7 @@
 #include "support/DrillFixture.h"
 
 #include "framework/DialogTemplate.h"
+#include "framework/FieldAccessible.h"
 #include "resources/ControlIds.h"
 #include "resources/Texts.h"
 
@@ -39,6 +40,65 @@ QAccessible::Role RoleOf(fw::ControlKind kind) {
 
 QString Value(QWidget* w) {
     return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Value);
+}
+
+QAccessibleInterface* Accessible(QWidget* w) {
+    return QAccessible::queryAccessibleInterface(w);
+}
+
+// Every text that accessibility events carried out of the program, by sender.
+struct SentText {
+    QObject* object;
+    QString text;
+};
+std::vector<SentText> g_sent;
+
+void RecordEvent(QAccessibleEvent* event) {
+    switch (event->type()) {
+    case QAccessible::TextInserted:
+        g_sent.push_back(
+            {event->object(), static_cast<QAccessibleTextInsertEvent*>(event)->textInserted()});
+        break;
+    case QAccessible::TextRemoved:
+        g_sent.push_back(
+            {event->object(), static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved()});
+        break;
+    case QAccessible::TextUpdated: {
+        auto* e = static_cast<QAccessibleTextUpdateEvent*>(event);
+        g_sent.push_back({event->object(), e->textRemoved() + e->textInserted()});
+        break;
+    }
+    case QAccessible::ValueChanged:
+        g_sent.push_back({event->object(),
+                          static_cast<QAccessibleValueChangeEvent*>(event)->value().toString()});
+        break;
+    default:
+        break;
+    }
+}
+
+// How an assistive tool changes a field's text.
+enum class Write { SetValue, Insert, Replace, Delete };
+
+void WriteAs(Write how, QWidget* field, const QString& text) {
+    QAccessibleInterface* a = Accessible(field);
+    QAccessibleEditableTextInterface* e = a->editableTextInterface();
+    QVERIFY(e);
+    const int length = a->textInterface()->characterCount();
+    switch (how) {
+    case Write::SetValue:
+        a->setText(QAccessible::Value, text);
+        break;
+    case Write::Insert:
+        e->insertText(length, text);
+        break;
+    case Write::Replace:
+        e->replaceText(0, length, text);
+        break;
+    case Write::Delete:
+        e->deleteText(0, length);
+        break;
+    }
 }
 
 } // namespace
@@ -95,6 +155,114 @@ private slots:
         // Secrets stay secret: the ENTRY field does not read out its text.
         f.type(ctl::kEntry, "abc");
         QVERIFY(!Value(f.widget(ctl::kEntry)).contains("abc"));
+    }
+
+    void assistiveToolsWriteLikeTyping_data() {
+        QTest::addColumn<int>("how");
+        QTest::newRow("set value") << int(Write::SetValue);
+        QTest::newRow("insert") << int(Write::Insert);
+        QTest::newRow("replace") << int(Write::Replace);
+    }
+
+    void assistiveToolsWriteLikeTyping() {
+        QFETCH(int, how);
+        const auto write = Write(how);
+        DrillFixture f;
+        f.generate(ctl::kSelectAdd, 5);
+        const QString right = QString::number(f.dlg().m_nExpected[1]);
+        WriteAs(write, f.widget(ctl::Answer(1)), right);
+        QCOMPARE(f.text(ctl::Answer(1)), right);
+        QCOMPARE(QString::number(f.dlg().m_nAnswer[1]), right); // converted, as if typed
+        f.click(ctl::kGrade);
+        QCOMPARE(f.text(ctl::Mark(1)), QString("正"));
+        // The rules of typing hold: letters lower-cased, no more than the field shows.
+        WriteAs(Write::Replace, f.widget(ctl::Answer(2)), "AB");
+        QCOMPARE(f.text(ctl::Answer(2)), QString("ab"));
+        WriteAs(Write::Replace, f.widget(ctl::Answer(2)), "123456789012");
+        QCOMPARE(f.text(ctl::Answer(2)), QString("ab"));
+        // A length field: one change, one notification (its refusal message once).
+        f.takeMessages();
+        WriteAs(Write::Delete, f.widget(ctl::kAddLeftLength), {});
+        QCOMPARE(f.takeMessages(), QStringList{LoadText(Text::NotValidLength)});
+        WriteAs(write, f.widget(ctl::kAddLeftLength), "4");
+        QCOMPARE(f.takeMessages(), QStringList{LoadText(Text::NotValidLength)});
+        QVERIFY(f.dlg().m_strSettingsState.isEmpty());
+        // ENTRY: the copy compared with the unlock code follows.
+        WriteAs(write, f.widget(ctl::kEntry), "Key");
+        QVERIFY(f.dlg().m_strUnlock.endsWith("Key"));
+        WriteAs(Write::Delete, f.widget(ctl::kEntry), {});
+        QVERIFY(f.dlg().m_strUnlock.isEmpty());
+    }
+
+    void readOnlyFieldsOfferNoEditing() {
+        DrillFixture f;
+        f.generate(ctl::kSelectAdd, 5);
+        const QString closeBefore = f.text(ctl::LeftOperand(1));
+        for (int id : {ctl::LeftOperand(1), ctl::Operator(4), ctl::RightOperand(20), ctl::Mark(3),
+                       ctl::kCorrectNow, ctl::kSecondsNow, ctl::kStatus, ctl::kTimerState,
+                       ctl::kSettingsState}) {
+            QAccessibleInterface* a = Accessible(f.widget(id));
+            const QByteArray where = QByteArray::number(id);
+            QVERIFY2(!a->editableTextInterface(), where);
+            QVERIFY2(a->state().readOnly && !a->state().editable, where);
+            const QString before = f.text(id);
+            a->setText(QAccessible::Value, "スタート");
+            QCOMPARE(f.text(id), before);
+        }
+        QCOMPARE(f.text(ctl::LeftOperand(1)), closeBefore);
+        f.click(ctl::kClose); // the exchange still reads every integer field
+        QVERIFY(f.takeMessages().isEmpty());
+        QVERIFY(!f.window()->isVisible());
+    }
+
+    void editableFieldsAreEditableOnly() {
+        DrillFixture f;
+        for (int id : {ctl::Answer(1), ctl::kDivRightLength, ctl::kEntry}) {
+            QAccessibleInterface* a = Accessible(f.widget(id));
+            QVERIFY(a->editableTextInterface());
+            QVERIFY(a->state().editable && !a->state().readOnly);
+        }
+        QVERIFY(Accessible(f.widget(ctl::kEntry))->state().passwordEdit);
+    }
+
+    void maskedFieldSendsNoTypedCharacter() {
+        DrillFixture f;
+        f.type(ctl::kEntry, "Se7");
+        QWidget* entry = f.widget(ctl::kEntry);
+        QWidget* answer = f.widget(ctl::Answer(1));
+        // The events a line edit raises as its text changes, handed to the installed handler
+        // as Qt does (it raises them only while a screen reader listens, which it never does
+        // on the offscreen platform; the end-to-end test under Orca listens for real).
+        const QAccessible::UpdateHandler installed = QAccessible::installUpdateHandler(nullptr);
+        QAccessible::installUpdateHandler(installed);
+        QVERIFY(installed);
+        const auto deliver = [installed](QAccessibleEvent* e) { installed(e); };
+        g_sent.clear();
+        const fw::AccessibilityReceiver before = fw::SetAccessibilityReceiver(&RecordEvent);
+        for (QWidget* w : {entry, answer}) {
+            QAccessibleTextInsertEvent inserted(w, 1, "e7");
+            deliver(&inserted);
+            QAccessibleTextRemoveEvent removed(w, 2, "7");
+            deliver(&removed);
+            QAccessibleTextUpdateEvent updated(w, 0, "Se", "q");
+            deliver(&updated);
+            QAccessibleValueChangeEvent value(w, "q");
+            deliver(&value);
+        }
+        fw::SetAccessibilityReceiver(before);
+        QStringList fromEntry, fromAnswer;
+        for (const SentText& sent : g_sent)
+            (sent.object == entry ? fromEntry : fromAnswer) << sent.text;
+        // Each change still goes out, so a tool knows a character came or went; never which.
+        QCOMPARE(fromEntry, (QStringList{"**", "*", "***", "***"}));
+        QCOMPARE(fromAnswer, (QStringList{"e7", "7", "Seq", "q"}));
+        // What a tool reads of the field itself.
+        QAccessibleInterface* a = Accessible(entry);
+        QCOMPARE(a->textInterface()->text(0, -1), QString("***"));
+        QCOMPARE(a->text(QAccessible::Value), QString("***"));
+        int start = 0, end = 0;
+        QCOMPARE(a->textInterface()->textAtOffset(0, QAccessible::LineBoundary, &start, &end),
+                 QString("***"));
     }
 
     void messageBoxTextIsExposed() {

@@ -190,12 +190,14 @@ QString CaptionOf(QWidget* w) {
     return {};
 }
 
-// The tab stops in the order Tab visits them, starting after "終了".
-QStringList ExpectedTabOrder() {
+// The tab stops in the order Tab visits them, from "終了": the template's edit fields and push
+// buttons, then the operation row as one stop (on its selected button).
+QStringList ExpectedTabOrder(int operationStop = ctl::kSelectAdd) {
     QStringList order;
     for (const Expected& e : ExpectedControls())
         if (fw::IsTabStop(e.kind))
             order << QStringLiteral("ctl%1").arg(e.id);
+    order << QStringLiteral("ctl%1").arg(operationStop);
     return order;
 }
 
@@ -272,14 +274,70 @@ private slots:
         QStringList wanted = expected.mid(1);
         wanted << "ctl1"; // round to the start
         QCOMPARE(visited, wanted);
-        // Row 20's answer is followed by row 1's mark; no radio button is a stop.
+        // Row 20's answer is followed by row 1's mark; the operation row comes after ENTRY.
         QCOMPARE(visited.indexOf("ctl222"), visited.indexOf("ctl211") + 1);
-        for (int id = 126; id <= 130; ++id)
-            QVERIFY(!visited.contains(QStringLiteral("ctl%1").arg(id)));
+        QCOMPARE(visited.indexOf("ctl126"), visited.indexOf("ctl125") + 1);
         // Shift+Tab goes back.
         f.widget(ctl::Answer(2))->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), f.widget(ctl::Answer(1)));
+        f.widget(ctl::kClose)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), f.widget(ctl::kSelectAdd));
+    }
+
+    void operationRowIsOneStopOnItsSelectedButton() {
+        DrillFixture f;
+        f.click(ctl::kSelectMul);
+        f.widget(ctl::kEntry)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.widget(ctl::kSelectMul));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.widget(ctl::kClose));
+    }
+
+    void arrowsChooseWithinTheOperationRowAndWrap_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("operation");
+        QTest::newRow("right") << ctl::kSelectAdd << int(Qt::Key_Right) << ctl::kSelectSub << 2;
+        QTest::newRow("down") << ctl::kSelectSub << int(Qt::Key_Down) << ctl::kSelectMul << 3;
+        QTest::newRow("left") << ctl::kSelectDiv << int(Qt::Key_Left) << ctl::kSelectMul << 3;
+        QTest::newRow("up") << ctl::kSelectMul << int(Qt::Key_Up) << ctl::kSelectSub << 2;
+        QTest::newRow("right wraps")
+            << ctl::kSelectAll << int(Qt::Key_Right) << ctl::kSelectAdd << 1;
+        QTest::newRow("left wraps") << ctl::kSelectAdd << int(Qt::Key_Left) << ctl::kSelectAll << 5;
+    }
+
+    void arrowsChooseWithinTheOperationRowAndWrap() {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, to);
+        QFETCH(int, operation);
+        DrillFixture f;
+        f.click(from);
+        f.dlg().m_nOperation = 0;
+        QTest::keyClick(f.widget(from), Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget(), f.widget(to));
+        QVERIFY(static_cast<QRadioButton*>(f.widget(to))->isChecked());
+        QVERIFY(!static_cast<QRadioButton*>(f.widget(from))->isChecked());
+        QCOMPARE(int(f.dlg().m_nOperation), operation); // the handler ran for the new button
+        // The row's one tab stop moved with the selection.
+        f.widget(ctl::kEntry)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.widget(to));
+    }
+
+    void spaceSelectsTheFocusedOperation() {
+        DrillFixture f;
+        f.widget(ctl::kEntry)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(int(f.dlg().m_nOperation), 1);
+        f.click(ctl::kProblem);
+        QVERIFY(f.takeMessages().isEmpty()); // a drill begun from the keyboard alone
+        QVERIFY(f.dlg().m_nLeft[1] != 0);
     }
 
     void tabSelectsAnEditsText() {
@@ -498,6 +556,26 @@ private slots:
         f.dlg().UpdateData(false);
         f.dlg().UpdateData(false);
         QCOMPARE(writes, 1);
+    }
+
+    void readOnlyFieldsShowTheirTextFromTheStart() {
+        DrillFixture f;
+        f.dlg().m_nSecondsNow = 32767;
+        f.dlg().m_strStatus = "記憶済み記憶済み記憶済み記憶済み";
+        f.dlg().UpdateData(false);
+        for (int id : {ctl::kSecondsNow, ctl::kStatus}) {
+            QCOMPARE(f.edit(id)->cursorPosition(), 0); // a line edit scrolls to its cursor
+            f.edit(id)->setFocus(Qt::TabFocusReason);
+            QCOMPARE(f.edit(id)->cursorPosition(), 0);
+        }
+        // Drawn from the first character: the field's left end has ink, not only blank.
+        const QImage image = f.widget(ctl::kSecondsNow)->grab().toImage();
+        const QColor base = image.pixelColor(image.width() / 2, 2);
+        bool inkNearLeft = false;
+        for (int x = 2; x < image.width() / 3; ++x)
+            for (int y = 2; y < image.height() - 2; ++y)
+                inkNearLeft |= image.pixelColor(x, y) != base;
+        QVERIFY(inkNearLeft);
     }
 
     void exchangeRunsNoChangeHandler() {

@@ -141,11 +141,9 @@ private slots:
     void beyondTheRangeIsWrongNotRight() {
         DrillFixture f;
         KnownSet(f);
-        f.dlg().m_nExpected[1] = 5; // what the low 16 bits of 65541 would be
-        f.edit(ctl::Answer(1))->setText("65541");
-        f.dlg().OnChangeAnswer(1);
+        f.dlg().m_nExpected[1] = 5;               // what the low 16 bits of 65541 would be
+        f.edit(ctl::Answer(1))->setText("65541"); // any change of the text converts it
         f.edit(ctl::Answer(2))->setText("65536");
-        f.dlg().OnChangeAnswer(2);
         f.click(ctl::kGrade);
         QCOMPARE(f.text(ctl::Mark(1)), QString("誤"));
         QCOMPARE(f.text(ctl::Mark(2)), QString("誤"));

@@ -115,8 +115,13 @@ private slots:
         QFETCH(QString, message);
         QFETCH(int, copied);
         DrillFixture f;
+        CDrillDlg& d = f.dlg();
+        QString* edits[] = {&d.m_strAddLeftEdit,  &d.m_strAddRightEdit, &d.m_strSubLeftEdit,
+                            &d.m_strSubRightEdit, &d.m_strMulLeftEdit,  &d.m_strMulRightEdit,
+                            &d.m_strDivLeftEdit,  &d.m_strDivRightEdit};
         for (int i = 0; i < 8; ++i)
-            f.edit(ctl::kAddLeftLength + i)->setText(fields[i]);
+            *edits[i] = fields[i];
+        d.UpdateData(false); // the fields hold these texts; no length was typed
         f.click(ctl::kApplySettings);
         QCOMPARE(f.takeMessages(), QStringList{message});
         QCOMPARE(QApplication::focusWidget(), f.widget(ctl::Answer(1)));

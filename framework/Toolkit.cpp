@@ -1,0 +1,45 @@
+#include "framework/Toolkit.h"
+
+#include "resources/Texts.h"
+
+#include <QIcon>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace fw {
+
+namespace {
+QtMessageHandler g_previousHandler = nullptr;
+const char* g_programName = "";
+
+// The toolkit's only reaction to a display it cannot open is a fatal message and an abort,
+// which looks like a crash. While it starts, a fatal message ends the program plainly.
+void StartupHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        if (g_previousHandler)
+            g_previousHandler(type, context, message);
+        return;
+    }
+    std::fprintf(stderr, "%s: %s\n", g_programName, qUtf8Printable(LoadText(Text::NoDisplay)));
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+const char* BaseName(const char* path) {
+    const char* slash = path ? std::strrchr(path, '/') : nullptr;
+    return slash ? slash + 1 : (path ? path : "");
+}
+} // namespace
+
+std::unique_ptr<QApplication> StartToolkit(int& argc, char** argv, const AppIdentity& identity) {
+    g_programName = BaseName(argc > 0 ? argv[0] : nullptr);
+    g_previousHandler = qInstallMessageHandler(&StartupHandler);
+    auto application = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(g_previousHandler);
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(identity.desktopFileName));
+    QApplication::setWindowIcon(QIcon(QString::fromLatin1(identity.iconResource)));
+    return application;
+}
+
+} // namespace fw

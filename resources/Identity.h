@@ -1,0 +1,7 @@
+#pragma once
+// How the desktop knows the programs: desktop entry names and the window icons (Qt resources).
+
+#include "framework/Toolkit.h"
+
+inline constexpr fw::AppIdentity kDrillIdentity{"org.kantankeisan.drill",
+                                                ":/icons/kantan-keisan.png"};
