@@ -4,6 +4,13 @@
 set -euo pipefail
 program=$1
 if [ -z "${KK_E2E_INNER:-}" ]; then
+    # No display at all: a plain message and exit code 1, not the toolkit's abort.
+    rc=0
+    err=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>&1 >/dev/null) || rc=$?
+    [ "$rc" -eq 1 ] || { echo "without a display: exit code $rc, wanted 1"; exit 1; }
+    echo "$err" | grep -q 'ディスプレイを開けません' || { echo "without a display, stderr: $err"; exit 1; }
+    echo "without a display: says so, exit code 1"
+
     export KK_E2E_INNER=1
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
@@ -31,6 +38,10 @@ finish() { # $1: how it was closed
 }
 
 start
+# The window carries its icon, for the task bar and the window switcher.
+icon=$(xprop -id "$wid" -notype 32c _NET_WM_ICON)
+case "$icon" in "_NET_WM_ICON = 256, 256,"*) echo "window icon: 256 x 256" ;;
+    *) echo "no window icon: ${icon:0:200}"; exit 1 ;; esac
 xdotool key Escape
 finish "Esc"
 
