@@ -1,8 +1,16 @@
 #pragma once
 
+#include "config/ConfigFiles.h"
 #include "framework/WinApp.h"
+#include "unlock/UnlockCode.h"
+
+#include <cstdio>
 
 class CDrillApp : public CWinApp {
 public:
     bool InitInstance() override;
 };
+
+// The code of the settings file that decides; of one that is there but gives no code, says on
+// report which file and why (never what is in it).
+UnlockCode LoadUnlockCode(const ConfigFolders& folders, std::FILE* report);

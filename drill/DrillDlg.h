@@ -10,7 +10,7 @@
 
 #include "drill/PerRow.h"
 #include "framework/Dialog.h"
-#include "generate/UnlockCode.h"
+#include "unlock/UnlockCode.h"
 
 #include <QString>
 #include <QStringList>

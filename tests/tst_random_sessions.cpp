@@ -5,9 +5,9 @@
 
 #include "support/DrillFixture.h"
 
-#include "generate/UnlockCodeWriter.h"
 #include "resources/ControlIds.h"
 #include "resources/Texts.h"
+#include "unlock/UnlockCodeWriter.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -55,7 +55,8 @@ xdotool mousemove --window "$wid" "$x" "$y" click 1
 finish "終了"
 
 # A hostile settings file where the administrator's goes: 50 MB of bytes with a marker. The
-# program starts as with no code, says nothing of the file, and leaves it as it was.
+# program starts as with no code, says once which file is unusable and why (never what is in
+# it), and leaves it as it was.
 export XDG_CONFIG_DIRS=$XDG_RUNTIME_DIR/system
 mkdir -p "$XDG_CONFIG_DIRS/kantan-keisan"
 hostile=$XDG_CONFIG_DIRS/kantan-keisan/unlock.ini
@@ -67,4 +68,6 @@ xdotool key Escape
 finish "Esc, with a hostile settings file"
 [ "$(sha256sum "$hostile")" = "$before" ] || { echo "the settings file changed"; exit 1; }
 if grep -q HOSTILE-MARKER "$XDG_RUNTIME_DIR/stderr"; then echo "the file's contents were printed"; exit 1; fi
-echo "hostile settings file: untouched, not echoed"
+said=$(grep -c "^kantan-keisan: $hostile: 大きすぎます" "$XDG_RUNTIME_DIR/stderr" || true)
+[ "$said" -eq 1 ] || { echo "stderr: $(cat "$XDG_RUNTIME_DIR/stderr")"; exit 1; }
+echo "hostile settings file: untouched, named once, not echoed"
