@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for start-up: a bare Qt dialog with the drill window's 183 widgets (same
 // kinds, geometry and font) and nothing else: no handlers, no exchange, no colours.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Handler timings on the real window (offscreen platform), and the every-seed sweep.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_handlers
 

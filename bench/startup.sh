@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Whole-process start-up of kantan-keisan against the bare baseline dialog, under Xvfb:
 # time from exec to the window mapped, and peak resident memory. Prints medians and ratios.
 # Usage: bench/startup.sh BUILD_DIR [RUNS]

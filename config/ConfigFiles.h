@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the programs' INI files (kantan-keisan/NAME.ini) are looked for. The administrator's
 // folders come first and the first file that exists decides, so a learner's own file counts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The few INI files the programs read: a key's value in a section, for small files written by
 // hand or by our commands. Sections and keys compare without regard to ASCII case; blanks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drill window. One object holds the whole drill state; its handlers live in the room of
 // their subsystem:

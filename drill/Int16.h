@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // 16-bit arithmetic of the drill state: computed in int, narrowed with explicit wrapping.
 

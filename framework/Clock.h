@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The clock the program reads. One reading gives everything a handler needs, so a handler
 // reads the clock once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application-wide dialog colour pair: the surface of every dialog, its labels, button
 // texts and group-box captions take it; edit fields keep the system colours.

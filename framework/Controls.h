@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The control kinds of a dialog template, on Qt widgets. Internal to the framework.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A modal dialog built from a template, with a handler table and the data exchange between
 // controls and members. Callers speak in control numbers; the widgets stay in here.

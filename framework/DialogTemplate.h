@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A dialog template as data: the window and its controls in template order. The template
 // order is also the tab order and the stacking order (earlier controls lie on top).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Starting the toolkit for one of the programs: the application object, the name docks and
 // Wayland match windows to launchers by, and the window icon. Without a display the program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application object: one global instance, its title from string resource 57344 unless
 // it is given a name; AfxWinMain runs InitInstance and the message loop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Plain restatements of the number rules, for the differential fuzzers: digit strings are
 // compared as text, so they need no arithmetic that could overflow.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answer conversion against a plain restatement of its rule.
 #include "fuzz/Reference.h"
 #include "grade/AnswerConversion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The integer exchange's reading against a plain restatement of its rule.
 #include "framework/DialogInt.h"
 #include "fuzz/Reference.h"

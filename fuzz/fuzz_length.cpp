@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The length rule against the list of admitted texts.
 #include "settings/LengthRule.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The unlock settings file reader: any bytes, no crash; whatever it accepts is a supported
 // hash, and the file the command writes for it reads back the same.
 #include "unlock/UnlockCode.h"

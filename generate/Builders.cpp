@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operand builders of the four operations, one routine per kind taking the row.
 
 #include "drill/DrillDlg.h"

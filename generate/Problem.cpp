@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The problem command: its checks and lock, the operators of a set, and its rows.
 
 #include "drill/DrillDlg.h"

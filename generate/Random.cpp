@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The random digit primitives of the drill window.
 
 #include "generate/Random.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's pseudo-random generator: a 32-bit linear congruential generator whose values
 // are bits 16 to 30 of the state. The same seed always gives the same values.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Answer entry and grading.
 
 #include "drill/DrillDlg.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog template 101: the drill window and its 183 controls, in template order.
 
 #include "framework/DialogTemplate.h"

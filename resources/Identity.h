@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the desktop knows the programs: desktop entry names and the window icons (Qt resources).
 

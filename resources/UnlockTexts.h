@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The texts of the unlock code's command, and what the programs say of an unusable settings
 // file (UnlockTexts.cpp).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang and runs each for KK_FUZZ_SECONDS (default 30)
 # from a copy of its seed corpus. Longer: KK_FUZZ_SECONDS=3600 bash scripts/fuzz.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"

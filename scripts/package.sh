@@ -1,21 +1,27 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package, checks its desktop metadata, installs it on this machine, and
 # starts and closes the installed program under Xvfb.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-install_missing desktop-file-utils appstream dpkg-dev file
+install_missing desktop-file-utils appstream dpkg-dev file lintian man-db
 build "$root/build"
 desktop-file-validate "$root/packaging/org.kantankeisan.drill.desktop"
 appstreamcli validate --no-net "$root/packaging/org.kantankeisan.drill.metainfo.xml"
 (cd "$root/build" && rm -f ./*.deb && cpack -G DEB >/dev/null)
 deb=$(ls "$root"/build/kantan-keisan_*.deb)
 dpkg-deb --field "$deb" Package Version Depends
+# Lintian refuses to be quiet about running as root; that line is no finding.
+lintian --fail-on error,warning --no-tag-display-limit "$deb" 2>&1 | grep -v 'running with root privileges' || true
+lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || { echo "lintian: findings above"; exit 1; }
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "$deb" >/dev/null
 for f in /usr/bin/kantan-keisan /usr/bin/kantan-keisan-unlock-code \
     /usr/share/applications/org.kantankeisan.drill.desktop \
     /usr/share/icons/hicolor/scalable/apps/kantan-keisan.svg \
-    /usr/share/metainfo/org.kantankeisan.drill.metainfo.xml; do
+    /usr/share/metainfo/org.kantankeisan.drill.metainfo.xml \
+    /usr/share/man/man1/kantan-keisan.1.gz /usr/share/man/man1/kantan-keisan-unlock-code.1.gz \
+    /usr/share/doc/kantan-keisan/copyright /usr/share/doc/kantan-keisan/changelog.gz; do
     [ -e "$f" ] || { echo "missing after install: $f"; exit 1; }
 done
 bash "$root/tests/e2e/close.sh" /usr/bin/kantan-keisan

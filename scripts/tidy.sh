@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # clang-tidy over the program's own sources (not tests, benchmarks or fuzzers).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing clang-tidy

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The eight operand-length fields: where each is bound, what it admits, its default and the
 // message when "設定の変更" refuses it. Every admitted set is "1" up to a longest length.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a length field admits: exactly one ASCII digit from 1 up to the field's longest
 // length. No blanks, no line break, no leading zero, no full-width digit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operand-length handlers of the drill window.
 
 #include "drill/DrillDlg.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Storing a problem set, posing it again, and clearing the answer counts.
 
 #include "drill/DrillDlg.h"

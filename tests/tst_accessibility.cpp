@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What assistive tools see: every control reachable, named and of the right role, the
 // message boxes' texts, and the marks and counts after grading.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drill window's own state: what it shows at start, the operation buttons, the ENTRY
 // field and clearing the answer sheet.
 

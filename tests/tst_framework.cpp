@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog framework as the drill window uses it: template, keyboard, control kinds,
 // data exchange, colours and message boxes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random digits, the problem command, and the operand builders.
 
 #include "support/DrillFixture.h"

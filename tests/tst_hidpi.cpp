@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window at twice the pixel density: laid out in the same dialog units, drawn with twice
 // the pixels, nothing clipped away.
 

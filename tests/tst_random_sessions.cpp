@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long random sessions on the real window: whatever a learner clicks, types, pastes or
 // deletes, and however the clock moves, the drill keeps its rules after every step.
 //

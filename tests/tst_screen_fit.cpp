@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window on a screen whose free area is smaller than the window at its template size:
 // the largest font that lets the whole window with its frame fit, never below a legible size,
 // and the same layout in dialog units. Run once per small virtual screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operand-length settings.
 
 #include "support/DrillFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drill timer, storing and re-posing a set, and clearing the counts.
 
 #include "support/DrillFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The unlock code: its settings files, its hash, the problem command's lock, and the command
 // that stores it.
 

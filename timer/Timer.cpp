@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drill timer. START and END each read the clock once; the elapsed time is measured on
 // the steady clock, so neither the top of an hour nor a change of the wall clock distorts it.
 

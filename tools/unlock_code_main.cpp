@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kantan-keisan-unlock-code: asks for the unlock code twice, without echo, and stores its
 // hash in the learner's settings file (or with --system, the one every learner's program
 // reads first).

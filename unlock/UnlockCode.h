@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The code that lifts the problem command's lock after the first set. Only a crypt(3) hash
 // of it is ever stored or held; with none configured, no text unlocks.

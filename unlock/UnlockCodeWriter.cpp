@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "unlock/UnlockCodeWriter.h"
 
 #include "unlock/UnlockCode.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the real program under its own X server and closes the window twice: once with
 # Esc, once by clicking "終了". Each time the program must end with exit code 0.
 set -euo pipefail

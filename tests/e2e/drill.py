@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """One whole drill on the real program, through the accessibility layer as a screen reader
 would see it, with real key presses for the answers.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs drill.py against the real program: its own X server, its own D-Bus session with the
 # accessibility bus, and Qt's accessibility bridge switched on.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real drill window on the offscreen platform, with message boxes recorded and a clock
 // the test sets.
