@@ -108,9 +108,11 @@ void FieldEdit::SelectWhole() {
 }
 
 void FieldEdit::focusInEvent(QFocusEvent* event) {
+    m_takingFocus = true;
     QLineEdit::focusInEvent(event);
     if (isReadOnly() && hasSelectedText())
         SelectWhole();
+    m_takingFocus = false;
 }
 
 bool FieldEdit::ApplyEdit(QString text) {

@@ -32,6 +32,8 @@ public:
     FieldEdit(ControlKind kind, QWidget* parent);
     ControlKind Kind() const { return m_kind; }
     bool IsMasked() const { return echoMode() != QLineEdit::Normal; }
+    // While focus arrives: the caret and selection it sets are not news for assistive tools.
+    bool IsTakingFocus() const { return m_takingFocus; }
     // What the field shows of its text: '*' for each character of the masked field.
     QString Shown() const;
     // The program's own write; a read-only field then shows its text from the first character.
@@ -54,6 +56,7 @@ protected:
 private:
     bool Accept(QString& text) const; // text as the rules leave it (lower-cased)
     ControlKind m_kind;
+    bool m_takingFocus = false;
 };
 
 // The automatic radio buttons of a template form one group and one tab stop: Tab reaches the

@@ -107,8 +107,11 @@ public:
         return Field()->cursorPositionAt(Field()->mapFromGlobal(point));
     }
     void scrollToSubstring(int, int) override {} // the fields never scroll
-    QString attributes(int offset, int* start, int* end) const override {
-        *start = *end = offset;
+    // No attributes anywhere: one run over the whole text. (A screen reader splits what it
+    // reads at these runs; empty ones made it drop the last character.)
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
         return {};
     }
 
@@ -155,6 +158,14 @@ QString Mask(const QString& text) {
 // character came or went, never which.
 void Filter(QAccessibleEvent* event) {
     auto* field = dynamic_cast<FieldEdit*>(event->object());
+    // Qt tells of the caret and selection that focus sets before it tells of the focus; a
+    // screen reader then takes the field for the one already focused and says nothing of it
+    // (an empty field stays silent), or reads the selection instead of the field. The focus
+    // event that follows presents the field with its whole text.
+    if (field && field->IsTakingFocus() &&
+        (event->type() == QAccessible::TextCaretMoved ||
+         event->type() == QAccessible::TextSelectionChanged))
+        return;
     if (!field || !field->IsMasked()) {
         Forward(event);
         return;

@@ -216,6 +216,40 @@ private slots:
         QVERIFY(!f.window()->isVisible());
     }
 
+    // A screen reader reads a field as the line at its caret, split at attribute runs: the
+    // whole text, wherever the caret is and however focus left the selection.
+    void lineAtTheCaretIsTheWholeText_data() {
+        QTest::addColumn<int>("control");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("settings state") << ctl::kSettingsState << QString("初期設定");
+        QTest::newRow("length") << int(ctl::kAddLeftLength) << QString("2");
+        QTest::newRow("answer") << ctl::Answer(2) << QString("125");
+    }
+
+    void lineAtTheCaretIsTheWholeText() {
+        QFETCH(int, control);
+        QFETCH(QString, text);
+        DrillFixture f;
+        f.generate(ctl::kSelectAdd, 5);
+        if (control == ctl::Answer(2))
+            f.type(control, text);
+        f.dlg().GotoDlgCtrl(control); // as Tab: the text selected
+        QAccessibleTextInterface* t = Accessible(f.widget(control))->textInterface();
+        for (int offset : {0, 1, int(text.size()) - 1, int(text.size())}) {
+            int start = -1, end = -1;
+            QCOMPARE(t->textAtOffset(offset, QAccessible::LineBoundary, &start, &end), text);
+            QCOMPARE(start, 0);
+            QCOMPARE(end, int(text.size()));
+            // Readers split the line at attribute runs: one run, over all of it.
+            QVERIFY(t->attributes(offset, &start, &end).isEmpty());
+            QCOMPARE(start, 0);
+            QCOMPARE(end, int(text.size()));
+        }
+        int start = -1, end = -1;
+        QCOMPARE(t->textAtOffset(t->cursorPosition(), QAccessible::LineBoundary, &start, &end),
+                 text);
+    }
+
     void editableFieldsAreEditableOnly() {
         DrillFixture f;
         for (int id : {ctl::Answer(1), ctl::kDivRightLength, ctl::kEntry}) {

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# A drill done with the real screen reader: the program under Orca on its own X server,
+# with its own D-Bus session, speech server (sound into nothing) and window manager.
+# orca.py presses the keys and reads what Orca speaks from its debug file.
+set -euo pipefail
+program=$(readlink -f "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+if [ -z "${KK_ORCA_INNER:-}" ]; then
+    export KK_ORCA_INNER=1
+    # Orca will not start beside another Orca of the same user; a PID namespace of its own
+    # also ends every process of the run with it.
+    if [ "$(id -u)" -eq 0 ] && unshare --pid --fork --kill-child --mount-proc true 2>/dev/null; then
+        exec unshare --pid --fork --kill-child --mount-proc "$0" "$@"
+    fi
+    exec "$0" "$@"
+fi
+unset QT_QPA_PLATFORM
+run=$(mktemp -d)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    [ -n "${KK_ORCA_KEEP:-}" ] && echo "kept: $run" || rm -rf "$run"
+}
+trap cleanup EXIT
+export HOME=$run/home XDG_RUNTIME_DIR=$run/runtime XDG_CONFIG_HOME=$run/home/.config
+export XDG_DATA_HOME=$run/home/.local/share XDG_CACHE_HOME=$run/home/.cache
+export XDG_CONFIG_DIRS=$run/config-dirs
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$run/speechd" "$run/orca-prefs"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+# The server picks a free display number itself and tells it.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$run/display" >"$run/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$run/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n 1 "$run/display")"
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >"$run/openbox.log" 2>&1 &
+pids+=($!)
+
+dbus-daemon --session --nofork --print-address=1 >"$run/bus" 2>"$run/dbus.log" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$run/bus" ] && break; sleep 0.1; done
+export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$run/bus")
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$run/atspi.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+        >/dev/null 2>&1 && break
+    sleep 0.1
+done
+
+printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.asoundrc"
+cat >"$run/speechd/speechd.conf" <<CONF
+AudioOutputMethod "alsa"
+AudioALSADevice "default"
+AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
+DefaultModule espeak-ng
+LogLevel 5
+CONF
+speech-dispatcher -s -t 0 -C "$run/speechd" -c unix_socket -S "$run/speechd.sock" \
+    -L "$run/speechd-log" -l 5 >"$run/speechd.out" 2>&1 &
+pids+=($!)
+export SPEECHD_ADDRESS=unix_socket:$run/speechd.sock
+for _ in $(seq 100); do [ -S "$run/speechd.sock" ] && break; sleep 0.1; done
+
+cat >"$run/orca-prefs/user-settings.conf" <<'CONF'
+{
+  "general": {
+    "enableSpeech": true, "speechServerFactory": "orca.speechdispatcherfactory",
+    "keyboardLayout": 1, "enableKeyEcho": true, "enableBraille": false,
+    "enableSound": false, "enableTutorialMessages": false, "orcaModifierKeys": ["Insert", "KP_Insert"],
+    "profile": ["Default", "default"], "startingProfile": ["Default", "default"]
+  },
+  "keybindings": {}, "profiles": {"default": {"profile": ["Default", "default"]}},
+  "pronunciations": {}
+}
+CONF
+cat >"$run/orca-prefs/orca-customizations.py" <<'CONF'
+import sys
+from orca import debug
+if debug.debugFile:
+    debug.debugFile.reconfigure(line_buffering=True)
+CONF
+orca --debug-file="$run/orca-debug.out" -u "$run/orca-prefs" >"$run/orca.log" 2>&1 &
+pids+=($!)
+
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb LANG=C.UTF-8
+/usr/bin/python3 "$here/orca.py" "$program" "$run"
