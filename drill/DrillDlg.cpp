@@ -80,6 +80,7 @@ bool CDrillDlg::OnInitDialog() {
     SetDefaultLengths();
     m_strSettingsState = LoadText(Text::StateDefaults);
     UpdateData(false);
+    DescribeControls();
     SeedRandom();
     return true;
 }

@@ -23,6 +23,10 @@ public:
     ~CDrillDlg() override;
 
     void ClearAnswerSheet();
+    // What assistive tools are told beside the window's texts (drill/DrillSpeech.cpp).
+    void DescribeControls();
+    void DescribeRows();
+    QString GradingSummary() const;
     // The code that lifts the problem command's lock; none unless configured.
     void SetUnlockCode(UnlockCode code) { m_unlockCode = std::move(code); }
 
@@ -138,6 +142,7 @@ protected:
     std::span<const HandlerEntry> GetHandlerTable() const override;
     void DoDataExchange(CDataExchange* pDX) override;
     bool OnInitDialog() override;
+    void OnHandled(int control, Notify event, bool messageShown) override;
 
 private:
     void SetDefaultLengths();

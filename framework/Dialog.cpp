@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/Dialog.h"
 
+#include "framework/Announce.h"
 #include "framework/Colours.h"
 #include "framework/Controls.h"
 #include "framework/DialogInt.h"
@@ -11,6 +12,7 @@
 #include "resources/Texts.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -98,6 +100,9 @@ struct CDialog::Impl {
     std::vector<QWidget*> tabStops;                    // in template order
     std::vector<fw::RadioField*> radios;               // the one group of radio buttons
     int exchanging = 0;
+    int messagesShown = 0;
+    QPointer<QWidget> focusBeforeHandler;
+    QPointer<fw::Announcer> announcer;
     // The last text each int field was read as or written with. A field whose text is still
     // that very string (the same data, so no edit since) needs neither parsing nor writing;
     // this keeps the many exchanges of a problem set cheap.
@@ -147,6 +152,27 @@ void CDialog::SetAccessibleName(int control, const QString& name) {
 void CDialog::SetAccessibleDescription(int control, const QString& description) {
     if (QWidget* item = GetDlgItem(control); item && item->accessibleDescription() != description)
         item->setAccessibleDescription(description);
+}
+
+void CDialog::Announce(const QString& text) {
+    if (!d->window || text.isEmpty())
+        return;
+    if (!d->announcer)
+        d->announcer = new fw::Announcer(d->window);
+    // The announcement cuts short what the reader was saying of a control that the handler
+    // gave the focus to; so it says that too.
+    QString said = text;
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused != d->focusBeforeHandler && focused->window() == d->window) {
+        said += QStringLiteral("。") + focused->accessibleName();
+        if (!focused->accessibleDescription().isEmpty())
+            said += QStringLiteral(" ") + focused->accessibleDescription();
+    }
+    d->announcer->Say(said);
+}
+
+QString CDialog::LastAnnouncement() const {
+    return d->announcer ? d->announcer->LastSaid() : QString();
 }
 
 bool CDialog::Create() {
@@ -300,7 +326,10 @@ void CDialog::Dispatch(int control, Notify event) {
         return; // the exchange's own writes are not the learner's changes
     const auto& handlers = event == Notify::Clicked ? d->clicked : d->changed;
     if (const HandlerEntry* entry = handlers[control]) {
+        const int messagesBefore = d->messagesShown;
+        d->focusBeforeHandler = QApplication::focusWidget();
         entry->invoke(*this, entry->argument);
+        OnHandled(control, event, d->messagesShown != messagesBefore);
         return;
     }
     if (event == Notify::Clicked && control == IDOK)
@@ -352,6 +381,7 @@ void CDialog::GotoDlgCtrl(int control) {
 }
 
 void CDialog::MessageBox(const QString& text, fw::MessageIcon icon) {
+    ++d->messagesShown;
     fw::ShowMessage({d->window, AfxGetAppTitle(), text, icon});
 }
 

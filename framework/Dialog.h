@@ -95,6 +95,9 @@ public:
     void SetAccessibleName(int control, const QString& name);
     // Assistive tools speak a changed description of the focused control at once.
     void SetAccessibleDescription(int control, const QString& description);
+    // Says text to a screen-reader user at once.
+    void Announce(const QString& text);
+    QString LastAnnouncement() const;
 
     QWidget* GetWindow() const; // nullptr while no window exists
     QWidget* GetDlgItem(int control) const;
@@ -106,6 +109,8 @@ protected:
     virtual bool OnInitDialog();
     virtual void OnOK();     // exchange from the controls; close only if it succeeded
     virtual void OnCancel(); // close at once
+    // After a notification's handler has run; messageShown: it showed a message box.
+    virtual void OnHandled(int /*control*/, Notify /*event*/, bool /*messageShown*/) {}
 
 private:
     friend void DDX_Text(CDataExchange*, int, QString&);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/FieldAccessible.h"
 
+#include "framework/Announce.h"
+
 #include "framework/Controls.h"
 
 #include <QAccessible>
@@ -131,6 +133,8 @@ private:
 };
 
 QAccessibleInterface* Factory(const QString& key, QObject* object) {
+    if (key == QLatin1String("QWidget"))
+        return AnnouncerAccessible(object);
     if (key != QLatin1String("QLineEdit"))
         return nullptr;
     auto* field = dynamic_cast<FieldEdit*>(object);

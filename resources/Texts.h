@@ -72,6 +72,22 @@ enum class Text {
     NameDivRight,
     // Start-up
     NoDisplay,
+    // What a screen reader is told (descriptions and announcements)
+    SpokenAdd,
+    SpokenSub,
+    SpokenMul,
+    SpokenDiv,
+    SpokenProblem,       // %1 left, %2 the operation's word, %3 right
+    SpokenMarkedProblem, // %1 the problem, %2 its mark
+    SpokenGraded,        // %1 correct, %2 wrong, %3 blank
+    SpokenTimerStarted,
+    SpokenTimerEnded, // %1 seconds
+    DescTimerClear,
+    DescCountsClear,
+    DescAddLengths,
+    DescSubLengths,
+    DescMulLengths,
+    DescDivLengths,
     Count
 };
 

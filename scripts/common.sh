@@ -10,6 +10,7 @@ packages=(
     fonts-ipafont-mincho
     xvfb xauth xdotool x11-utils
     dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+    orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng openbox
     clang clang-tidy libclang-rt-14-dev
 )
 

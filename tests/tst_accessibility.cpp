@@ -12,7 +12,9 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QMap>
 #include <QMessageBox>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -248,6 +250,84 @@ private slots:
         int start = -1, end = -1;
         QCOMPARE(t->textAtOffset(t->cursorPosition(), QAccessible::LineBoundary, &start, &end),
                  text);
+    }
+
+    // Each answer says its problem in words; once graded, its mark too; a new or re-posed set
+    // says its own problems.
+    void answersSayTheirProblems() {
+        DrillFixture f;
+        QVERIFY(Accessible(f.widget(ctl::Answer(1)))->text(QAccessible::Description).isEmpty());
+        f.generate(ctl::kSelectAll, 4242);
+        const QMap<QString, QString> words{
+            {"+", "たす"}, {"-", "ひく"}, {"x", "かける"}, {"/", "わる"}};
+        const auto problem = [&](int r) {
+            return f.text(ctl::LeftOperand(r)) + " " + words.value(f.text(ctl::Operator(r))) + " " +
+                   f.text(ctl::RightOperand(r));
+        };
+        const auto description = [&](int id) {
+            return Accessible(f.widget(id))->text(QAccessible::Description);
+        };
+        QSet<QString> operators;
+        for (int r = 1; r <= ctl::kRowCount; ++r) {
+            QVERIFY(words.contains(f.text(ctl::Operator(r))));
+            operators << f.text(ctl::Operator(r));
+            QCOMPARE(description(ctl::Answer(r)), problem(r));
+            QCOMPARE(description(ctl::Operator(r)), words.value(f.text(ctl::Operator(r))));
+        }
+        QVERIFY(operators.size() > 1); // "ALL" mixes them
+        f.click(ctl::kStore);
+        f.type(ctl::Answer(1), "1");
+        f.click(ctl::kGrade);
+        for (int r = 1; r <= ctl::kRowCount; ++r)
+            QCOMPARE(description(ctl::Answer(r)), problem(r) + "、" + f.text(ctl::Mark(r)));
+        f.clock.SetWall(77);
+        f.click(ctl::kRepose);
+        for (int r = 1; r <= ctl::kRowCount; ++r)
+            QCOMPARE(description(ctl::Answer(r)), problem(r));
+    }
+
+    // The outcome of a command is said at once; a refused command says only its message.
+    void outcomesAreAnnounced() {
+        DrillFixture f;
+        f.generate(ctl::kSelectAdd, 9);
+        QAccessibleInterface* announcer = nullptr;
+        f.click(ctl::kTimerStart);
+        QCOMPARE(f.dlg().LastAnnouncement(),
+                 "タイマー スタート。1問目の答え " +
+                     Accessible(f.widget(ctl::Answer(1)))->text(QAccessible::Description));
+        for (QObject* child : f.window()->children())
+            if (auto* w = qobject_cast<QWidget*>(child);
+                w && Accessible(w)->role() == QAccessible::Notification)
+                announcer = Accessible(w);
+        QVERIFY(announcer);
+        QVERIFY(!announcer->state().invisible);
+        QCOMPARE(announcer->text(QAccessible::Name), f.dlg().LastAnnouncement());
+        f.click(ctl::kGrade); // refused while the timer runs
+        QCOMPARE(f.takeMessages(), QStringList{LoadText(Text::TimerRunning)});
+        QVERIFY(f.dlg().LastAnnouncement().startsWith("タイマー スタート"));
+        f.clock.Advance(12);
+        f.click(ctl::kTimerEnd);
+        QCOMPARE(f.dlg().LastAnnouncement(), "タイマー 終了、" + f.text(ctl::kSecondsNow) + "秒");
+        const QString answer = QString::number(f.text(ctl::LeftOperand(1)).toInt() +
+                                               f.text(ctl::RightOperand(1)).toInt());
+        f.type(ctl::Answer(1), answer);
+        f.type(ctl::Answer(2), "99999");
+        f.click(ctl::kGrade);
+        QCOMPARE(f.dlg().LastAnnouncement(), QString("1問正解、1問誤り、18問無解答"));
+        f.click(ctl::kStore);
+        QCOMPARE(f.dlg().LastAnnouncement(), LoadText(Text::Stored));
+    }
+
+    void lookAlikeControlsAreTold() {
+        DrillFixture f;
+        const auto description = [&](int id) {
+            return Accessible(f.widget(id))->text(QAccessible::Description);
+        };
+        QVERIFY(!description(ctl::kTimerClear).isEmpty());
+        QVERIFY(description(ctl::kTimerClear) != description(ctl::kCountsClear));
+        QCOMPARE(description(ctl::kAddLeftLength), QString("有効桁3-2、初期設定 2-1"));
+        QCOMPARE(description(ctl::kMulRightLength), QString("有効桁2-1、初期設定 1-1"));
+        QCOMPARE(description(ctl::kDivLeftLength), QString("有効桁3-1、初期設定 2-1"));
     }
 
     void editableFieldsAreEditableOnly() {

@@ -35,11 +35,31 @@ def settle(quiet=0.6, limit=15.0):
         time.sleep(0.05)
 
 
-def press(key):
+def press(*keys, delay=None):
     before = len(speech_lines())
-    subprocess.run(["xdotool", "key", "--clearmodifiers", key], check=True)
+    command = ["xdotool", "key", "--clearmodifiers"]
+    if delay:
+        command += ["--delay", str(delay)]
+    subprocess.run(command + list(keys), check=True)
     settle()
     return speech_lines()[before:]
+
+
+def fail(message, heard):
+    print("FAIL:", message)
+    print("heard:", heard)
+    sys.exit(1)
+
+
+def move_until(key, wanted, limit=45):
+    """Presses key until Orca speaks wanted; returns all that was heard on the way."""
+    heard = []
+    for _ in range(limit):
+        said = press(key)
+        heard += said
+        if any(line.strip().rstrip(".") == wanted for line in said):
+            return said
+    fail("never reached %r" % wanted, heard[-10:])
 
 
 def type_text(text):
@@ -82,6 +102,48 @@ def main():
                 print(key, "->", press(key))
         proc.kill()
         return 0
+
+    # The operation, from the keyboard: the row is one tab stop before "終了".
+    heard = press("shift+Tab")
+    if not any("radio button" in line for line in heard):
+        fail("Shift+Tab from 終了 did not reach the operation row", heard)
+    heard = press("Right")
+    if not any(line.startswith("-") for line in heard) or not any("selected radio button" in line for line in heard):
+        fail("Right did not choose '-'", heard)
+    print("operation chosen:", heard)
+
+    # ENTRY: heard as a password field, and nothing typed into it is spoken.
+    heard = press("shift+Tab")
+    if not any("ENTRY" in line and "password" in line for line in heard):
+        fail("ENTRY not announced", heard)
+    typed = "Kq7w"
+    heard = type_text(typed) + press("BackSpace")
+    for line in heard:
+        if any(c.lower() in line.lower() for c in typed) and "backspace" not in line.lower():
+            fail("a typed character of ENTRY was spoken", heard)
+    print("ENTRY typing heard as:", heard)
+
+    # Pose a set: focus goes to answer 1, which says its problem.
+    move_until("shift+Tab", "問題 push button")
+    heard = press("space")
+    spoken = " ".join(heard)
+    problem = re.search(r"(\d+) ひく (\d+)", spoken)
+    if "1問目の答え" not in spoken or not problem:
+        fail("answer 1 did not say its problem", heard)
+    print("after 問題:", heard)
+    answer = int(problem.group(1)) - int(problem.group(2))
+    type_text(str(answer))
+
+    # Grade: the counts are spoken at once.
+    heard = press(*(["Tab"] * 42), delay=60)
+    if not any("解答 push button" in line for line in heard[-3:]):
+        fail("42 tabs from answer 1 did not reach 解答", heard[-5:])
+    heard = press("space")
+    if not any("1問正解、0問誤り、19問無解答" in line for line in heard):
+        fail("grading was not announced", heard)
+    print("after 解答:", heard)
+    proc.kill()
+    print("orca: operation chosen, ENTRY silent, problem heard on its answer, grading heard")
     return 0
 
 

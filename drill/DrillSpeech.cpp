@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What a screen-reader user is told beside what the window shows: each answer field says its
+// problem (and, once graded, its mark), and the outcome of a command is announced.
+#include "drill/DrillDlg.h"
+
+#include "resources/ControlIds.h"
+#include "resources/Texts.h"
+
+#include <utility>
+
+namespace {
+
+// The operator's word, which speech engines read well ("+" is often not read at all).
+QString SpokenOperator(const QString& op) {
+    static constexpr std::pair<Text, Text> kWords[] = {
+        {Text::OpAdd, Text::SpokenAdd},
+        {Text::OpSub, Text::SpokenSub},
+        {Text::OpMul, Text::SpokenMul},
+        {Text::OpDiv, Text::SpokenDiv},
+    };
+    for (const auto& [sign, word] : kWords)
+        if (op == LoadText(sign))
+            return LoadText(word);
+    return op;
+}
+
+} // namespace
+
+void CDrillDlg::DescribeControls() {
+    static constexpr std::pair<int, Text> kDescriptions[] = {
+        {ctl::kTimerClear, Text::DescTimerClear},    {ctl::kCountsClear, Text::DescCountsClear},
+        {ctl::kAddLeftLength, Text::DescAddLengths}, {ctl::kAddRightLength, Text::DescAddLengths},
+        {ctl::kSubLeftLength, Text::DescSubLengths}, {ctl::kSubRightLength, Text::DescSubLengths},
+        {ctl::kMulLeftLength, Text::DescMulLengths}, {ctl::kMulRightLength, Text::DescMulLengths},
+        {ctl::kDivLeftLength, Text::DescDivLengths}, {ctl::kDivRightLength, Text::DescDivLengths},
+    };
+    for (const auto& [control, text] : kDescriptions)
+        SetAccessibleDescription(control, LoadText(text));
+    DescribeRows();
+}
+
+void CDrillDlg::DescribeRows() {
+    for (int r : kRows) {
+        const QString op = GetDlgItemText(ctl::Operator(r));
+        const QString word = SpokenOperator(op);
+        QString problem; // none on a sheet without problems (its operands show 0)
+        if (!op.isEmpty())
+            problem = LoadText(Text::SpokenProblem)
+                          .arg(GetDlgItemText(ctl::LeftOperand(r)), word,
+                               GetDlgItemText(ctl::RightOperand(r)));
+        const QString mark = GetDlgItemText(ctl::Mark(r));
+        SetAccessibleDescription(ctl::Operator(r), word);
+        SetAccessibleDescription(ctl::Answer(r),
+                                 mark.isEmpty() || problem.isEmpty()
+                                     ? problem
+                                     : LoadText(Text::SpokenMarkedProblem).arg(problem, mark));
+    }
+}
+
+QString CDrillDlg::GradingSummary() const {
+    int counts[3] = {0, 0, 0}; // correct, wrong, blank
+    for (int r : kRows) {
+        const QString mark = GetDlgItemText(ctl::Mark(r));
+        counts[0] += mark == LoadText(Text::MarkCorrect);
+        counts[1] += mark == LoadText(Text::MarkWrong);
+        counts[2] += mark == LoadText(Text::MarkBlank);
+    }
+    return LoadText(Text::SpokenGraded).arg(counts[0]).arg(counts[1]).arg(counts[2]);
+}
+
+void CDrillDlg::OnHandled(int control, Notify event, bool messageShown) {
+    if (event != Notify::Clicked)
+        return;
+    DescribeRows();
+    if (messageShown)
+        return; // the message box said what there was to say
+    switch (control) {
+    case ctl::kGrade:
+        Announce(GradingSummary());
+        break;
+    case ctl::kTimerStart:
+        Announce(LoadText(Text::SpokenTimerStarted));
+        break;
+    case ctl::kTimerEnd:
+        Announce(LoadText(Text::SpokenTimerEnded).arg(GetDlgItemText(ctl::kSecondsNow)));
+        break;
+    case ctl::kStore:
+        Announce(LoadText(Text::Stored));
+        break;
+    case ctl::kApplySettings:
+    case ctl::kDefaultSettings:
+        Announce(GetDlgItemText(ctl::kSettingsState));
+        break;
+    default:
+        break;
+    }
+}
