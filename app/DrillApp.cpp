@@ -2,7 +2,11 @@
 #include "app/DrillApp.h"
 
 #include "drill/DrillDlg.h"
+#include "record/RecordSettings.h"
+#include "record/Recorder.h"
 #include "resources/UnlockTexts.h"
+
+#include <optional>
 
 UnlockCode LoadUnlockCode(const ConfigFolders& folders, std::FILE* report) {
     const UnlockSetting setting = FindUnlockSetting(folders);
@@ -16,8 +20,15 @@ UnlockCode LoadUnlockCode(const ConfigFolders& folders, std::FILE* report) {
 
 bool CDrillApp::InitInstance() {
     SetDialogBkColor(QColor(0, 250, 0), QColor(0, 0, 255));
+    const ConfigFolders folders = StandardConfigFolders();
     CDrillDlg dlg;
-    dlg.SetUnlockCode(LoadUnlockCode(StandardConfigFolders(), stderr));
+    dlg.SetUnlockCode(LoadUnlockCode(folders, stderr));
+    // Nothing of the record is opened before the first grading.
+    std::optional<Recorder> recorder;
+    if (LoadRecordSettings(folders).enabled) {
+        recorder.emplace(StandardRecordPath());
+        dlg.SetAttemptSink(&*recorder);
+    }
     dlg.DoModal(); // which button closed it does not matter
     return true;
 }

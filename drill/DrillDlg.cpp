@@ -159,3 +159,13 @@ void CDrillDlg::ClearAnswerSheet() {
     m_strTimer.clear();
     UpdateData(false);
 }
+
+void CDrillDlg::OnHandled(int control, Notify event, bool messageShown) {
+    if (event != Notify::Clicked)
+        return;
+    DescribeRows();
+    if (messageShown)
+        return; // refused: the message box said why, and nothing happened
+    NoteForRecord(control);
+    AnnounceOutcome(control);
+}

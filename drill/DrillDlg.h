@@ -11,6 +11,7 @@
 
 #include "drill/PerRow.h"
 #include "framework/Dialog.h"
+#include "record/Attempt.h"
 #include "unlock/UnlockCode.h"
 
 #include <QString>
@@ -23,10 +24,15 @@ public:
     ~CDrillDlg() override;
 
     void ClearAnswerSheet();
+    // Where each grading is reported (drill/DrillRecord.cpp); none: not recorded.
+    void SetAttemptSink(AttemptSink* sink) { m_attemptSink = sink; }
+    // After a command that succeeded: what the record must know of it.
+    void NoteForRecord(int control);
     // What assistive tools are told beside the window's texts (drill/DrillSpeech.cpp).
     void DescribeControls();
     void DescribeRows();
     QString GradingSummary() const;
+    void AnnounceOutcome(int control); // of a command that succeeded
     // The code that lifts the problem command's lock; none unless configured.
     void SetUnlockCode(UnlockCode code) { m_unlockCode = std::move(code); }
 
@@ -164,4 +170,18 @@ private:
     void PlaceDivision(int row, std::int16_t left, std::int16_t right);
 
     UnlockCode m_unlockCode;
+
+    // The set as the record describes it, kept beside the drill state.
+    struct SetForRecord {
+        QString operation, lengths;
+        std::uint16_t seed = 0;
+        bool reposed = false;
+    };
+    void NotePosedSet(bool reposed);
+    void ReportGrading();
+    AttemptSink* m_attemptSink = nullptr;
+    SetForRecord m_posedSet, m_storedSet;
+    std::uint16_t m_lastSeed = 0; // of the last SeedRandom
+    int m_setSerial = 0;          // counts the sets posed
+    int m_timedSet = -1;          // the set the timer last started on
 };

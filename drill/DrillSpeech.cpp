@@ -68,12 +68,7 @@ QString CDrillDlg::GradingSummary() const {
     return LoadText(Text::SpokenGraded).arg(counts[0]).arg(counts[1]).arg(counts[2]);
 }
 
-void CDrillDlg::OnHandled(int control, Notify event, bool messageShown) {
-    if (event != Notify::Clicked)
-        return;
-    DescribeRows();
-    if (messageShown)
-        return; // the message box said what there was to say
+void CDrillDlg::AnnounceOutcome(int control) {
     switch (control) {
     case ctl::kGrade:
         Announce(GradingSummary());

@@ -16,7 +16,8 @@ RandomGenerator& ProgramRandom() {
 
 void CDrillDlg::SeedRandom() {
     const std::int64_t now = fw::Clock().Read().calendarSeconds;
-    ProgramRandom().Seed(static_cast<std::uint16_t>(static_cast<std::uint64_t>(now) & 0xFFFFu));
+    m_lastSeed = static_cast<std::uint16_t>(static_cast<std::uint64_t>(now) & 0xFFFFu);
+    ProgramRandom().Seed(m_lastSeed);
 }
 
 void CDrillDlg::DrawDigit() {

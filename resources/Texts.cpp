@@ -82,6 +82,31 @@ constexpr std::array<const char*, static_cast<int>(Text::Count)> kTexts = {
     "有効桁3-2、初期設定 2-1",
     "有効桁2-1、初期設定 1-1",
     "有効桁3-1、初期設定 2-1",
+    "%1 に学習の記録を書けません（%2）。書けるようになるまで記録を覚えておきます。",
+    "%1 は学習の記録として使えないので %2 に移し、新しい記録を始めました。",
+    "使い方: kantan-keisan-record [--db パス] [--csv [ファイル] | --csv-problems [ファイル]] "
+    "[--help | --version]",
+    "使い方: kantan-keisan-record [--db パス] [--csv [ファイル] | --csv-problems [ファイル]]\n"
+    "\n"
+    "学習の記録（採点ごとの結果）を書き出します。\n"
+    "\n"
+    "  --csv [ファイル]           1回の採点を1行に（learner,graded_at,operation,lengths,seed,\n"
+    "                             reposed,correct,wrong,blank,seconds）\n"
+    "  --csv-problems [ファイル]  1問を1行に（learner,graded_at,row,left,operator,right,\n"
+    "                             expected,answer,mark）\n"
+    "  --db パス                  ほかの記録ファイルを読む（既定: "
+    "~/.local/share/kantan-keisan/record.sqlite3）\n"
+    "  --help                     この説明を表示\n"
+    "  --version                  版を表示\n"
+    "\n"
+    "ファイルを省くか - にすると標準出力に書きます。CSV は UTF-8、RFC 4180 の形です。\n"
+    "読む記録ファイルは変えません。",
+    "%1: ファイルがありません",
+    "%1: 読めません",
+    "%1: 学習の記録ではありません",
+    "%1: このプログラムより新しい版の学習の記録です",
+    "%1 に書き込めません",
+    "不明な使い方です: %1",
 };
 
 } // namespace

@@ -88,6 +88,18 @@ enum class Text {
     DescSubLengths,
     DescMulLengths,
     DescDivLengths,
+    // The learning record (stderr)
+    RecordNotWritten, // %1 the file, %2 why
+    RecordMovedAside, // %1 the file, %2 where it went
+    // kantan-keisan-record's command line
+    RecordUsage,
+    RecordHelp,
+    RecordMissing,     // %1 the file
+    RecordUnreadable,  // %1 the file
+    RecordNotARecord,  // %1 the file
+    RecordNewer,       // %1 the file
+    RecordCannotWrite, // %1 the file
+    RecordBadOption,   // %1 the option
     Count
 };
 

@@ -10,6 +10,7 @@ fi
 unset QT_QPA_PLATFORM
 export XDG_RUNTIME_DIR=$(mktemp -d)
 export XDG_CONFIG_HOME=$XDG_RUNTIME_DIR/config XDG_CONFIG_DIRS=$XDG_RUNTIME_DIR/config-dirs
+export XDG_DATA_HOME=$XDG_RUNTIME_DIR/data
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
 /usr/libexec/at-spi-bus-launcher --launch-immediately &
 launcher=$!

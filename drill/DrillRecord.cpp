@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the learning record is told of each grading: the set as it was posed (operation,
+// applied lengths, seed, whether it was re-posed), every row, the counts and, for a timed
+// set, its seconds. Never anything of ENTRY.
+#include "drill/DrillDlg.h"
+
+#include "resources/ControlIds.h"
+#include "resources/Texts.h"
+
+#include <QUuid>
+
+namespace {
+QString OperationName(int operation) {
+    static const char* const kNames[] = {"+", "-", "x", "/", "ALL"};
+    return operation >= 1 && operation <= 5 ? QString::fromLatin1(kNames[operation - 1])
+                                            : QString();
+}
+} // namespace
+
+void CDrillDlg::NotePosedSet(bool reposed) {
+    ++m_setSerial;
+    if (reposed) {
+        m_posedSet = m_storedSet;
+        m_posedSet.reposed = true;
+        return;
+    }
+    m_posedSet.operation = OperationName(m_nOperation);
+    m_posedSet.lengths =
+        QStringLiteral("%1-%2 %3-%4 %5-%6 %7-%8")
+            .arg(m_strAddLeftLen, m_strAddRightLen, m_strSubLeftLen, m_strSubRightLen,
+                 m_strMulLeftLen, m_strMulRightLen, m_strDivLeftLen, m_strDivRightLen);
+    m_posedSet.seed = m_lastSeed;
+    m_posedSet.reposed = false;
+}
+
+void CDrillDlg::ReportGrading() {
+    if (!m_attemptSink)
+        return;
+    Attempt attempt;
+    attempt.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    attempt.gradedAt = IsoLocalNow();
+    attempt.learner = LoginName();
+    attempt.operation = m_posedSet.operation;
+    attempt.lengths = m_posedSet.lengths;
+    attempt.seed = m_posedSet.seed;
+    attempt.reposed = m_posedSet.reposed;
+    for (int r : kRows) {
+        AttemptRow& row = attempt.rows[static_cast<std::size_t>(r - 1)];
+        row = {m_nLeft[r], m_strOp[r], m_nRight[r], m_nExpected[r], m_strAnswer[r], m_strMark[r]};
+        attempt.correct += row.mark == LoadText(Text::MarkCorrect);
+        attempt.wrong += row.mark == LoadText(Text::MarkWrong);
+        attempt.blank += row.mark == LoadText(Text::MarkBlank);
+    }
+    // The seconds belong to this attempt only if the timer ran on this very set.
+    if (m_strTimer == LoadText(Text::TimerEndedState) && m_timedSet == m_setSerial)
+        attempt.seconds = m_nSecondsNow;
+    m_attemptSink->Record(attempt);
+}
+
+void CDrillDlg::NoteForRecord(int control) {
+    switch (control) {
+    case ctl::kProblem:
+        NotePosedSet(false);
+        break;
+    case ctl::kRepose:
+        NotePosedSet(true);
+        break;
+    case ctl::kStore:
+        m_storedSet = m_posedSet;
+        break;
+    case ctl::kTimerStart:
+        m_timedSet = m_setSerial;
+        break;
+    case ctl::kGrade:
+        ReportGrading();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The learning record in SQLite (Qt SQL): attempts and their problems, a schema version with
+// migrations, a WAL journal. The file is opened on the first write, never before; a file that
+// is not a sound record is moved aside (never overwritten) and a new record begun.
+
+#include "record/Attempt.h"
+
+#include <QString>
+#include <vector>
+
+class RecordStore {
+public:
+    explicit RecordStore(QString path);
+    ~RecordStore();
+    RecordStore(const RecordStore&) = delete;
+    RecordStore& operator=(const RecordStore&) = delete;
+
+    // Writes all the attempts in one transaction, or none of them. On failure, error says
+    // what failed (never an attempt's contents).
+    bool Write(const std::vector<Attempt>& attempts, QString* error);
+    const QString& Path() const { return m_path; }
+    // Where a damaged file was moved, if one was.
+    const QString& MovedAside() const { return m_movedAside; }
+    // The Qt SQL connection, once open (for tests that must reach the very connection).
+    const QString& ConnectionName() const { return m_connection; }
+
+private:
+    bool Open(QString* error);
+    void Close();
+    QString m_path;
+    QString m_connection;
+    QString m_movedAside;
+    bool m_open = false;
+};
+
+// The record's schema version that this program writes.
+inline constexpr int kRecordSchemaVersion = 1;
+// How long a write waits for another program holding the record.
+inline constexpr int kRecordBusyTimeoutMs = 200;
+
+// $XDG_DATA_HOME/kantan-keisan/record.sqlite3
+QString StandardRecordPath();

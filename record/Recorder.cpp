@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "record/Recorder.h"
+
+#include "resources/Texts.h"
+
+Recorder::Recorder(const QString& path, std::FILE* report) : m_store(path), m_report(report) {}
+
+Recorder::~Recorder() {
+    Flush();
+}
+
+void Recorder::Record(const Attempt& attempt) {
+    m_waiting.push_back(attempt);
+    Flush();
+}
+
+bool Recorder::Flush() {
+    if (m_waiting.empty())
+        return true;
+    QString error;
+    const bool written = m_store.Write(m_waiting, &error);
+    if (!m_store.MovedAside().isEmpty() && !m_toldMovedAside && m_report) {
+        m_toldMovedAside = true;
+        std::fprintf(
+            m_report, "kantan-keisan: %s\n",
+            qUtf8Printable(
+                LoadText(Text::RecordMovedAside).arg(m_store.Path(), m_store.MovedAside())));
+    }
+    if (written) {
+        m_waiting.clear();
+        m_toldFailure = false; // a later failure is news again
+        return true;
+    }
+    // The drill goes on as if nothing happened; an administrator can read why, once.
+    if (!m_toldFailure && m_report) {
+        m_toldFailure = true;
+        std::fprintf(m_report, "kantan-keisan: %s\n",
+                     qUtf8Printable(LoadText(Text::RecordNotWritten).arg(m_store.Path(), error)));
+    }
+    return false;
+}

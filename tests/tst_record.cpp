@@ -1,0 +1,561 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The learning record: what the real window records at each grading, in a real SQLite file;
+// the faults under which the drill goes on and nothing is lost; the settings; the exports of
+// the real kantan-keisan-record.
+
+#include "support/DrillFixture.h"
+
+#include "record/RecordSettings.h"
+#include "record/RecordStore.h"
+#include "record/Recorder.h"
+#include "resources/ControlIds.h"
+#include "resources/Texts.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// A connection of the test's own to a record file.
+class Db {
+public:
+    explicit Db(const QString& path, const QString& options = {}) {
+        static int serial = 0;
+        m_name = QStringLiteral("test-%1").arg(++serial);
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", m_name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(options);
+        db.open();
+    }
+    ~Db() {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+    QList<QVariantList> rows(const QString& sql) const {
+        QSqlQuery q(db());
+        QList<QVariantList> result;
+        if (!q.exec(sql))
+            qWarning() << q.lastError().text();
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i);
+            result << row;
+        }
+        return result;
+    }
+    QVariant value(const QString& sql) const {
+        const auto r = rows(sql);
+        return r.isEmpty() ? QVariant() : r.front().front();
+    }
+    bool exec(const QString& sql) const {
+        QSqlQuery q(db());
+        return q.exec(sql);
+    }
+
+private:
+    QString m_name;
+};
+
+// What a recorder said on its report stream.
+struct Report {
+    std::FILE* file = std::tmpfile();
+    ~Report() { std::fclose(file); }
+    QString text() const {
+        std::fflush(file);
+        std::rewind(file);
+        QByteArray all;
+        char buffer[512];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file))
+            all.append(buffer, qsizetype(n));
+        return QString::fromUtf8(all);
+    }
+};
+
+QString AnswerOf(DrillFixture& f, int r) {
+    const int left = f.text(ctl::LeftOperand(r)).toInt();
+    const int right = f.text(ctl::RightOperand(r)).toInt();
+    const QString op = f.text(ctl::Operator(r));
+    const int answer = op == "+"   ? left + right
+                       : op == "-" ? left - right
+                       : op == "x" ? left * right
+                                   : left / right;
+    return QString::number(answer);
+}
+
+QByteArray Sha(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+int Count(const QString& path) {
+    Db db(path);
+    return db.value("SELECT count(*) FROM attempts").toInt();
+}
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out, err;
+};
+
+Run RunRecord(const QStringList& args) {
+    QProcess p;
+    p.start(QCoreApplication::applicationDirPath() + "/../kantan-keisan-record", args);
+    p.waitForFinished();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+} // namespace
+
+class TestRecord : public QObject {
+    Q_OBJECT
+private slots:
+    void gradingIsRecordedWhole() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("data/kantan-keisan/record.sqlite3");
+        Report report;
+        Recorder recorder(path, report.file);
+        DrillFixture f;
+        f.dlg().SetAttemptSink(&recorder);
+        QVERIFY(!QFile::exists(path)); // nothing before the first grading
+        f.generate(ctl::kSelectSub, 0x12345);
+        f.type(ctl::kEntry, "Kq7w");
+        f.type(ctl::Answer(1), AnswerOf(f, 1));
+        f.type(ctl::Answer(2), "0999");
+        f.click(ctl::kGrade);
+        QCOMPARE(recorder.Waiting(), std::size_t{0});
+        QVERIFY(report.text().isEmpty());
+
+        Db db(path);
+        const auto attempts =
+            db.rows("SELECT learner, graded_at, operation, lengths, seed, reposed, "
+                    "correct, wrong, blank, seconds, uid FROM attempts");
+        QCOMPARE(attempts.size(), 1);
+        const QVariantList& a = attempts.front();
+        QCOMPARE(a[0].toString(), LoginName());
+        QVERIFY2(QRegularExpression(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d$)")
+                     .match(a[1].toString())
+                     .hasMatch(),
+                 qPrintable(a[1].toString()));
+        QCOMPARE(a[2].toString(), QString("-"));
+        QCOMPARE(a[3].toString(), QString("2-1 2-1 1-1 2-1"));
+        QCOMPARE(a[4].toInt(), 0x2345); // the low 16 bits of the clock second
+        QCOMPARE(a[5].toInt(), 0);
+        QCOMPARE(a[6].toInt(), 1);
+        QCOMPARE(a[7].toInt(), 1);
+        QCOMPARE(a[8].toInt(), 18);
+        QVERIFY(a[9].isNull()); // not timed
+        QVERIFY(!a[10].toString().isEmpty());
+        const auto problems =
+            db.rows("SELECT row, left_operand, operator, right_operand, expected, "
+                    "answer, mark FROM problems ORDER BY row");
+        QCOMPARE(problems.size(), 20);
+        for (int r = 1; r <= 20; ++r) {
+            const QVariantList& p = problems[r - 1];
+            QCOMPARE(p[0].toInt(), r);
+            QCOMPARE(p[1].toString(), f.text(ctl::LeftOperand(r)));
+            QCOMPARE(p[2].toString(), f.text(ctl::Operator(r)));
+            QCOMPARE(p[3].toString(), f.text(ctl::RightOperand(r)));
+            QCOMPARE(p[4].toString(), AnswerOf(f, r));
+            QCOMPARE(p[5].toString(), f.text(ctl::Answer(r)));
+            QCOMPARE(p[6].toString(), f.text(ctl::Mark(r)));
+        }
+        QCOMPARE(problems[1][5].toString(), QString("0999")); // as typed, not as converted
+        // ENTRY is never recorded, in any table or page of the file.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains("Kq7w"));
+        QFile wal(path + "-wal");
+        if (wal.open(QIODevice::ReadOnly))
+            QVERIFY(!wal.readAll().contains("Kq7w"));
+        QCOMPARE(QFileInfo(path).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                 QFileDevice::Permissions());
+    }
+
+    // Re-posed sets keep the stored set's seed; seconds belong only to the set they timed.
+    void reposedAndTimedAttempts() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("record.sqlite3");
+        Recorder recorder(path, nullptr);
+        DrillFixture f;
+        f.dlg().SetAttemptSink(&recorder);
+        f.generate(ctl::kSelectMul, 700);
+        f.click(ctl::kStore);
+        f.clock.SetWall(900);
+        f.click(ctl::kRepose);
+        f.click(ctl::kTimerStart);
+        f.clock.Advance(42);
+        f.click(ctl::kTimerEnd);
+        f.click(ctl::kGrade);     // timed, re-posed
+        f.click(ctl::kSelectAll); // the choice changes; the set graded next does not
+        f.click(ctl::kGrade);     // the same set again: the seconds still belong to it
+        f.dlg().SetUnlockCode({});
+        f.type(ctl::kEntry, "x");
+        f.click(ctl::kRepose);
+        f.click(ctl::kGrade); // re-posed again, not timed since
+        Db db(path);
+        const auto rows =
+            db.rows("SELECT operation, seed, reposed, seconds FROM attempts ORDER BY id");
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0], (QVariantList{"x", 700, 1, 42}));
+        QCOMPARE(rows[1], (QVariantList{"x", 700, 1, 42}));
+        QCOMPARE(rows[2][0].toString(), QString("x"));
+        QCOMPARE(rows[2][2].toInt(), 1);
+        QVERIFY(rows[2][3].isNull());
+    }
+
+    void refusedGradingIsNotRecorded() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("record.sqlite3");
+        Recorder recorder(path, nullptr);
+        DrillFixture f;
+        f.dlg().SetAttemptSink(&recorder);
+        f.click(ctl::kGrade); // no problems
+        QCOMPARE(f.takeMessages(), QStringList{LoadText(Text::NoProblems)});
+        QVERIFY(!QFile::exists(path));
+    }
+
+    // Whatever fails, the drill shows nothing, the attempt waits, and the next write that
+    // succeeds takes it along.
+    void faults_data() {
+        QTest::addColumn<QString>("fault");
+        for (const char* fault :
+             {"folder cannot be made", "database full", "locked", "read-only file"})
+            QTest::newRow(fault) << QString(fault);
+    }
+
+    void faults() {
+        QFETCH(QString, fault);
+        if (fault == "read-only file" && ::geteuid() == 0)
+            QSKIP("root writes read-only files");
+        QTemporaryDir dir;
+        QString path = dir.filePath("kantan-keisan/record.sqlite3");
+        std::unique_ptr<Db> holder;
+        if (fault == "folder cannot be made") {
+            QFile blocker(dir.filePath("kantan-keisan"));
+            QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder goes
+        }
+        Report report;
+        auto recorder = std::make_unique<Recorder>(path, report.file);
+        DrillFixture f;
+        f.dlg().SetAttemptSink(recorder.get());
+        f.generate(ctl::kSelectAdd, 31);
+        if (fault != "folder cannot be made") {
+            f.click(ctl::kGrade); // a first, sound write
+            QCOMPARE(recorder->Waiting(), std::size_t{0});
+            if (fault == "database full") {
+                Db store(path);
+                const QString pages = store.value("PRAGMA page_count").toString();
+                QSqlQuery q(QSqlDatabase::database(recorder->Store().ConnectionName(), false));
+                QVERIFY(q.exec("PRAGMA max_page_count=" + pages));
+            } else if (fault == "locked") {
+                holder = std::make_unique<Db>(path);
+                QVERIFY(holder->exec("BEGIN EXCLUSIVE"));
+                QVERIFY(holder->exec("INSERT INTO attempts (uid, graded_at, learner, operation, "
+                                     "lengths, seed, reposed, correct, wrong, blank) VALUES "
+                                     "('x', '', '', '', '', 0, 0, 0, 0, 0)"));
+            } else {
+                QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+            }
+        }
+        // A full database takes what still fits in its last pages.
+        int written = fault == "folder cannot be made" ? 0 : 1;
+        for (int tries = 0; tries < 200 && recorder->Waiting() == 0; ++tries) {
+            f.click(ctl::kGrade);
+            written += recorder->Waiting() == 0;
+        }
+        f.click(ctl::kGrade);
+        QVERIFY(f.takeMessages().isEmpty());
+        QCOMPARE(recorder->Waiting(), std::size_t{2});
+        const QString said = report.text();
+        QCOMPARE(said.count("kantan-keisan: "), 1); // once, whatever the number of failures
+        QVERIFY(said.contains(path));
+        // The cause goes away; the next grading writes everything that waited.
+        if (fault == "folder cannot be made") {
+            QVERIFY(QFile::remove(dir.filePath("kantan-keisan")));
+        } else if (fault == "database full") {
+            QSqlQuery q(QSqlDatabase::database(recorder->Store().ConnectionName(), false));
+            QVERIFY(q.exec("PRAGMA max_page_count=1000000"));
+        } else if (fault == "locked") {
+            QVERIFY(holder->exec("ROLLBACK"));
+            holder.reset();
+        } else {
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        }
+        f.click(ctl::kGrade);
+        QCOMPARE(recorder->Waiting(), std::size_t{0});
+        QCOMPARE(Count(path), written + 3);
+    }
+
+    // What waits when the window closes is written then, if it can be.
+    void waitingAttemptsGoWhenTheWindowCloses() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("record.sqlite3");
+        auto recorder = std::make_unique<Recorder>(path, nullptr);
+        {
+            DrillFixture f;
+            f.dlg().SetAttemptSink(recorder.get());
+            f.generate(ctl::kSelectDiv, 8);
+            f.click(ctl::kGrade);
+            Db holder(path);
+            QVERIFY(holder.exec("BEGIN EXCLUSIVE"));
+            QVERIFY(holder.exec("DELETE FROM attempts WHERE 0"));
+            f.click(ctl::kGrade);
+            QCOMPARE(recorder->Waiting(), std::size_t{1});
+            QVERIFY(holder.exec("ROLLBACK"));
+        }
+        recorder.reset(); // as the program ends
+        QCOMPARE(Count(path), 2);
+    }
+
+    // A file that is no record is kept, renamed aside, and a new record begins.
+    void damagedFilesAreMovedAside_data() {
+        QTest::addColumn<QByteArray>("content");
+        QByteArray garbage(70000, 0);
+        for (int i = 0; i < garbage.size(); ++i)
+            garbage[i] = char((i * 7919 + 13) % 251);
+        QTest::newRow("garbage") << garbage;
+        QTest::newRow("text") << QByteArray("my notes, not a database\n");
+    }
+
+    void damagedFilesAreMovedAside() {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("record.sqlite3");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        Report report;
+        Recorder recorder(path, report.file);
+        DrillFixture f;
+        f.dlg().SetAttemptSink(&recorder);
+        f.generate(ctl::kSelectAdd, 5);
+        f.click(ctl::kGrade);
+        QCOMPARE(recorder.Waiting(), std::size_t{0});
+        QCOMPARE(Count(path), 1);
+        const QStringList aside = QDir(dir.path()).entryList({"record.sqlite3.damaged-*"});
+        QCOMPARE(aside.size(), 1);
+        QFile kept(dir.filePath(aside.front()));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), content);
+        QVERIFY(report.text().contains(aside.front()));
+    }
+
+    void schemaVersions() {
+        QTemporaryDir dir;
+        // An empty database of version 0 gets the schema.
+        const QString old = dir.filePath("old.sqlite3");
+        {
+            Db db(old);
+            QVERIFY(db.exec("CREATE TABLE notes (x)"));
+        }
+        Recorder oldRecorder(old, nullptr);
+        DrillFixture f;
+        f.dlg().SetAttemptSink(&oldRecorder);
+        f.generate(ctl::kSelectAdd, 5);
+        f.click(ctl::kGrade);
+        QCOMPARE(oldRecorder.Waiting(), std::size_t{0});
+        QCOMPARE(Db(old).value("PRAGMA user_version").toInt(), kRecordSchemaVersion);
+        QCOMPARE(Db(old).value("SELECT count(*) FROM notes").toInt(), 0);
+        // A newer program's record is neither written nor moved.
+        const QString newer = dir.filePath("newer.sqlite3");
+        {
+            Db db(newer);
+            QVERIFY(db.exec("PRAGMA user_version=99"));
+            QVERIFY(db.exec("CREATE TABLE attempts (x)"));
+        }
+        const QByteArray before = Sha(newer);
+        Recorder newerRecorder(newer, nullptr);
+        f.dlg().SetAttemptSink(&newerRecorder);
+        f.click(ctl::kGrade);
+        QCOMPARE(newerRecorder.Waiting(), std::size_t{1});
+        QCOMPARE(Sha(newer), before);
+        QCOMPARE(QDir(dir.path()).entryList({"newer.sqlite3.damaged-*"}), QStringList());
+    }
+
+    // Two drill windows at once: both record into the one file.
+    void twoWindowsShareTheRecord() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("record.sqlite3");
+        Recorder first(path, nullptr), second(path, nullptr);
+        DrillFixture f;
+        f.generate(ctl::kSelectAdd, 5);
+        for (int i = 0; i < 6; ++i) {
+            f.dlg().SetAttemptSink(i % 2 ? &second : &first);
+            f.click(ctl::kGrade);
+        }
+        QCOMPARE(first.Waiting() + second.Waiting(), std::size_t{0});
+        QCOMPARE(Count(path), 6);
+        QCOMPARE(Db(path).value("PRAGMA journal_mode").toString(), QString("wal"));
+    }
+
+    void settingsTurnRecordingOff_data() {
+        QTest::addColumn<QByteArray>("system");
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("no file") << QByteArray() << QByteArray() << true;
+        QTest::newRow("learner off")
+            << QByteArray() << QByteArray("[record]\nenabled=false\n") << false;
+        QTest::newRow("learner on")
+            << QByteArray() << QByteArray("[Record]\n Enabled = true\n") << true;
+        QTest::newRow("administrator decides") << QByteArray("[record]\nenabled=no\n")
+                                               << QByteArray("[record]\nenabled=true\n") << false;
+        QTest::newRow("administrator's file without the key")
+            << QByteArray("[record]\nserver=\n") << QByteArray("[record]\nenabled=false\n") << true;
+    }
+
+    void settingsTurnRecordingOff() {
+        QFETCH(QByteArray, system);
+        QFETCH(QByteArray, user);
+        QFETCH(bool, enabled);
+        QTemporaryDir dir;
+        const ConfigFolders folders{{dir.filePath("system")}, dir.filePath("home")};
+        const auto put = [](const QString& folder, const QByteArray& content) {
+            if (content.isEmpty())
+                return;
+            QDir().mkpath(folder + "/kantan-keisan");
+            QFile file(folder + "/kantan-keisan/record.ini");
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        };
+        put(folders.system.front(), system);
+        put(folders.user, user);
+        QCOMPARE(LoadRecordSettings(folders).enabled, enabled);
+    }
+
+    // The exports of the real program, exactly.
+    void csvExports() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("record.sqlite3");
+        {
+            RecordStore store(path);
+            Attempt a;
+            a.uid = "u1";
+            a.gradedAt = "2026-12-01T09:00:00+09:00";
+            a.learner = "hana";
+            a.operation = "ALL";
+            a.lengths = "2-1 2-1 1-1 2-1";
+            a.seed = 65535;
+            a.correct = 18;
+            a.wrong = 1;
+            a.blank = 1;
+            for (int r = 0; r < 20; ++r)
+                a.rows[std::size_t(r)] = {std::int16_t(10 + r),    "+", 3, std::int16_t(13 + r),
+                                          QString::number(13 + r), "正"};
+            a.rows[1].answer = "1,5";
+            a.rows[1].mark = "誤";
+            a.rows[2].answer = "say \"hi\"\n";
+            a.rows[2].mark = "無";
+            Attempt b = a;
+            b.uid = "u2";
+            b.gradedAt = "2026-12-02T09:00:00+09:00";
+            b.learner = "taro, jr";
+            b.reposed = true;
+            b.seconds = 95;
+            QString error;
+            QVERIFY2(store.Write({b, a}, &error), qPrintable(error));
+        }
+        const QByteArray before = Sha(path);
+        const Run attempts = RunRecord({"--db", path, "--csv"});
+        QCOMPARE(attempts.exitCode, 0);
+        QCOMPARE(attempts.out,
+                 QByteArray("learner,graded_at,operation,lengths,seed,reposed,correct,wrong,blank,"
+                            "seconds\r\n"
+                            "hana,2026-12-01T09:00:00+09:00,ALL,2-1 2-1 1-1 2-1,65535,0,18,1,1,\r\n"
+                            "\"taro, jr\",2026-12-02T09:00:00+09:00,ALL,2-1 2-1 1-1 2-1,65535,1,18,"
+                            "1,1,95\r\n"));
+        const QString out = dir.filePath("problems.csv");
+        const Run problems = RunRecord({"--csv-problems", out, "--db", path});
+        QCOMPARE(problems.exitCode, 0);
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.size(), 1 + 40 + 1 + 2); // the quoted line break, and the last CRLF
+        QCOMPARE(lines[0],
+                 QByteArray("learner,graded_at,row,left,operator,right,expected,answer,mark\r"));
+        QCOMPARE(lines[1], QByteArray("hana,2026-12-01T09:00:00+09:00,1,10,+,3,13,13,正\r"));
+        QCOMPARE(lines[2], QByteArray("hana,2026-12-01T09:00:00+09:00,2,11,+,3,14,\"1,5\",誤\r"));
+        QCOMPARE(lines[3],
+                 QByteArray("hana,2026-12-01T09:00:00+09:00,3,12,+,3,15,\"say \"\"hi\"\""));
+        QCOMPARE(lines[4], QByteArray("\",無\r"));
+        QCOMPARE(Sha(path), before); // the record is only read
+    }
+
+    void csvErrors_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown option") << QStringList{"--frob"} << "不明な使い方です";
+        QTest::newRow("no export") << QStringList{} << "使い方";
+        QTest::newRow("missing file")
+            << QStringList{"--db", "@missing", "--csv"} << "ファイルがありません";
+        QTest::newRow("not a database")
+            << QStringList{"--db", "@garbage", "--csv"} << "学習の記録ではありません";
+        QTest::newRow("database, not a record")
+            << QStringList{"--db", "@other", "--csv"} << "学習の記録ではありません";
+        QTest::newRow("a folder") << QStringList{"--db", "@", "--csv"} << "読めません";
+        QTest::newRow("unwritable output")
+            << QStringList{"--db", "@record", "--csv", "@nofolder/x.csv"} << "書き込めません";
+        QTest::newRow("output over the record")
+            << QStringList{"--db", "@record", "--csv", "@record"} << "書き込めません";
+    }
+
+    void csvErrors() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        {
+            QFile garbage(dir.filePath("garbage"));
+            QVERIFY(garbage.open(QIODevice::WriteOnly));
+            garbage.write(QByteArray(5000, '\x5a'));
+            Db other(dir.filePath("other"));
+            QVERIFY(other.exec("CREATE TABLE t (x)"));
+            RecordStore store(dir.filePath("record"));
+            Attempt a;
+            a.uid = "u";
+            QVERIFY(store.Write({a}, nullptr));
+        }
+        QMap<QString, QByteArray> before;
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
+            before[name] = Sha(dir.filePath(name));
+        for (QString& arg : args)
+            if (arg.startsWith('@'))
+                arg = dir.filePath(arg.mid(1));
+        const Run run = RunRecord(args);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(QString::fromUtf8(run.err).contains(message), run.err.constData());
+        QVERIFY(run.err.startsWith("kantan-keisan-record: "));
+        QMap<QString, QByteArray> after;
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
+            after[name] = Sha(dir.filePath(name));
+        QCOMPARE(after, before); // nothing read is changed, and nothing is left behind
+    }
+
+    void helpAndVersion() {
+        const Run help = RunRecord({"--help"});
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY(help.out.contains("--csv-problems"));
+        const Run version = RunRecord({"--version"});
+        QCOMPARE(version.exitCode, 0);
+        QVERIFY(version.out.startsWith("kantan-keisan-record 1."));
+    }
+};
+
+QTEST_MAIN(TestRecord)
+#include "tst_record.moc"
