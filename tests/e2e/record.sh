@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The real program records a grading that survives a SIGKILL right after it, and the real
+# kantan-keisan-record reads it back.
+set -euo pipefail
+program=$1
+record_program=$2
+if [ -z "${KK_E2E_INNER:-}" ]; then
+    export KK_E2E_INNER=1
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+unset QT_QPA_PLATFORM
+run=$(mktemp -d)
+export XDG_RUNTIME_DIR=$run/runtime XDG_DATA_HOME=$run/data XDG_CONFIG_HOME=$run/config
+export XDG_CONFIG_DIRS=$run/config-dirs
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+pid=
+trap 'rm -rf "$run"; [ -z "$pid" ] || kill -9 "$pid" 2>/dev/null || true' EXIT
+db=$XDG_DATA_HOME/kantan-keisan/record.sqlite3
+
+"$program" 2>"$run/stderr" &
+pid=$!
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^簡単計算学習ソフト$' | head -n 1)
+[ -n "$wid" ] || { echo "window did not appear"; exit 1; }
+xdotool windowfocus --sync "$wid"
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+click() { # the centre of a control, in dialog units (the window is 320 x 217 of them)
+    xdotool mousemove --window "$wid" $(( ($1 + $3 / 2) * WIDTH / 320 )) $(( ($2 + $4 / 2) * HEIGHT / 217 )) click 1
+}
+click 110 1 11 7    # "x"
+click 212 10 32 11  # "問題"
+sleep 0.5
+xdotool type --delay 50 "42"
+click 8 185 32 11   # "解答"
+# Killed as soon as the grading is in the file: no chance to close anything cleanly.
+for _ in $(seq 100); do
+    [ -f "$db" ] && [ "$(sqlite3 "file:$db?mode=ro" 'SELECT count(*) FROM attempts' 2>/dev/null || echo 0)" = 1 ] && break
+    sleep 0.05
+done
+kill -9 "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
+[ "$(sqlite3 "$db" 'PRAGMA integrity_check')" = ok ] || { echo "record damaged"; exit 1; }
+csv=$("$record_program" --csv)
+lines=$("$record_program" --csv | wc -l)
+[ "$lines" -eq 2 ] || { echo "export: $csv"; exit 1; }
+case "$csv" in
+    # Not re-posed; row 1 answered (42 may even be right), the rest blank; no seconds.
+    *",x,2-1 2-1 1-1 2-1,"*",0,0,1,19,"* | *",x,2-1 2-1 1-1 2-1,"*",0,1,0,19,"*) ;;
+    *) echo "export: $csv"; exit 1 ;;
+esac
+problems=$("$record_program" --csv-problems | tail -n +2 | wc -l)
+[ "$problems" -eq 20 ] || { echo "problems: $problems"; exit 1; }
+"$record_program" --csv-problems | sed -n 2p | grep -q ',1,.*,x,.*,42,' || {
+    echo "row 1: $("$record_program" --csv-problems | sed -n 2p)"; exit 1; }
+echo "record: the grading survived SIGKILL, integrity ok, exported: ${csv##*$'\n'}"
