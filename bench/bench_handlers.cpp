@@ -6,12 +6,14 @@
 #include "framework/Clock.h"
 #include "framework/Colours.h"
 #include "framework/MessageBox.h"
+#include "record/Recorder.h"
 #include "resources/ControlIds.h"
 #include "resources/Texts.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -71,6 +73,27 @@ void BM_OnGrade(benchmark::State& state) {
         w.dlg.OnGrade();
 }
 BENCHMARK(BM_OnGrade)->Unit(benchmark::kMicrosecond);
+
+// Grading with its write into a real record file (a fresh one in a temporary folder; the
+// first write, which opens and makes the file, is outside the measured loop).
+void BM_OnGradeWithRecord(benchmark::State& state) {
+    QTemporaryDir dir;
+    Recorder recorder(dir.filePath("record.sqlite3"), nullptr);
+    Window w;
+    w.dlg.SetAttemptSink(&recorder);
+    w.dlg.m_nOperation = 5;
+    w.dlg.OnProblem();
+    w.dlg.NoteForRecord(ctl::kProblem);
+    w.dlg.OnGrade();
+    w.dlg.NoteForRecord(ctl::kGrade);
+    for (auto _ : state) {
+        w.dlg.OnGrade();
+        w.dlg.NoteForRecord(ctl::kGrade);
+    }
+    if (recorder.Waiting() != 0)
+        state.SkipWithError("the record was not written");
+}
+BENCHMARK(BM_OnGradeWithRecord)->Unit(benchmark::kMicrosecond);
 
 void BM_UpdateDataBothWays(benchmark::State& state) {
     Window w;
