@@ -16,11 +16,12 @@ lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || { echo "lintian: findi
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "$deb" >/dev/null
-for f in /usr/bin/kantan-keisan /usr/bin/kantan-keisan-unlock-code \
+for f in /usr/bin/kantan-keisan /usr/bin/kantan-keisan-unlock-code /usr/bin/kantan-keisan-record \
     /usr/share/applications/org.kantankeisan.drill.desktop \
     /usr/share/icons/hicolor/scalable/apps/kantan-keisan.svg \
     /usr/share/metainfo/org.kantankeisan.drill.metainfo.xml \
     /usr/share/man/man1/kantan-keisan.1.gz /usr/share/man/man1/kantan-keisan-unlock-code.1.gz \
+    /usr/share/man/man1/kantan-keisan-record.1.gz \
     /usr/share/doc/kantan-keisan/copyright /usr/share/doc/kantan-keisan/changelog.gz; do
     [ -e "$f" ] || { echo "missing after install: $f"; exit 1; }
 done
