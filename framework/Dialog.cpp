@@ -8,6 +8,7 @@
 #include "framework/DialogTemplate.h"
 #include "framework/DialogUnits.h"
 #include "framework/FieldAccessible.h"
+#include "framework/Fonts.h"
 #include "framework/WinApp.h"
 #include "resources/Texts.h"
 
@@ -43,10 +44,7 @@ QFont DialogFont(const fw::DialogTemplate& tpl, int pixelSize) {
     QFont font;
     // The template's face first, then Mincho faces that a Debian desktop has, so the
     // Japanese texts always find their glyphs.
-    font.setFamilies({QString::fromUtf8(tpl.fontFamily), QStringLiteral("IPA明朝"),
-                      QStringLiteral("IPAMincho"), QStringLiteral("IPAex明朝"),
-                      QStringLiteral("IPAexMincho"), QStringLiteral("Noto Serif CJK JP"),
-                      QStringLiteral("serif")});
+    font.setFamilies(QStringList{QString::fromUtf8(tpl.fontFamily)} + fw::MinchoFamilies());
     font.setPixelSize(pixelSize);
     return font;
 }

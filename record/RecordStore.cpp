@@ -65,6 +65,11 @@ bool IsDamaged(QSqlDatabase& db) {
     return check.value(0).toString() != QLatin1String("ok");
 }
 
+// An empty text is still a text: a blank answer is stored as "", never as NULL.
+QString Text(const QString& s) {
+    return s.isNull() ? QString(QLatin1String("")) : s;
+}
+
 int UserVersion(QSqlDatabase& db) {
     QSqlQuery query(db);
     return query.exec(QStringLiteral("PRAGMA user_version")) && query.next()
@@ -211,11 +216,11 @@ bool RecordStore::Write(const std::vector<Attempt>& attempts, QString* error) {
         "INSERT INTO problems (attempt_id, row, left_operand, operator, right_operand, expected, "
         "answer, mark) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const Attempt& a : attempts) {
-        const QVariantList values{a.uid,
-                                  a.gradedAt,
-                                  a.learner,
-                                  a.operation,
-                                  a.lengths,
+        const QVariantList values{Text(a.uid),
+                                  Text(a.gradedAt),
+                                  Text(a.learner),
+                                  Text(a.operation),
+                                  Text(a.lengths),
                                   int(a.seed),
                                   int(a.reposed),
                                   a.correct,
@@ -232,9 +237,14 @@ bool RecordStore::Write(const std::vector<Attempt>& attempts, QString* error) {
         const QVariant id = attempt.lastInsertId();
         for (std::size_t r = 0; r < a.rows.size(); ++r) {
             const AttemptRow& row = a.rows[r];
-            const QVariantList cells{id,         int(r + 1),     int(row.left),
-                                     row.op,     int(row.right), int(row.expected),
-                                     row.answer, row.mark};
+            const QVariantList cells{id,
+                                     int(r + 1),
+                                     int(row.left),
+                                     Text(row.op),
+                                     int(row.right),
+                                     int(row.expected),
+                                     Text(row.answer),
+                                     Text(row.mark)};
             for (int i = 0; i < cells.size(); ++i)
                 problem.bindValue(i, cells[i]);
             if (!problem.exec())

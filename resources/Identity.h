@@ -6,3 +6,5 @@
 
 inline constexpr fw::AppIdentity kDrillIdentity{"org.kantankeisan.drill",
                                                 ":/icons/kantan-keisan.png"};
+inline constexpr fw::AppIdentity kRecordIdentity{"org.kantankeisan.record",
+                                                 ":/icons/kantan-keisan-record.png"};

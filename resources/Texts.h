@@ -100,6 +100,52 @@ enum class Text {
     RecordNewer,       // %1 the file
     RecordCannotWrite, // %1 the file
     RecordBadOption,   // %1 the option
+    // The record window
+    RecordWindowTitle,
+    TabProgress,
+    TabAttempts,
+    TabPractice,
+    FilterOperation,
+    FilterAnyOperation,
+    FilterPeriod,
+    PeriodAll,
+    Period30Days,
+    Period7Days,
+    ColGradedAt,
+    ColLearner,
+    ColOperation,
+    ColLengths,
+    ColCorrect,
+    ColWrong,
+    ColBlank,
+    ColSeconds,
+    ColKind,
+    KindNew,
+    KindReposed,
+    ColRow,
+    ColProblem,
+    ColExpected,
+    ColAnswer,
+    ColMark,
+    ColPosed,
+    ColLastCorrect,
+    NeverCorrect,
+    ChartName,
+    ChartAxisTime,
+    ChartAxisCorrect,
+    ChartAxisSeconds,
+    ChartSeriesCorrect, // %1 the operation
+    ChartSeriesSeconds, // %1 the operation
+    ChartDescription,   // %1 attempts, %2 latest correct, %3 average correct
+    ChartBestTime,      // %1 seconds
+    ChartNoAttempts,
+    EmptyRecord,        // %1 the file
+    UnreadableRecord,   // %1 the file, %2 why
+    ProblemsOfAttempt,  // %1 when
+    AttemptsTableName,
+    ProblemsTableName,
+    PracticeTableName,
+    PracticeExplanation,
     Count
 };
 

@@ -501,7 +501,7 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
         QTest::newRow("unknown option") << QStringList{"--frob"} << "不明な使い方です";
-        QTest::newRow("no export") << QStringList{} << "使い方";
+        QTest::newRow("stray argument") << QStringList{"record.sqlite3"} << "不明な使い方です";
         QTest::newRow("missing file")
             << QStringList{"--db", "@missing", "--csv"} << "ファイルがありません";
         QTest::newRow("not a database")

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// kantan-keisan-record: the learning record's exports for teachers.
+// kantan-keisan-record: the learning record's window, and its exports for teachers.
 
 #include "record/RecordReader.h"
 #include "record/RecordStore.h"
 #include "record_app/CsvExport.h"
+#include "record_app/RecordWindow.h"
+#include "resources/Identity.h"
 #include "resources/Texts.h"
 
 #include <QCoreApplication>
@@ -26,37 +28,61 @@ int Fail(const QString& message) {
 
 enum class Export { None, Attempts, Problems };
 
-} // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QString db = StandardRecordPath();
+struct Options {
+    QString db;
     Export what = Export::None;
     QString out = QStringLiteral("-");
+    QString bad; // an argument not understood
+    bool help = false, version = false;
+};
+
+Options Parse(int argc, char** argv) {
+    Options o;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (std::strcmp(arg, "--help") == 0) {
-            std::printf("%s\n", qUtf8Printable(LoadText(Text::RecordHelp)));
-            return 0;
-        }
-        if (std::strcmp(arg, "--version") == 0) {
-            std::printf("kantan-keisan-record %s\n", KK_VERSION);
-            return 0;
-        }
-        if (std::strcmp(arg, "--db") == 0 && i + 1 < argc) {
-            db = QString::fromLocal8Bit(argv[++i]);
+            o.help = true;
+        } else if (std::strcmp(arg, "--version") == 0) {
+            o.version = true;
+        } else if (std::strcmp(arg, "--db") == 0 && i + 1 < argc) {
+            o.db = QString::fromLocal8Bit(argv[++i]);
         } else if ((std::strcmp(arg, "--csv") == 0 || std::strcmp(arg, "--csv-problems") == 0) &&
-                   what == Export::None) {
-            what = std::strcmp(arg, "--csv") == 0 ? Export::Attempts : Export::Problems;
+                   o.what == Export::None) {
+            o.what = std::strcmp(arg, "--csv") == 0 ? Export::Attempts : Export::Problems;
             if (i + 1 < argc && (argv[i + 1][0] != '-' || std::strcmp(argv[i + 1], "-") == 0))
-                out = QString::fromLocal8Bit(argv[++i]);
-        } else {
-            return Fail(LoadText(Text::RecordBadOption).arg(QString::fromLocal8Bit(arg)) + "\n" +
-                        LoadText(Text::RecordUsage));
+                o.out = QString::fromLocal8Bit(argv[++i]);
+        } else if (o.bad.isEmpty()) {
+            o.bad = QString::fromLocal8Bit(arg);
         }
     }
-    if (what == Export::None)
-        return Fail(LoadText(Text::RecordUsage));
+    return o;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o = Parse(argc, argv);
+    if (o.help) {
+        std::printf("%s\n", qUtf8Printable(LoadText(Text::RecordHelp)));
+        return 0;
+    }
+    if (o.version) {
+        std::printf("kantan-keisan-record %s\n", KK_VERSION);
+        return 0;
+    }
+    if (!o.bad.isEmpty())
+        return Fail(LoadText(Text::RecordBadOption).arg(o.bad) + "\n" +
+                    LoadText(Text::RecordUsage));
+    if (o.what == Export::None) { // the window: it needs a display, the exports do not
+        auto app = fw::StartToolkit(argc, argv, kRecordIdentity);
+        RecordWindow window(o.db.isEmpty() ? StandardRecordPath() : o.db);
+        window.show();
+        return app->exec();
+    }
+    QCoreApplication app(argc, argv);
+    const QString db = o.db.isEmpty() ? StandardRecordPath() : o.db;
+    const Export what = o.what;
+    const QString out = o.out;
 
     // The output first: a target that cannot be written costs the record nothing.
     QSaveFile file(out);

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "bench/RecordFixture.h"
+
+#include "record/RecordStore.h"
+
+#include <QDateTime>
+#include <random>
+
+bool MakeRecordFixture(const QString& path, int attempts, int days) {
+    RecordStore store(path);
+    std::mt19937 random(20261222u);
+    const char* const operations[] = {"+", "-", "x", "/", "ALL"};
+    const char* const signs[] = {"+", "-", "x", "/"};
+    const QDateTime end = QDateTime::currentDateTime();
+    std::vector<Attempt> batch;
+    for (int i = 0; i < attempts; ++i) {
+        Attempt a;
+        a.uid = QStringLiteral("fixture-%1").arg(i);
+        const double progress = attempts > 1 ? double(i) / (attempts - 1) : 1.0;
+        const qint64 span = qint64(days) * 86400;
+        a.gradedAt = end.addSecs(-span + qint64(progress * double(span)) - 60)
+                         .toOffsetFromUtc(9 * 3600)
+                         .toString(Qt::ISODate);
+        a.learner = QStringLiteral("hana");
+        const int op = int(random() % 5);
+        a.operation = QString::fromLatin1(operations[op]);
+        a.lengths = QStringLiteral("2-1 2-1 1-1 2-1");
+        a.seed = static_cast<std::uint16_t>(random());
+        a.reposed = random() % 4 == 0;
+        const double skill = 0.55 + 0.4 * progress;
+        for (std::size_t r = 0; r < a.rows.size(); ++r) {
+            const int s = op == 4 ? int(random() % 4) : op;
+            const int right = 1 + int(random() % 9);
+            const int left = s == 3 ? right * (1 + int(random() % 9)) : 10 + int(random() % 90);
+            const int expected = s == 0   ? left + right
+                                 : s == 1 ? left - right
+                                 : s == 2 ? left * right
+                                          : left / right;
+            const int roll = int(random() % 1000);
+            const bool right_answer = roll < int(skill * 1000);
+            const bool blank = !right_answer && roll % 3 == 0;
+            a.rows[r] = {std::int16_t(left),
+                         QString::fromLatin1(signs[s]),
+                         std::int16_t(right),
+                         std::int16_t(expected),
+                         blank ? QString()
+                               : QString::number(right_answer ? expected : expected + 1),
+                         QString::fromUtf8(right_answer ? "正"
+                                           : blank      ? "無"
+                                                        : "誤")};
+            a.correct += right_answer;
+            a.blank += blank;
+            a.wrong += !right_answer && !blank;
+        }
+        if (random() % 3 == 0)
+            a.seconds = int(60 + 240 * (1.0 - progress) + random() % 40);
+        batch.push_back(std::move(a));
+        if (batch.size() == 500 || i + 1 == attempts) {
+            QString error;
+            if (!store.Write(batch, &error)) {
+                qWarning("%s", qUtf8Printable(error));
+                return false;
+            }
+            batch.clear();
+        }
+    }
+    return true;
+}

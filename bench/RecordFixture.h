@@ -1,0 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A made-up learning record: attempts spread over the days before now, a learner who gets
+// better with time, some attempts timed, some re-posed. Deterministic for a given count.
+
+#include <QString>
+
+bool MakeRecordFixture(const QString& path, int attempts, int days);

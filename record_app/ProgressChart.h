@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The progress chart: correct answers per attempt (0 to 20) over time and, for timed
+// attempts, seconds on a second axis; one series of each per operation. Its accessible
+// description says in words what it shows.
+
+#include "record_app/RecordData.h"
+
+#include <QChartView>
+#include <vector>
+
+class ProgressChart : public QChartView {
+public:
+    explicit ProgressChart(QWidget* parent = nullptr);
+    // attempts newest first, already filtered.
+    void Show(const std::vector<const AttemptSummary*>& attempts);
+};
+
+QString DescribeProgress(const std::vector<const AttemptSummary*>& attempts);

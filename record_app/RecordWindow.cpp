@@ -1,0 +1,266 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "record_app/RecordWindow.h"
+
+#include "framework/Fonts.h"
+#include "record/RecordReader.h"
+#include "record_app/ProgressChart.h"
+#include "record_app/TextTableModel.h"
+#include "resources/Texts.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// How often the window looks whether the drill wrote to the record (a cheap query).
+constexpr int kPollMs = 1000;
+constexpr int kPracticeRows = 100;
+
+QTableView* MakeTable(QAbstractItemModel* model, Text name, QWidget* parent) {
+    auto* view = new QTableView(parent);
+    view->setModel(model);
+    view->setAccessibleName(LoadText(name));
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setTabKeyNavigation(false); // Tab leaves the table, the arrows move within it
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    view->setWordWrap(false);
+    return view;
+}
+
+QString When(const QString& iso) {
+    const QDateTime at = QDateTime::fromString(iso, Qt::ISODate);
+    return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : iso;
+}
+
+QString Problem(int left, const QString& op, int right) {
+    return QStringLiteral("%1 %2 %3").arg(left).arg(op).arg(right);
+}
+
+} // namespace
+
+RecordWindow::RecordWindow(QString path, QWidget* parent)
+    : QWidget(parent), m_path(std::move(path)) {
+    setWindowTitle(LoadText(Text::RecordWindowTitle));
+    QFont font = QApplication::font();
+    font.setFamilies(fw::MinchoFamilies());
+    QApplication::setFont(font); // the tables, tabs and chart too
+    setFont(font);
+
+    m_stack = new QStackedWidget(this);
+    m_message = new QLabel(m_stack);
+    m_message->setWordWrap(true);
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_message->setFocusPolicy(Qt::StrongFocus); // so a screen reader reads it
+    m_message->setMargin(24);
+
+    auto* record = new QWidget(m_stack);
+    auto* filters = new QHBoxLayout;
+    m_operation = new QComboBox(record);
+    m_operation->addItem(LoadText(Text::FilterAnyOperation), QString());
+    for (const char* op : {"+", "-", "x", "/", "ALL"})
+        m_operation->addItem(QString::fromLatin1(op), QString::fromLatin1(op));
+    m_period = new QComboBox(record);
+    m_period->addItem(LoadText(Text::PeriodAll), int(Period::All));
+    m_period->addItem(LoadText(Text::Period30Days), int(Period::Last30Days));
+    m_period->addItem(LoadText(Text::Period7Days), int(Period::Last7Days));
+    auto* operationLabel = new QLabel(LoadText(Text::FilterOperation), record);
+    operationLabel->setBuddy(m_operation);
+    auto* periodLabel = new QLabel(LoadText(Text::FilterPeriod), record);
+    periodLabel->setBuddy(m_period);
+    filters->addWidget(operationLabel);
+    filters->addWidget(m_operation);
+    filters->addSpacing(16);
+    filters->addWidget(periodLabel);
+    filters->addWidget(m_period);
+    filters->addStretch();
+
+    m_tabs = new QTabWidget(record);
+    m_chart = new ProgressChart(m_tabs);
+    m_tabs->addTab(m_chart, LoadText(Text::TabProgress));
+
+    m_attemptsModel = new TextTableModel(
+        {LoadText(Text::ColGradedAt), LoadText(Text::ColLearner), LoadText(Text::ColOperation),
+         LoadText(Text::ColLengths), LoadText(Text::ColCorrect), LoadText(Text::ColWrong),
+         LoadText(Text::ColBlank), LoadText(Text::ColSeconds), LoadText(Text::ColKind)},
+        this);
+    m_problemsModel = new TextTableModel({LoadText(Text::ColRow), LoadText(Text::ColProblem),
+                                          LoadText(Text::ColExpected), LoadText(Text::ColAnswer),
+                                          LoadText(Text::ColMark)},
+                                         this);
+    m_practiceModel = new TextTableModel({LoadText(Text::ColProblem), LoadText(Text::ColPosed),
+                                          LoadText(Text::ColWrong), LoadText(Text::ColBlank),
+                                          LoadText(Text::ColLastCorrect)},
+                                         this);
+    auto* attemptsPage = new QSplitter(Qt::Vertical, m_tabs);
+    m_attempts = MakeTable(m_attemptsModel, Text::AttemptsTableName, attemptsPage);
+    auto* problemsBox = new QWidget(attemptsPage);
+    auto* problemsLayout = new QVBoxLayout(problemsBox);
+    problemsLayout->setContentsMargins(0, 0, 0, 0);
+    m_problemsTitle = new QLabel(problemsBox);
+    m_problems = MakeTable(m_problemsModel, Text::ProblemsTableName, problemsBox);
+    m_problemsTitle->setBuddy(m_problems);
+    problemsLayout->addWidget(m_problemsTitle);
+    problemsLayout->addWidget(m_problems);
+    m_tabs->addTab(attemptsPage, LoadText(Text::TabAttempts));
+
+    auto* practicePage = new QWidget(m_tabs);
+    auto* practiceLayout = new QVBoxLayout(practicePage);
+    auto* practiceNote = new QLabel(LoadText(Text::PracticeExplanation), practicePage);
+    m_practice = MakeTable(m_practiceModel, Text::PracticeTableName, practicePage);
+    m_practice->setAccessibleDescription(LoadText(Text::PracticeExplanation));
+    practiceNote->setBuddy(m_practice);
+    practiceLayout->addWidget(practiceNote);
+    practiceLayout->addWidget(m_practice);
+    m_tabs->addTab(practicePage, LoadText(Text::TabPractice));
+
+    auto* recordLayout = new QVBoxLayout(record);
+    recordLayout->addLayout(filters);
+    recordLayout->addWidget(m_tabs);
+    m_stack->addWidget(m_message);
+    m_stack->addWidget(record);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_stack);
+    resize(900, 620);
+
+    connect(m_operation, &QComboBox::currentIndexChanged, this, [this] { ApplyFilters(); });
+    connect(m_period, &QComboBox::currentIndexChanged, this, [this] { ApplyFilters(); });
+    connect(m_attempts->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { ShowProblemsOf(current.row()); });
+    m_poll = new QTimer(this);
+    m_poll->setInterval(kPollMs);
+    connect(m_poll, &QTimer::timeout, this, [this] { Refresh(); });
+    m_poll->start();
+    Refresh(true);
+}
+
+RecordWindow::~RecordWindow() {
+    if (!m_connection.isEmpty())
+        CloseRecord(m_connection);
+}
+
+bool RecordWindow::ShowsRecord() const {
+    return m_stack->currentIndex() == 1;
+}
+
+void RecordWindow::ShowMessage(const QString& text) {
+    m_message->setText(text);
+    m_message->setAccessibleName(text);
+    m_stack->setCurrentIndex(0);
+}
+
+bool RecordWindow::EnsureOpen() {
+    if (!m_connection.isEmpty())
+        return true;
+    const OpenedRecord opened = OpenRecordReadOnly(m_path);
+    switch (opened.problem) {
+    case RecordOpenProblem::None:
+        m_connection = opened.connection;
+        return true;
+    case RecordOpenProblem::Missing:
+        ShowMessage(LoadText(Text::EmptyRecord).arg(m_path));
+        return false;
+    case RecordOpenProblem::Unreadable:
+        ShowMessage(LoadText(Text::UnreadableRecord)
+                        .arg(m_path, LoadText(Text::RecordUnreadable).arg(m_path)));
+        return false;
+    case RecordOpenProblem::NotARecord:
+        ShowMessage(LoadText(Text::UnreadableRecord)
+                        .arg(m_path, LoadText(Text::RecordNotARecord).arg(m_path)));
+        return false;
+    case RecordOpenProblem::NewerVersion:
+        ShowMessage(
+            LoadText(Text::UnreadableRecord).arg(m_path, LoadText(Text::RecordNewer).arg(m_path)));
+        return false;
+    }
+    return false;
+}
+
+void RecordWindow::Refresh(bool force) {
+    // A record that does not exist yet, or could not be read, is looked at again: the drill
+    // may make it at any time.
+    if (!EnsureOpen())
+        return;
+    const qint64 version = DataVersion(m_connection);
+    if (!force && version == m_version && m_stack->currentIndex() == 1)
+        return;
+    m_version = version;
+    m_all = LoadSummaries(m_connection);
+    if (m_all.empty()) {
+        ShowMessage(LoadText(Text::EmptyRecord).arg(m_path));
+        return;
+    }
+    std::vector<QStringList> practice;
+    for (const PracticeItem& p : LoadPractice(m_connection, kPracticeRows))
+        practice.push_back(
+            {Problem(p.left, p.op, p.right), QString::number(p.posed), QString::number(p.wrong),
+             QString::number(p.blank),
+             p.lastCorrect.isEmpty() ? LoadText(Text::NeverCorrect) : When(p.lastCorrect)});
+    m_practiceModel->SetRows(std::move(practice));
+    m_stack->setCurrentIndex(1);
+    ApplyFilters();
+}
+
+void RecordWindow::ApplyFilters() {
+    const QString operation = m_operation->currentData().toString();
+    const auto period = static_cast<Period>(m_period->currentData().toInt());
+    const QDateTime now = m_now.isValid() ? m_now : QDateTime::currentDateTime();
+    const qint64 selected = [&] {
+        const int row = m_attempts->currentIndex().row();
+        return row >= 0 && std::size_t(row) < m_shown.size() ? m_shown[std::size_t(row)]->id : -1;
+    }();
+    m_shown.clear();
+    std::vector<QStringList> rows;
+    for (const AttemptSummary& a : m_all) {
+        if (!PassesFilter(a, operation, period, now))
+            continue;
+        m_shown.push_back(&a);
+        rows.push_back({When(a.gradedAt), a.learner, a.operation, a.lengths,
+                        QString::number(a.correct), QString::number(a.wrong),
+                        QString::number(a.blank),
+                        a.seconds ? QString::number(*a.seconds) : QString(),
+                        LoadText(a.reposed ? Text::KindReposed : Text::KindNew)});
+    }
+    m_attemptsModel->SetRows(std::move(rows));
+    m_chart->Show(m_shown);
+    int keep = -1;
+    for (std::size_t i = 0; i < m_shown.size(); ++i)
+        if (m_shown[i]->id == selected)
+            keep = int(i);
+    if (keep >= 0)
+        m_attempts->selectRow(keep);
+    else
+        ShowProblemsOf(-1);
+}
+
+void RecordWindow::ShowProblemsOf(int row) {
+    std::vector<QStringList> rows;
+    if (row < 0 || std::size_t(row) >= m_shown.size()) {
+        m_problemsTitle->clear();
+        m_problemsModel->SetRows({});
+        return;
+    }
+    const AttemptSummary& a = *m_shown[std::size_t(row)];
+    int n = 0;
+    for (const AttemptRow& p : LoadProblems(m_connection, a.id))
+        rows.push_back({QString::number(++n), Problem(p.left, p.op, p.right),
+                        QString::number(p.expected), p.answer, p.mark});
+    m_problemsTitle->setText(LoadText(Text::ProblemsOfAttempt).arg(When(a.gradedAt)));
+    m_problemsModel->SetRows(std::move(rows));
+}

@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The record window on real SQLite records: its table, the problems of the selected attempt,
+// the problems to practise, the filters, the empty and the unreadable record, a grading that
+// arrives while it is open, and what the chart tells a screen reader.
+
+#include "record/RecordStore.h"
+#include "record_app/ProgressChart.h"
+#include "record_app/RecordWindow.h"
+#include "resources/Texts.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QLabel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QDateTime kNow = QDateTime::fromString("2026-12-22T12:00:00+09:00", Qt::ISODate);
+
+// An attempt of the given day before kNow, with rows built from (left, op, right, mark).
+struct RowSpec {
+    int left;
+    const char* op;
+    int right;
+    const char* mark;
+};
+
+Attempt Make(const QString& uid, double daysBefore, const QString& operation,
+             const std::vector<RowSpec>& specs, std::optional<int> seconds = {}) {
+    Attempt a;
+    a.uid = uid;
+    a.gradedAt =
+        kNow.addSecs(qint64(-daysBefore * 86400)).toOffsetFromUtc(9 * 3600).toString(Qt::ISODate);
+    a.learner = "hana";
+    a.operation = operation;
+    a.lengths = "2-1 2-1 1-1 2-1";
+    a.seconds = seconds;
+    for (std::size_t r = 0; r < a.rows.size(); ++r) {
+        const RowSpec s = r < specs.size() ? specs[r] : RowSpec{int(r) + 10, "+", 1, "正"};
+        const QString mark = QString::fromUtf8(s.mark);
+        a.rows[r] = {std::int16_t(s.left),
+                     s.op,
+                     std::int16_t(s.right),
+                     std::int16_t(s.left + s.right),
+                     mark == "正" ? QString::number(s.left + s.right) : QString(),
+                     mark};
+        a.correct += mark == "正";
+        a.wrong += mark == "誤";
+        a.blank += mark == "無";
+    }
+    return a;
+}
+
+QString Cell(QTableView* view, int row, int column) {
+    return view->model()->index(row, column).data().toString();
+}
+
+QByteArray Sha(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+class TestRecordWindow : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString m_path;
+
+    void Write(const std::vector<Attempt>& attempts) {
+        RecordStore store(m_path);
+        QString error;
+        QVERIFY2(store.Write(attempts, &error), qPrintable(error));
+    }
+
+private slots:
+    void init() {
+        static int n = 0;
+        m_path = m_dir.filePath(QStringLiteral("record-%1.sqlite3").arg(++n));
+    }
+
+    void tableNewestFirstAndProblemsOfTheSelected() {
+        Write({Make("a", 10, "+", {{7, "+", 5, "誤"}}), Make("b", 2, "x", {}, 95),
+               Make("c", 5, "-", {{9, "-", 4, "無"}})});
+        RecordWindow w(m_path);
+        w.SetNow(kNow);
+        w.Refresh(true);
+        QVERIFY(w.ShowsRecord());
+        QTableView* t = w.Attempts();
+        QCOMPARE(t->model()->rowCount(), 3);
+        QCOMPARE(Cell(t, 0, 2), QString("x"));
+        QCOMPARE(Cell(t, 1, 2), QString("-"));
+        QCOMPARE(Cell(t, 2, 2), QString("+"));
+        QCOMPARE(Cell(t, 0, 7), QString("95"));
+        QCOMPARE(Cell(t, 1, 7), QString());
+        QCOMPARE(Cell(t, 2, 4) + Cell(t, 2, 5) + Cell(t, 2, 6), QString("1910"));
+        QCOMPARE(Cell(t, 0, 8), LoadText(Text::KindNew));
+        QCOMPARE(w.Problems()->model()->rowCount(), 0);
+        // The keyboard: into the table, then down to the oldest attempt.
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        t->setFocus();
+        QTest::keyClick(t, Qt::Key_Home);
+        QTest::keyClick(t, Qt::Key_Down);
+        QTest::keyClick(t, Qt::Key_Down);
+        QCOMPARE(t->currentIndex().row(), 2);
+        QCOMPARE(w.Problems()->model()->rowCount(), 20);
+        QCOMPARE(Cell(w.Problems(), 0, 1), QString("7 + 5"));
+        QCOMPARE(Cell(w.Problems(), 0, 2), QString("12"));
+        QCOMPARE(Cell(w.Problems(), 0, 4), QString("誤"));
+    }
+
+    void problemsToPractise() {
+        // Missed twice each: 7 + 5 (wrong twice, posed 3 times), 6 x 3 (wrong once, blank once),
+        // 9 - 4 (blank twice): the ties go by wrongs. 8 / 2 was never missed.
+        Write({Make("a", 9, "ALL",
+                    {{7, "+", 5, "誤"}, {9, "-", 4, "無"}, {6, "x", 3, "誤"}, {8, "/", 2, "正"}}),
+               Make("b", 6, "ALL",
+                    {{7, "+", 5, "誤"}, {9, "-", 4, "無"}, {6, "x", 3, "無"}, {8, "/", 2, "正"}}),
+               Make("c", 1, "ALL", {{7, "+", 5, "正"}, {8, "/", 2, "正"}})});
+        RecordWindow w(m_path);
+        const auto rows = [&] {
+            QStringList r;
+            for (int i = 0; i < w.Practice()->model()->rowCount(); ++i)
+                r << Cell(w.Practice(), i, 0) + " " + Cell(w.Practice(), i, 1) + "/" +
+                         Cell(w.Practice(), i, 2) + "/" + Cell(w.Practice(), i, 3);
+            return r;
+        }();
+        QCOMPARE(rows, (QStringList{"7 + 5 3/2/0", "6 x 3 2/1/1", "9 - 4 2/0/2"}));
+        QVERIFY(Cell(w.Practice(), 0, 4).startsWith("2026-12-21")); // 7 + 5, right a day ago
+        QCOMPARE(Cell(w.Practice(), 1, 4), LoadText(Text::NeverCorrect));
+    }
+
+    void filters() {
+        Write({Make("a", 40, "+", {}), Make("b", 20, "+", {}), Make("c", 3, "-", {}),
+               Make("d", 1, "+", {}, 70)});
+        RecordWindow w(m_path);
+        w.SetNow(kNow);
+        w.Refresh(true);
+        const auto ops = [&] {
+            QStringList r;
+            for (const AttemptSummary* a : w.Shown())
+                r << a->operation + QString::number(qRound(double(a->at.secsTo(kNow)) / 86400));
+            return r;
+        };
+        QCOMPARE(ops(), (QStringList{"+1", "-3", "+20", "+40"}));
+        w.PeriodFilter()->setCurrentIndex(1); // last 30 days
+        QCOMPARE(ops(), (QStringList{"+1", "-3", "+20"}));
+        w.PeriodFilter()->setCurrentIndex(2); // last 7 days
+        QCOMPARE(ops(), (QStringList{"+1", "-3"}));
+        w.OperationFilter()->setCurrentIndex(w.OperationFilter()->findData("+"));
+        QCOMPARE(ops(), (QStringList{"+1"}));
+        QCOMPARE(w.Attempts()->model()->rowCount(), 1);
+        w.OperationFilter()->setCurrentIndex(w.OperationFilter()->findData("/"));
+        QCOMPARE(w.Attempts()->model()->rowCount(), 0);
+        QCOMPARE(w.Chart()->accessibleDescription(), LoadText(Text::ChartNoAttempts));
+    }
+
+    void chartTellsWhatItShows() {
+        Write({Make("a", 3, "+", {{1, "+", 1, "誤"}, {1, "+", 2, "誤"}}, 120),
+               Make("b", 2, "+", {{1, "+", 1, "無"}}, 95), Make("c", 1, "x", {})});
+        RecordWindow w(m_path);
+        QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(w.Chart());
+        QCOMPARE(chart->text(QAccessible::Name), LoadText(Text::ChartName));
+        // 3 attempts, the latest 20 right, on average (18 + 19 + 20) / 3 = 19.0, best 95 s.
+        QCOMPARE(chart->text(QAccessible::Description),
+                 LoadText(Text::ChartDescription).arg(3).arg(20).arg("19.0") +
+                     LoadText(Text::ChartBestTime).arg(95));
+        QVERIFY(w.Chart()->focusPolicy() & Qt::TabFocus);
+    }
+
+    void emptyAndUnreadableRecords() {
+        {
+            RecordWindow w(m_path); // no file at all
+            QVERIFY(!w.ShowsRecord());
+            QCOMPARE(w.Message()->text(), LoadText(Text::EmptyRecord).arg(m_path));
+            QVERIFY(!QFile::exists(m_path));
+        }
+        Write({});
+        {
+            RecordWindow w(m_path); // a record without attempts
+            QVERIFY(!w.ShowsRecord());
+            QCOMPARE(w.Message()->text(), LoadText(Text::EmptyRecord).arg(m_path));
+        }
+        QFile garbage(m_dir.filePath("garbage.sqlite3"));
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray(9000, '\x17'));
+        garbage.close();
+        const QByteArray before = Sha(garbage.fileName());
+        RecordWindow w(garbage.fileName());
+        QVERIFY(!w.ShowsRecord());
+        QVERIFY(w.Message()->text().contains(garbage.fileName()));
+        QVERIFY(
+            w.Message()->text().contains(LoadText(Text::RecordNotARecord).arg(garbage.fileName())));
+        QCOMPARE(Sha(garbage.fileName()), before);
+    }
+
+    // The drill writes while the window is open: it shows within two seconds, also when the
+    // record did not exist when the window opened.
+    void followsTheRecord() {
+        RecordWindow w(m_path);
+        QVERIFY(!w.ShowsRecord());
+        Write({Make("a", 1, "+", {})});
+        QTRY_VERIFY_WITH_TIMEOUT(w.ShowsRecord(), 2500);
+        QCOMPARE(w.Attempts()->model()->rowCount(), 1);
+        Write({Make("b", 0.5, "x", {{3, "x", 4, "誤"}})});
+        QTRY_COMPARE_WITH_TIMEOUT(w.Attempts()->model()->rowCount(), 2, 2500);
+        QCOMPARE(Cell(w.Attempts(), 0, 2), QString("x"));
+        QCOMPARE(Cell(w.Practice(), 0, 0), QString("3 x 4"));
+    }
+};
+
+QTEST_MAIN(TestRecordWindow)
+#include "tst_record_window.moc"
