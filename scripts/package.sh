@@ -5,7 +5,8 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing desktop-file-utils appstream dpkg-dev file lintian man-db
 build "$root/build"
-desktop-file-validate "$root/packaging/org.kantankeisan.drill.desktop"
+desktop-file-validate "$root/packaging/org.kantankeisan.drill.desktop" \
+    "$root/packaging/org.kantankeisan.record.desktop"
 appstreamcli validate --no-net "$root/packaging/org.kantankeisan.drill.metainfo.xml"
 (cd "$root/build" && rm -f ./*.deb && cpack -G DEB >/dev/null)
 deb=$(ls "$root"/build/kantan-keisan_*.deb)
@@ -18,6 +19,8 @@ sudo=()
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "$deb" >/dev/null
 for f in /usr/bin/kantan-keisan /usr/bin/kantan-keisan-unlock-code /usr/bin/kantan-keisan-record \
     /usr/share/applications/org.kantankeisan.drill.desktop \
+    /usr/share/applications/org.kantankeisan.record.desktop \
+    /usr/share/icons/hicolor/scalable/apps/kantan-keisan-record.svg \
     /usr/share/icons/hicolor/scalable/apps/kantan-keisan.svg \
     /usr/share/metainfo/org.kantankeisan.drill.metainfo.xml \
     /usr/share/man/man1/kantan-keisan.1.gz /usr/share/man/man1/kantan-keisan-unlock-code.1.gz \
