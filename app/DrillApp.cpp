@@ -11,7 +11,7 @@
 UnlockCode LoadUnlockCode(const ConfigFolders& folders, std::FILE* report) {
     const UnlockSetting setting = FindUnlockSetting(folders);
     if (setting.problem != UnlockProblem::None && setting.problem != UnlockProblem::NoFile)
-        std::fprintf(
+        (void)std::fprintf(
             report, "kantan-keisan: %s\n",
             qUtf8Printable(LoadUnlockText(UnlockText::UnusableFile)
                                .arg(setting.path, DescribeUnlockProblem(setting.problem))));

@@ -22,8 +22,9 @@ void StartupHandler(QtMsgType type, const QMessageLogContext& context, const QSt
             g_previousHandler(type, context, message);
         return;
     }
-    std::fprintf(stderr, "%s: %s\n", g_programName, qUtf8Printable(LoadText(Text::NoDisplay)));
-    std::fflush(stderr);
+    (void)std::fprintf(stderr, "%s: %s\n", g_programName,
+                       qUtf8Printable(LoadText(Text::NoDisplay)));
+    (void)std::fflush(stderr);
     std::_Exit(1);
 }
 

@@ -21,7 +21,7 @@ bool Recorder::Flush() {
     const bool written = m_store.Write(m_waiting, &error);
     if (!m_store.MovedAside().isEmpty() && !m_toldMovedAside && m_report) {
         m_toldMovedAside = true;
-        std::fprintf(
+        (void)std::fprintf(
             m_report, "kantan-keisan: %s\n",
             qUtf8Printable(
                 LoadText(Text::RecordMovedAside).arg(m_store.Path(), m_store.MovedAside())));
@@ -34,8 +34,9 @@ bool Recorder::Flush() {
     // The drill goes on as if nothing happened; an administrator can read why, once.
     if (!m_toldFailure && m_report) {
         m_toldFailure = true;
-        std::fprintf(m_report, "kantan-keisan: %s\n",
-                     qUtf8Printable(LoadText(Text::RecordNotWritten).arg(m_store.Path(), error)));
+        (void)std::fprintf(
+            m_report, "kantan-keisan: %s\n",
+            qUtf8Printable(LoadText(Text::RecordNotWritten).arg(m_store.Path(), error)));
     }
     return false;
 }

@@ -35,7 +35,7 @@ bool WriteQuery(const QString& connection, const char* header, const char* sql, 
 } // namespace
 
 QByteArray CsvField(const QString& value) {
-    const QByteArray utf8 = value.toUtf8();
+    QByteArray utf8 = value.toUtf8();
     if (!utf8.contains(',') && !utf8.contains('"') && !utf8.contains('\n') && !utf8.contains('\r'))
         return utf8;
     QByteArray quoted = utf8;

@@ -22,7 +22,7 @@
 namespace {
 
 int Fail(const QString& message) {
-    std::fprintf(stderr, "kantan-keisan-record: %s\n", qUtf8Printable(message));
+    (void)std::fprintf(stderr, "kantan-keisan-record: %s\n", qUtf8Printable(message));
     return 2;
 }
 

@@ -35,8 +35,8 @@ extern "C" void RestoreTerminalAndDie(int signal) {
         ::tcsetattr(STDIN_FILENO, TCSANOW, &g_savedTerminal);
     static const char newline = '\n';
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, &newline, 1);
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
+    (void)std::signal(signal, SIG_DFL);
+    (void)std::raise(signal);
 }
 
 void CatchTerminatingSignals() {
@@ -48,9 +48,9 @@ void CatchTerminatingSignals() {
 }
 
 void Say(const QString& text, std::FILE* stream = stderr) {
-    std::fputs(qUtf8Printable(text), stream);
-    std::fputc('\n', stream);
-    std::fflush(stream);
+    (void)std::fputs(qUtf8Printable(text), stream);
+    (void)std::fputc('\n', stream);
+    (void)std::fflush(stream);
 }
 
 // Longer lines are not codes; what is read is bounded however much is typed or piped.
@@ -88,8 +88,8 @@ LineRead ReadLine(std::string& line) {
 
 // Asks on the terminal with echo off.
 LineRead AskSecretLine(UnlockText prompt, std::string& line) {
-    std::fputs(qUtf8Printable(LoadUnlockText(prompt)), stderr);
-    std::fflush(stderr);
+    (void)std::fputs(qUtf8Printable(LoadUnlockText(prompt)), stderr);
+    (void)std::fflush(stderr);
     termios quiet = g_savedTerminal;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     g_echoOff = 1;
@@ -97,7 +97,7 @@ LineRead AskSecretLine(UnlockText prompt, std::string& line) {
     const LineRead result = ReadLine(line);
     ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTerminal);
     g_echoOff = 0;
-    std::fputc('\n', stderr);
+    (void)std::fputc('\n', stderr);
     return result;
 }
 
