@@ -54,3 +54,15 @@ problems=$("$record_program" --csv-problems | tail -n +2 | wc -l)
 "$record_program" --csv-problems | sed -n 2p | grep -q ',1,.*,x,.*,42,' || {
     echo "row 1: $("$record_program" --csv-problems | sed -n 2p)"; exit 1; }
 echo "record: the grading survived SIGKILL, integrity ok, exported: ${csv##*$'\n'}"
+
+# The record window of the real program shows it, with its own icon.
+"$record_program" 2>"$run/record-stderr" &
+pid=$!
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^学習の記録' | head -n 1)
+[ -n "$wid" ] || { echo "record window did not appear: $(cat "$run/record-stderr")"; exit 1; }
+icon=$(xprop -id "$wid" -notype 32c _NET_WM_ICON)
+case "$icon" in "_NET_WM_ICON = 256, 256,"*) ;; *) echo "record window: no icon"; exit 1 ;; esac
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
+echo "record window: shown with its icon"
