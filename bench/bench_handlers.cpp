@@ -6,6 +6,7 @@
 #include "framework/Clock.h"
 #include "framework/Colours.h"
 #include "framework/MessageBox.h"
+#include "generate/SetMaker.h"
 #include "record/Recorder.h"
 #include "resources/ControlIds.h"
 #include "resources/Texts.h"
@@ -106,26 +107,12 @@ BENCHMARK(BM_UpdateDataBothWays)->Unit(benchmark::kMicrosecond);
 
 // Every clock second once, "ALL" with default lengths, on the window-less dialog.
 void BM_SweepEverySeed(benchmark::State& state) {
-    SilentPresenter presenter;
-    fw::ManualClock clock;
-    fw::SetMessagePresenter(&presenter);
-    fw::SetClock(&clock);
-    CDrillDlg dlg;
-    dlg.m_strAddLeftLen = dlg.m_strSubLeftLen = dlg.m_strDivLeftLen = QStringLiteral("2");
-    dlg.m_strAddRightLen = dlg.m_strSubRightLen = dlg.m_strMulLeftLen = dlg.m_strMulRightLen =
-        dlg.m_strDivRightLen = QStringLiteral("1");
-    dlg.m_strSettingsState = LoadText(Text::StateDefaults);
-    dlg.m_nOperation = 5;
+    SetMaker maker;
+    const AppliedLengths lengths = DefaultLengths();
     for (auto _ : state) {
-        for (int seed = 0; seed < 65536; ++seed) {
-            dlg.m_bGenerated = 0;
-            clock.SetWall(seed);
-            dlg.OnProblem();
-        }
-        benchmark::DoNotOptimize(dlg.m_nExpected[20]);
+        for (int seed = 0; seed < 65536; ++seed)
+            benchmark::DoNotOptimize(maker.Make(std::uint16_t(seed), 5, lengths));
     }
-    fw::SetMessagePresenter(nullptr);
-    fw::SetClock(nullptr);
 }
 BENCHMARK(BM_SweepEverySeed)->Unit(benchmark::kMillisecond);
 

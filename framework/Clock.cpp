@@ -40,8 +40,10 @@ IClock* g_clock = &g_systemClock;
 IClock& Clock() {
     return *g_clock;
 }
-void SetClock(IClock* clock) {
+IClock* SetClock(IClock* clock) {
+    IClock* previous = g_clock == &g_systemClock ? nullptr : g_clock;
     g_clock = clock ? clock : &g_systemClock;
+    return previous;
 }
 
 } // namespace fw

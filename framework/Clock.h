@@ -41,6 +41,6 @@ private:
 
 // The clock the program uses; the system clock unless replaced (tests).
 IClock& Clock();
-void SetClock(IClock* clock); // nullptr restores the system clock
+IClock* SetClock(IClock* clock); // nullptr restores the system clock; returns the one before
 
 } // namespace fw

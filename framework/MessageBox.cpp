@@ -37,8 +37,10 @@ void ShowMessage(const MessageRequest& request) {
     g_presenter->Present(request);
 }
 
-void SetMessagePresenter(IMessagePresenter* presenter) {
+IMessagePresenter* SetMessagePresenter(IMessagePresenter* presenter) {
+    IMessagePresenter* previous = g_presenter == &g_qtPresenter ? nullptr : g_presenter;
     g_presenter = presenter ? presenter : &g_qtPresenter;
+    return previous;
 }
 
 } // namespace fw

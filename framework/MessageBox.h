@@ -31,6 +31,7 @@ public:
 };
 
 void ShowMessage(const MessageRequest& request);
-void SetMessagePresenter(IMessagePresenter* presenter); // nullptr restores the real one
+// nullptr restores the real one; returns the one before (nullptr: the real one).
+IMessagePresenter* SetMessagePresenter(IMessagePresenter* presenter);
 
 } // namespace fw

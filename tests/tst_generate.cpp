@@ -4,6 +4,7 @@
 #include "support/DrillFixture.h"
 
 #include "generate/Random.h"
+#include "generate/SetMaker.h"
 #include "resources/ControlIds.h"
 #include "resources/Texts.h"
 
@@ -236,11 +237,9 @@ private slots:
     // every row. Run on the window-less dialog (the exchanges have no controls to visit, the
     // handlers are the same); windowedEqualsWindowless shows both give the same sets.
     void sweepEverySeed() {
-        fw::ManualClock clock;
-        fw::SetClock(&clock);
         RecordingPresenter messages;
         fw::SetMessagePresenter(&messages);
-        CDrillDlg d;
+        SetMaker maker;
         struct Combo {
             int operation;
             int lengths[8];
@@ -263,23 +262,18 @@ private slots:
         const std::set<QString> oneDigitDivisions = {
             "2/1", "2/2", "3/1", "3/3", "4/1", "4/2", "4/4", "5/1", "5/5", "6/1", "6/2",
             "6/3", "6/6", "7/1", "7/7", "8/1", "8/2", "8/4", "8/8", "9/1", "9/3", "9/9"};
-        QString* const applied[8] = {&d.m_strAddLeftLen,  &d.m_strAddRightLen, &d.m_strSubLeftLen,
-                                     &d.m_strSubRightLen, &d.m_strMulLeftLen,  &d.m_strMulRightLen,
-                                     &d.m_strDivLeftLen,  &d.m_strDivRightLen};
         long sets = 0;
         for (const Combo& c : combos) {
+            AppliedLengths lengths;
             for (int i = 0; i < 8; ++i)
-                *applied[i] = QString::number(c.lengths[i]);
-            d.m_strSettingsState = LoadText(Text::StateApplied);
-            d.m_nOperation = std::int16_t(c.operation);
+                lengths[std::size_t(i)] = QString::number(c.lengths[i]);
             for (int seed = 0; seed < 65536; ++seed) {
-                d.m_bGenerated = 0;
-                clock.SetWall(seed);
-                d.OnProblem();
+                const PosedSet set = maker.Make(std::uint16_t(seed), c.operation, lengths);
                 ++sets;
                 for (int r = 1; r <= 20; ++r) {
-                    const int L = d.m_nLeft[r], R = d.m_nRight[r], E = d.m_nExpected[r];
-                    const QString& op = d.m_strOp[r];
+                    const PosedRow& row = set[std::size_t(r - 1)];
+                    const int L = row.left, R = row.right, E = row.expected;
+                    const QString& op = row.op;
                     // The message is only built for a failing row.
                     const auto fail = [&](const char* what) {
                         return QStringLiteral("%1: seed %2 operation %3 row %4: %5%6%7")
@@ -330,36 +324,25 @@ private slots:
 #undef SWEEP_CHECK
         QVERIFY(messages.requests.empty());
         QCOMPARE(sets, long(combos.size()) * 65536);
-        fw::SetClock(nullptr);
         fw::SetMessagePresenter(nullptr);
     }
 
     void windowedEqualsWindowless() {
         DrillFixture f;
-        CDrillDlg bare; // never created, so given the lengths the window starts with
-        for (const auto& [applied, value] : {std::pair{&CDrillDlg::m_strAddLeftLen, "2"},
-                                             {&CDrillDlg::m_strAddRightLen, "1"},
-                                             {&CDrillDlg::m_strSubLeftLen, "2"},
-                                             {&CDrillDlg::m_strSubRightLen, "1"},
-                                             {&CDrillDlg::m_strMulLeftLen, "1"},
-                                             {&CDrillDlg::m_strMulRightLen, "1"},
-                                             {&CDrillDlg::m_strDivLeftLen, "2"},
-                                             {&CDrillDlg::m_strDivRightLen, "1"}})
-            bare.*applied = QString::fromLatin1(value);
+        SetMaker maker;
         for (int seed = 0; seed < 65536; seed += 331) {
-            for (CDrillDlg* d : {&f.dlg(), &bare}) {
-                d->m_bGenerated = 0;
-                d->m_nOperation = 5;
-                d->m_strSettingsState = LoadText(Text::StateDefaults);
-            }
+            f.dlg().m_bGenerated = 0;
+            f.dlg().m_nOperation = 5;
             f.clock.SetWall(seed);
             f.dlg().OnProblem();
-            bare.OnProblem();
+            const PosedSet set = maker.Make(std::uint16_t(seed), 5, DefaultLengths());
             for (int r = 1; r <= 20; ++r) {
-                QCOMPARE(bare.m_nLeft[r], f.dlg().m_nLeft[r]);
-                QCOMPARE(bare.m_nRight[r], f.dlg().m_nRight[r]);
-                QCOMPARE(bare.m_strOp[r], f.dlg().m_strOp[r]);
-                QCOMPARE(f.text(ctl::LeftOperand(r)), QString::number(f.dlg().m_nLeft[r]));
+                const PosedRow& row = set[std::size_t(r - 1)];
+                QCOMPARE(row.left, f.dlg().m_nLeft[r]);
+                QCOMPARE(row.right, f.dlg().m_nRight[r]);
+                QCOMPARE(row.op, f.dlg().m_strOp[r]);
+                QCOMPARE(row.expected, f.dlg().m_nExpected[r]);
+                QCOMPARE(f.text(ctl::LeftOperand(r)), QString::number(row.left));
             }
         }
     }
