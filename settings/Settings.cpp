@@ -2,6 +2,7 @@
 // The operand-length handlers of the drill window.
 
 #include "drill/DrillDlg.h"
+#include "settings/LengthCheck.h"
 #include "settings/LengthFields.h"
 
 void CDrillDlg::SetDefaultLengths() {
@@ -25,18 +26,16 @@ void CDrillDlg::OnApplySettings() {
     UpdateData(true);
     if (RefuseWhileTimerRuns())
         return;
-    for (std::size_t i = 0; i < kLengthFields.size(); ++i) {
-        const LengthField& field = kLengthFields[i];
-        if (!IsAdmitted(this->*field.edit, field)) {
-            MessageBox(LoadText(field.refusal));
-            return;
-        }
-        this->*field.applied = this->*field.edit;
-        if (i == kSubtractionPairAfter && LengthDigits(m_strSubLeftLen) == 1 &&
-            LengthDigits(m_strSubRightLen) == 2) {
-            MessageBox(LoadText(Text::SubLengthPair));
-            return;
-        }
+    std::array<QString, 8> typed;
+    for (std::size_t i = 0; i < kLengthFields.size(); ++i)
+        typed[i] = this->*kLengthFields[i].edit;
+    const std::optional<LengthsRefusal> refusal = CheckLengths(typed);
+    const std::size_t applied = refusal ? refusal->applied : kLengthFields.size();
+    for (std::size_t i = 0; i < applied; ++i)
+        this->*kLengthFields[i].applied = typed[i];
+    if (refusal) {
+        MessageBox(LoadText(refusal->message));
+        return;
     }
     m_strSettingsState = LoadText(Text::StateApplied);
     UpdateData(false);
