@@ -146,6 +146,28 @@ enum class Text {
     ProblemsTableName,
     PracticeTableName,
     PracticeExplanation,
+    // Worksheets
+    SheetTitle,
+    SheetNumber,    // %1 the seed
+    SheetOperation, // %1 the operation
+    SheetLengths,   // %1 the lengths
+    SheetName,
+    SheetDate,
+    SheetTime,
+    SheetScore,
+    SheetKeyTitle,
+    SheetKeyNumber, // %1 the seed
+    SheetOpAll,
+    WorksheetUsage,
+    WorksheetHelp,
+    WorksheetBadOperation, // %1
+    WorksheetBadLengths,   // %1
+    WorksheetBadSeed,      // %1
+    WorksheetBadSets,      // %1
+    WorksheetBadPaper,     // %1
+    WorksheetNoOutput,
+    WorksheetCannotWrite,  // %1 the file, %2 why
+    WorksheetBadOption,    // %1
     Count
 };
 

@@ -8,7 +8,7 @@ packages=(
     cmake g++ make pkg-config
     qt6-base-dev libqt6sql6-sqlite sqlite3 qt6-charts-dev libqt6opengl6-dev libgl-dev libcrypt-dev libbenchmark-dev
     fonts-ipafont-mincho
-    xvfb xauth xdotool x11-utils
+    xvfb xauth xdotool x11-utils poppler-utils
     dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng openbox
     clang clang-tidy libclang-rt-14-dev

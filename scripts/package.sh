@@ -18,6 +18,7 @@ sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "$deb" >/dev/null
 for f in /usr/bin/kantan-keisan /usr/bin/kantan-keisan-unlock-code /usr/bin/kantan-keisan-record \
+    /usr/bin/kantan-keisan-worksheet /usr/share/man/man1/kantan-keisan-worksheet.1.gz \
     /usr/share/applications/org.kantankeisan.drill.desktop \
     /usr/share/applications/org.kantankeisan.record.desktop \
     /usr/share/icons/hicolor/scalable/apps/kantan-keisan-record.svg \

@@ -6,7 +6,7 @@ install_missing clang-tidy
 [ -f "$root/build/compile_commands.json" ] || build "$root/build"
 cd "$root"
 files=$(git ls-files 'app/*.cpp' 'drill/*.cpp' 'settings/*.cpp' 'generate/*.cpp' 'grade/*.cpp' \
-    'timer/*.cpp' 'stored_sets/*.cpp' 'record/*.cpp' 'record_app/*.cpp' 'resources/*.cpp' 'framework/*.cpp' 'tools/*.cpp' \
+    'timer/*.cpp' 'stored_sets/*.cpp' 'record/*.cpp' 'record_app/*.cpp' 'worksheet/*.cpp' 'resources/*.cpp' 'framework/*.cpp' 'tools/*.cpp' \
     'unlock/*.cpp' 'config/*.cpp')
 printf '%s\n' $files | xargs -P "$jobs" -n 4 clang-tidy -p "$root/build" --quiet 2>/dev/null
 echo "clang-tidy: no findings in $(echo $files | wc -w) files"

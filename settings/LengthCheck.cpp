@@ -8,7 +8,8 @@ std::optional<LengthsRefusal> CheckLengths(const std::array<QString, 8>& texts) 
         if (!IsAdmitted(texts[i], kLengthFields[i]))
             return LengthsRefusal{i, kLengthFields[i].refusal};
         // A one-digit number less a two-digit one: refused once both are applied.
-        if (i == kSubtractionPairAfter && LengthDigits(texts[2]) == 1 && LengthDigits(texts[3]) == 2)
+        if (i == kSubtractionPairAfter && LengthDigits(texts[2]) == 1 &&
+            LengthDigits(texts[3]) == 2)
             return LengthsRefusal{i + 1, Text::SubLengthPair};
     }
     return std::nullopt;

@@ -1,0 +1,212 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Worksheets from the real kantan-keisan-worksheet, read back with pdftotext: the very sets
+// the window poses for the same seeds, the answer key, the page count, and every refusal.
+
+#include "support/DrillFixture.h"
+
+#include "resources/ControlIds.h"
+#include "resources/Texts.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString err;
+};
+
+Run Worksheet(const QStringList& args) {
+    QProcess p;
+    p.start(QCoreApplication::applicationDirPath() + "/../kantan-keisan-worksheet", args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString PageText(const QString& pdf, int page) {
+    QProcess p;
+    p.start("pdftotext",
+            {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int Pages(const QString& pdf) {
+    QProcess p;
+    p.start("pdfinfo", {pdf});
+    p.waitForFinished();
+    const auto m =
+        QRegularExpression(R"(Pages:\s+(\d+))").match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The problems of a sheet page, by number: "L op R" with the window's operator signs.
+QMap<int, QString> Problems(const QString& text) {
+    QMap<int, QString> problems;
+    static const QRegularExpression problem(R"(\((\d+)\)\s+(\d+) (\S) (\d+) =)");
+    const QMap<QString, QString> window{{"+", "+"}, {"−", "-"}, {"×", "x"}, {"÷", "/"}};
+    for (auto it = problem.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        problems[m.captured(1).toInt()] =
+            m.captured(2) + window.value(m.captured(3), "?") + m.captured(4);
+    }
+    return problems;
+}
+
+QMap<int, int> Answers(const QString& block) {
+    QMap<int, int> answers;
+    static const QRegularExpression answer(R"(\((\d+)\)\s+(-?\d+))");
+    for (auto it = answer.globalMatch(block); it.hasNext();) {
+        const auto m = it.next();
+        answers[m.captured(1).toInt()] = m.captured(2).toInt();
+    }
+    return answers;
+}
+
+} // namespace
+
+class TestWorksheet : public QObject {
+    Q_OBJECT
+private slots:
+    // The sheets are the window's own sets: pose each seed in the real window and compare.
+    void sheetsAreTheWindowsSets_data() {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("control");
+        QTest::addColumn<QString>("lengths");
+        QTest::addColumn<int>("seed");
+        QTest::newRow("ALL, default lengths")
+            << "ALL" << int(ctl::kSelectAll) << QString() << 65534;
+        QTest::newRow("division") << "/" << int(ctl::kSelectDiv) << "2-1 2-1 1-1 3-1" << 777;
+        QTest::newRow("addition, long") << "+" << int(ctl::kSelectAdd) << "3-2 2-1 1-1 2-1" << 0;
+        QTest::newRow("subtraction") << "-" << int(ctl::kSelectSub) << "2-1 3-2 1-1 2-1" << 31000;
+        QTest::newRow("multiplication")
+            << "x" << int(ctl::kSelectMul) << "2-1 2-1 2-1 2-1" << 12345;
+    }
+
+    void sheetsAreTheWindowsSets() {
+        QFETCH(QString, op);
+        QFETCH(int, control);
+        QFETCH(QString, lengths);
+        QFETCH(int, seed);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("sheet.pdf");
+        QStringList args{"--op", op, "--seed", QString::number(seed), "--sets", "3", "-o", pdf};
+        if (!lengths.isEmpty())
+            args << "--lengths" << lengths;
+        const Run run = Worksheet(args);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(Pages(pdf), 3 + 1);
+        DrillFixture f;
+        if (!lengths.isEmpty())
+            f.applyLengths(lengths.split(QRegularExpression("[ -]")));
+        QVERIFY(f.takeMessages().isEmpty());
+        const QString key = PageText(pdf, 4);
+        for (int i = 0; i < 3; ++i) {
+            const int s = (seed + i) % 65536; // 65534, 65535, 0
+            f.dlg().m_bGenerated = 0;         // the lock is no matter here
+            f.generate(control, s);
+            QVERIFY(f.takeMessages().isEmpty());
+            const QString page = PageText(pdf, i + 1);
+            QVERIFY2(page.contains(LoadText(Text::SheetNumber).arg(s)), qPrintable(page));
+            const QMap<int, QString> problems = Problems(page);
+            QCOMPARE(problems.size(), 20);
+            // The key: the block of this set, up to the next one.
+            const int from = key.indexOf(LoadText(Text::SheetKeyNumber).arg(s));
+            QVERIFY(from >= 0);
+            const int next = key.indexOf(LoadText(Text::SheetKeyNumber).arg((s + 1) % 65536), from);
+            const QMap<int, int> answers = Answers(key.mid(from, next < 0 ? -1 : next - from));
+            QCOMPARE(answers.size(), 20);
+            for (int r = 1; r <= 20; ++r) {
+                QCOMPARE(problems.value(r), f.text(ctl::LeftOperand(r)) + f.text(ctl::Operator(r)) +
+                                                f.text(ctl::RightOperand(r)));
+                QCOMPARE(answers.value(r), int(f.dlg().m_nExpected[r]));
+            }
+        }
+    }
+
+    void pageCount_data() {
+        QTest::addColumn<int>("sets");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("1") << 1 << 2;
+        QTest::newRow("6") << 6 << 7;
+        QTest::newRow("7") << 7 << 9;
+        QTest::newRow("100") << 100 << 117;
+    }
+
+    void pageCount() {
+        QFETCH(int, sets);
+        QFETCH(int, pages);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("sheets.pdf");
+        QCOMPARE(Worksheet({"--sets", QString::number(sets), "--seed", "9", "-o", pdf}).exitCode,
+                 0);
+        QCOMPARE(Pages(pdf), pages);
+        const QString first = PageText(pdf, 1);
+        QVERIFY(first.contains(LoadText(Text::SheetTitle)));
+        QVERIFY(first.contains(LoadText(Text::SheetName)) &&
+                first.contains(LoadText(Text::SheetScore)));
+    }
+
+    void refusals_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        const QString pdf = "@out.pdf";
+        QTest::newRow("unknown operation")
+            << QStringList{"--op", "*", "-o", pdf} << "計算の種類が違います";
+        QTest::newRow("lengths not four pairs")
+            << QStringList{"--lengths", "2-1 2-1", "-o", pdf} << "4組";
+        QTest::newRow("addition left refused")
+            << QStringList{"--lengths", "4-1 2-1 1-1 2-1", "-o", pdf}
+            << LoadText(Text::AddLeftLength);
+        QTest::newRow("division right refused")
+            << QStringList{"--lengths", "2-1 2-1 1-1 2-2", "-o", pdf}
+            << LoadText(Text::DivRightLength);
+        QTest::newRow("subtraction pair") << QStringList{"--lengths", "2-1 1-2 1-1 2-1", "-o", pdf}
+                                          << LoadText(Text::SubLengthPair);
+        QTest::newRow("full-width digit") << QStringList{"--lengths", "２-1 2-1 1-1 2-1", "-o", pdf}
+                                          << LoadText(Text::AddLeftLength);
+        QTest::newRow("seed too large")
+            << QStringList{"--seed", "65536", "-o", pdf} << "0 から 65535";
+        QTest::newRow("seed negative") << QStringList{"--seed", "-1", "-o", pdf} << "0 から 65535";
+        QTest::newRow("sets 0") << QStringList{"--sets", "0", "-o", pdf} << "1 から 1000";
+        QTest::newRow("sets 1001") << QStringList{"--sets", "1001", "-o", pdf} << "1 から 1000";
+        QTest::newRow("paper") << QStringList{"--paper", "a3", "-o", pdf} << "a4 か letter";
+        QTest::newRow("no output") << QStringList{"--sets", "2"} << "-o";
+        QTest::newRow("unknown option")
+            << QStringList{"--colour", "red", "-o", pdf} << "不明な使い方";
+        QTest::newRow("folder missing")
+            << QStringList{"-o", "@missing/out.pdf"} << "書き込めません";
+        QTest::newRow("a folder") << QStringList{"-o", "@"} << "書き込めません";
+    }
+
+    void refusals() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        for (QString& a : args)
+            if (a.startsWith('@'))
+                a = dir.filePath(a.mid(1));
+        const Run run = Worksheet(args);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY(run.err.startsWith("kantan-keisan-worksheet: "));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList()); // nothing left behind
+    }
+
+    void helpAndVersion() {
+        QProcess p;
+        p.start(QCoreApplication::applicationDirPath() + "/../kantan-keisan-worksheet", {"--help"});
+        p.waitForFinished();
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains("--lengths"));
+    }
+};
+
+QTEST_MAIN(TestWorksheet)
+#include "tst_worksheet.moc"

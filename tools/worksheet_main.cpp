@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// kantan-keisan-worksheet: printable worksheets of exactly the drill's sets.
+
+#include "framework/Clock.h"
+#include "resources/Texts.h"
+#include "settings/LengthCheck.h"
+#include "worksheet/Sheet.h"
+
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#ifndef KK_VERSION
+#define KK_VERSION "0"
+#endif
+
+namespace {
+
+int Fail(const QString& message) {
+    (void)std::fprintf(stderr, "kantan-keisan-worksheet: %s\n", qUtf8Printable(message));
+    return 2;
+}
+
+std::optional<int> ParseOperation(const QString& text) {
+    const char* const names[] = {"+", "-", "x", "/", "ALL"};
+    for (int i = 0; i < 5; ++i)
+        if (text == QLatin1String(names[i]))
+            return i + 1;
+    return std::nullopt;
+}
+
+std::optional<long> ParseNumber(const QString& text, long low, long high) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,7}$"));
+    if (!digits.match(text).hasMatch())
+        return std::nullopt;
+    const long value = text.toLong();
+    return value >= low && value <= high ? std::optional<long>(value) : std::nullopt;
+}
+
+// "2-1 2-1 1-1 2-1": four pairs; each length is checked by the settings' own rules.
+std::optional<AppliedLengths> ParseLengths(const QString& text) {
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*(\\S)-(\\S)\\s+(\\S)-(\\S)\\s+(\\S)-(\\S)\\s+(\\S)-(\\S)\\s*$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    AppliedLengths lengths;
+    for (int i = 0; i < 8; ++i)
+        lengths[std::size_t(i)] = m.captured(i + 1);
+    return lengths;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    SheetRequest request;
+    request.seed = static_cast<std::uint16_t>(
+        static_cast<std::uint64_t>(fw::Clock().Read().calendarSeconds) & 0xFFFFu);
+    QString out;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        const QString value = hasValue ? QString::fromLocal8Bit(argv[i + 1]) : QString();
+        if (std::strcmp(arg, "--help") == 0) {
+            std::printf("%s\n", qUtf8Printable(LoadText(Text::WorksheetHelp)));
+            return 0;
+        }
+        if (std::strcmp(arg, "--version") == 0) {
+            std::printf("kantan-keisan-worksheet %s\n", KK_VERSION);
+            return 0;
+        }
+        if (!hasValue || std::strncmp(arg, "-", 1) != 0)
+            return Fail(LoadText(Text::WorksheetBadOption).arg(QString::fromLocal8Bit(arg)) + "\n" +
+                        LoadText(Text::WorksheetUsage));
+        ++i;
+        if (std::strcmp(arg, "--op") == 0) {
+            const auto op = ParseOperation(value);
+            if (!op)
+                return Fail(LoadText(Text::WorksheetBadOperation).arg(value));
+            request.operation = *op;
+        } else if (std::strcmp(arg, "--lengths") == 0) {
+            const auto lengths = ParseLengths(value);
+            if (!lengths)
+                return Fail(LoadText(Text::WorksheetBadLengths).arg(value));
+            // The very messages of "設定の変更".
+            if (const auto refusal = CheckLengths(*lengths))
+                return Fail(LoadText(refusal->message));
+            request.lengths = *lengths;
+        } else if (std::strcmp(arg, "--seed") == 0) {
+            const auto seed = ParseNumber(value, 0, 65535);
+            if (!seed)
+                return Fail(LoadText(Text::WorksheetBadSeed).arg(value));
+            request.seed = static_cast<std::uint16_t>(*seed);
+        } else if (std::strcmp(arg, "--sets") == 0) {
+            const auto sets = ParseNumber(value, 1, 1000);
+            if (!sets)
+                return Fail(LoadText(Text::WorksheetBadSets).arg(value));
+            request.sets = int(*sets);
+        } else if (std::strcmp(arg, "--paper") == 0) {
+            if (value == QLatin1String("a4"))
+                request.paper = QPageSize::A4;
+            else if (value == QLatin1String("letter"))
+                request.paper = QPageSize::Letter;
+            else
+                return Fail(LoadText(Text::WorksheetBadPaper).arg(value));
+        } else if (std::strcmp(arg, "-o") == 0) {
+            out = value;
+        } else {
+            return Fail(LoadText(Text::WorksheetBadOption).arg(QString::fromLocal8Bit(arg)) + "\n" +
+                        LoadText(Text::WorksheetUsage));
+        }
+    }
+    if (out.isEmpty())
+        return Fail(LoadText(Text::WorksheetNoOutput) + "\n" + LoadText(Text::WorksheetUsage));
+    // Fonts and PDF painting need the GUI library, never a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QString error;
+    if (!WriteSheetPdf(out, request, &error))
+        return Fail(LoadText(Text::WorksheetCannotWrite).arg(out, error));
+    return 0;
+}

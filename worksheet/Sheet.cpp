@@ -1,0 +1,222 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "worksheet/Sheet.h"
+
+#include "framework/Fonts.h"
+#include "resources/Texts.h"
+
+#include <QFont>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace {
+
+constexpr double kMargin = 15;       // mm, all round
+constexpr double kHeaderHeight = 46; // mm: title, number, boxes
+constexpr int kRowsPerColumn = 10;
+constexpr int kKeySetsPerPage = 6; // each: its number and four columns of five answers
+constexpr double kProblemPt = 18;  // well over the 14 pt a child reads easily
+constexpr double kKeyPt = 11;
+
+QFont SheetFont(double points, bool bold = false) {
+    QFont font;
+    font.setFamilies(fw::MinchoFamilies());
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+// Fonts are given in points on paper. The painter is scaled to millimetres, which would
+// scale the font too, so the size given to the font is divided by that scale.
+void UseFont(QPainter& p, double points, bool bold = false) {
+    p.setFont(SheetFont(points * 25.4 / p.device()->logicalDpiY(), bold));
+}
+
+void Box(QPainter& p, const QRectF& r, const QString& label) {
+    p.drawRect(r);
+    UseFont(p, 9);
+    p.drawText(r.adjusted(1.5, 1, -1.5, -1), Qt::AlignLeft | Qt::AlignTop, label);
+}
+
+QString Problem(int n, const PosedRow& row) {
+    return QStringLiteral("(%1)  %2 %3 %4 =")
+        .arg(n)
+        .arg(row.left)
+        .arg(SchoolSign(row.op))
+        .arg(row.right);
+}
+
+void DrawProblems(QPainter& p, const QSizeF& page, const SheetRequest& request,
+                  const SheetSet& set) {
+    const double width = page.width() - 2 * kMargin;
+    UseFont(p, 20, true);
+    p.drawText(QRectF(kMargin, kMargin, width, 10), Qt::AlignLeft | Qt::AlignVCenter,
+               LoadText(Text::SheetTitle));
+    UseFont(p, 11);
+    p.drawText(QRectF(kMargin, kMargin, width, 10), Qt::AlignRight | Qt::AlignVCenter,
+               LoadText(Text::SheetNumber).arg(set.seed));
+    p.drawText(QRectF(kMargin, kMargin + 11, width, 6), Qt::AlignLeft | Qt::AlignVCenter,
+               LoadText(Text::SheetOperation).arg(OperationName(request.operation)) +
+                   QStringLiteral("    ") +
+                   LoadText(Text::SheetLengths).arg(LengthsText(request.lengths)));
+    // なまえ, 日付, 時間 and the score.
+    const double top = kMargin + 20, height = 16;
+    Box(p, QRectF(kMargin, top, width * 0.40, height), LoadText(Text::SheetName));
+    Box(p, QRectF(kMargin + width * 0.42, top, width * 0.22, height), LoadText(Text::SheetDate));
+    Box(p, QRectF(kMargin + width * 0.66, top, width * 0.15, height), LoadText(Text::SheetTime));
+    const QRectF score(kMargin + width * 0.83, top, width * 0.17, height);
+    p.drawRect(score);
+    UseFont(p, 12);
+    p.drawText(score.adjusted(1, 1, -2, -1), Qt::AlignRight | Qt::AlignBottom,
+               LoadText(Text::SheetScore));
+
+    // Two columns like the window: 1 to 10 on the left, 11 to 20 on the right.
+    const double rowsTop = kMargin + kHeaderHeight;
+    const double rowHeight = (page.height() - kMargin - rowsTop) / kRowsPerColumn; // > 12 mm
+    UseFont(p, kProblemPt);
+    for (int i = 0; i < 20; ++i) {
+        const int column = i / kRowsPerColumn, line = i % kRowsPerColumn;
+        const QRectF cell(kMargin + column * width / 2, rowsTop + line * rowHeight, width / 2,
+                          rowHeight);
+        p.drawText(cell.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   Problem(i + 1, set.rows[std::size_t(i)]));
+    }
+}
+
+void DrawKey(QPainter& p, const QSizeF& page, const std::vector<SheetSet>& sets, int keyPage) {
+    const double width = page.width() - 2 * kMargin;
+    UseFont(p, 16, true);
+    p.drawText(QRectF(kMargin, kMargin, width, 9), Qt::AlignLeft | Qt::AlignVCenter,
+               LoadText(Text::SheetKeyTitle));
+    const double blockTop = kMargin + 12;
+    const double blockHeight = (page.height() - kMargin - blockTop) / kKeySetsPerPage;
+    for (int b = 0; b < kKeySetsPerPage; ++b) {
+        const std::size_t index = std::size_t(keyPage * kKeySetsPerPage + b);
+        if (index >= sets.size())
+            break;
+        const SheetSet& set = sets[index];
+        const double top = blockTop + b * blockHeight;
+        UseFont(p, kKeyPt + 1, true);
+        p.drawText(QRectF(kMargin, top, width, 7), Qt::AlignLeft | Qt::AlignVCenter,
+                   LoadText(Text::SheetKeyNumber).arg(set.seed));
+        UseFont(p, kKeyPt);
+        const double lineHeight = (blockHeight - 9) / 5;
+        for (int i = 0; i < 20; ++i) {
+            const int column = i / 5, line = i % 5;
+            const QRectF cell(kMargin + 4 + column * (width - 4) / 4, top + 8 + line * lineHeight,
+                              (width - 4) / 4, lineHeight);
+            p.drawText(
+                cell, Qt::AlignLeft | Qt::AlignVCenter,
+                QStringLiteral("(%1)  %2").arg(i + 1).arg(set.rows[std::size_t(i)].expected));
+        }
+        p.drawLine(QPointF(kMargin, top + blockHeight - 1.5),
+                   QPointF(kMargin + width, top + blockHeight - 1.5));
+    }
+}
+
+} // namespace
+
+std::vector<SheetSet> MakeSheetSets(const SheetRequest& request) {
+    SetMaker maker;
+    std::vector<SheetSet> sets;
+    for (int i = 0; i < request.sets; ++i) {
+        const auto seed = static_cast<std::uint16_t>((request.seed + i) % 65536);
+        sets.push_back({seed, maker.Make(seed, request.operation, request.lengths)});
+    }
+    return sets;
+}
+
+int KeyPageCount(int sets) {
+    return (sets + kKeySetsPerPage - 1) / kKeySetsPerPage;
+}
+
+int PageCount(int sets) {
+    return sets + KeyPageCount(sets);
+}
+
+void DrawSheetPage(QPainter& painter, const QSizeF& pageMm, const SheetRequest& request,
+                   const std::vector<SheetSet>& sets, int index) {
+    painter.save();
+    const double dotsPerMm = painter.device()->logicalDpiX() / 25.4;
+    painter.scale(dotsPerMm, painter.device()->logicalDpiY() / 25.4);
+    QPen pen(Qt::black);
+    pen.setWidthF(0.3);
+    painter.setPen(pen);
+    if (index < int(sets.size()))
+        DrawProblems(painter, pageMm, request, sets[std::size_t(index)]);
+    else
+        DrawKey(painter, pageMm, sets, index - int(sets.size()));
+    painter.restore();
+}
+
+bool PaintSheets(QPagedPaintDevice& device, const SheetRequest& request,
+                 const std::vector<SheetSet>& sets) {
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const QSizeF page = device.pageLayout().fullRect(QPageLayout::Millimeter).size();
+    const int pages = PageCount(int(sets.size()));
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0 && !device.newPage())
+            return false;
+        DrawSheetPage(painter, page, request, sets, i);
+    }
+    return painter.end();
+}
+
+QString LengthsText(const AppliedLengths& l) {
+    return QStringLiteral("%1-%2 %3-%4 %5-%6 %7-%8")
+        .arg(l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7]);
+}
+
+QString OperationName(int operation) {
+    switch (operation) {
+    case 1:
+        return QStringLiteral("+");
+    case 2:
+        return SchoolSign(QStringLiteral("-"));
+    case 3:
+        return SchoolSign(QStringLiteral("x"));
+    case 4:
+        return SchoolSign(QStringLiteral("/"));
+    default:
+        return LoadText(Text::SheetOpAll);
+    }
+}
+
+QString SchoolSign(const QString& op) {
+    if (op == QLatin1String("-"))
+        return QString(QChar(0x2212));
+    if (op == QLatin1String("x"))
+        return QString(QChar(0x00D7));
+    if (op == QLatin1String("/"))
+        return QString(QChar(0x00F7));
+    return op;
+}
+
+bool WriteSheetPdf(const QString& path, const SheetRequest& request, QString* error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    {
+        QPdfWriter pdf(&file);
+        pdf.setTitle(LoadText(Text::SheetTitle));
+        pdf.setCreator(QStringLiteral("kantan-keisan-worksheet"));
+        pdf.setResolution(300);
+        pdf.setPageSize(QPageSize(request.paper));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        if (!PaintSheets(pdf, request, MakeSheetSets(request))) {
+            *error = QStringLiteral("the PDF could not be drawn");
+            file.cancelWriting();
+            return false;
+        }
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Worksheets: the drill's sets on paper, one set per page, then the answer key. The painter
+// draws any page on any QPainter (PDF, preview, printer) in millimetres.
+
+#include "generate/SetMaker.h"
+
+#include <QPageSize>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class QPainter;
+class QPagedPaintDevice;
+
+struct SheetRequest {
+    int operation = 5; // 1 to 5: "+", "-", "x", "/", "ALL"
+    AppliedLengths lengths = DefaultLengths();
+    std::uint16_t seed = 0;
+    int sets = 1;
+    QPageSize::PageSizeId paper = QPageSize::A4;
+};
+
+struct SheetSet {
+    std::uint16_t seed;
+    PosedSet rows;
+};
+
+// Set i is made with seed (request.seed + i) mod 65536, by the drill's own code.
+std::vector<SheetSet> MakeSheetSets(const SheetRequest& request);
+
+// The pages: one per set, then the key pages.
+int KeyPageCount(int sets);
+int PageCount(int sets);
+
+// Draws page index (0-based) of the worksheet; the painter's device is a page of paper.
+void DrawSheetPage(QPainter& painter, const QSizeF& pageMm, const SheetRequest& request,
+                   const std::vector<SheetSet>& sets, int index);
+
+// Paints every page onto a paged device (a PDF writer or a printer), starting new pages.
+bool PaintSheets(QPagedPaintDevice& device, const SheetRequest& request,
+                 const std::vector<SheetSet>& sets);
+
+// "2-1 2-1 1-1 2-1" for lengths, and the name of an operation.
+QString LengthsText(const AppliedLengths& lengths);
+QString OperationName(int operation);
+// The sign a child knows from school: + − × ÷.
+QString SchoolSign(const QString& op);
+
+// Writes the PDF whole or not at all (a temporary file in the target folder, then a rename).
+bool WriteSheetPdf(const QString& path, const SheetRequest& request, QString* error);
