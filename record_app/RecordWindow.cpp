@@ -3,6 +3,7 @@
 
 #include "framework/Fonts.h"
 #include "record/RecordReader.h"
+#include "record_app/PrintPage.h"
 #include "record_app/ProgressChart.h"
 #include "record_app/TextTableModel.h"
 #include "resources/Texts.h"
@@ -14,6 +15,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -115,7 +117,12 @@ RecordWindow::RecordWindow(QString path, QWidget* parent)
     m_problemsTitle = new QLabel(problemsBox);
     m_problems = MakeTable(m_problemsModel, Text::ProblemsTableName, problemsBox);
     m_problemsTitle->setBuddy(m_problems);
-    problemsLayout->addWidget(m_problemsTitle);
+    m_printAttempt = new QPushButton(LoadText(Text::PrintThisAttempt), problemsBox);
+    m_printAttempt->setEnabled(false);
+    auto* problemsHeader = new QHBoxLayout;
+    problemsHeader->addWidget(m_problemsTitle, 1);
+    problemsHeader->addWidget(m_printAttempt);
+    problemsLayout->addLayout(problemsHeader);
     problemsLayout->addWidget(m_problems);
     m_tabs->addTab(attemptsPage, LoadText(Text::TabAttempts));
 
@@ -128,6 +135,8 @@ RecordWindow::RecordWindow(QString path, QWidget* parent)
     practiceLayout->addWidget(practiceNote);
     practiceLayout->addWidget(m_practice);
     m_tabs->addTab(practicePage, LoadText(Text::TabPractice));
+    m_print = new PrintPage(m_tabs);
+    m_tabs->addTab(m_print, LoadText(Text::TabPrint));
 
     auto* recordLayout = new QVBoxLayout(record);
     recordLayout->addLayout(filters);
@@ -143,6 +152,17 @@ RecordWindow::RecordWindow(QString path, QWidget* parent)
     connect(m_period, &QComboBox::currentIndexChanged, this, [this] { ApplyFilters(); });
     connect(m_attempts->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { ShowProblemsOf(current.row()); });
+    connect(m_printAttempt, &QPushButton::clicked, this, [this] {
+        const int row = m_attempts->currentIndex().row();
+        if (row < 0 || std::size_t(row) >= m_shown.size())
+            return;
+        const AttemptSummary& a = *m_shown[std::size_t(row)];
+        m_print->UseAttempt(static_cast<std::uint16_t>(a.seed), a.operation, a.lengths);
+        m_tabs->setCurrentWidget(m_print);
+    });
+    // From an attempt straight to printing it, then to its problems.
+    setTabOrder(m_attempts, m_printAttempt);
+    setTabOrder(m_printAttempt, m_problems);
     m_poll = new QTimer(this);
     m_poll->setInterval(kPollMs);
     connect(m_poll, &QTimer::timeout, this, [this] { Refresh(); });
@@ -251,6 +271,7 @@ void RecordWindow::ApplyFilters() {
 
 void RecordWindow::ShowProblemsOf(int row) {
     std::vector<QStringList> rows;
+    m_printAttempt->setEnabled(row >= 0 && std::size_t(row) < m_shown.size());
     if (row < 0 || std::size_t(row) >= m_shown.size()) {
         m_problemsTitle->clear();
         m_problemsModel->SetRows({});

@@ -14,7 +14,9 @@ class QStackedWidget;
 class QTableView;
 class QTabWidget;
 class QTimer;
+class PrintPage;
 class ProgressChart;
+class QPushButton;
 class TextTableModel;
 
 class RecordWindow : public QWidget {
@@ -34,6 +36,9 @@ public:
     QComboBox* OperationFilter() const { return m_operation; }
     QComboBox* PeriodFilter() const { return m_period; }
     QLabel* Message() const { return m_message; }
+    PrintPage* Print() const { return m_print; }
+    QPushButton* PrintThisAttempt() const { return m_printAttempt; }
+    QTabWidget* Tabs() const { return m_tabs; }
     bool ShowsRecord() const;
     const std::vector<const AttemptSummary*>& Shown() const { return m_shown; }
 
@@ -63,4 +68,6 @@ private:
     TextTableModel* m_problemsModel = nullptr;
     TextTableModel* m_practiceModel = nullptr;
     QTimer* m_poll = nullptr;
+    PrintPage* m_print = nullptr;
+    QPushButton* m_printAttempt = nullptr;
 };

@@ -168,6 +168,22 @@ enum class Text {
     WorksheetNoOutput,
     WorksheetCannotWrite,  // %1 the file, %2 why
     WorksheetBadOption,    // %1
+    // The record window's print page
+    TabPrint,
+    PrintOperation,
+    PrintLengths,
+    PrintSeed,
+    PrintSets,
+    PrintPaper,
+    PrintPreviewPage, // %1 page, %2 pages
+    PrintPrevious,
+    PrintNext,
+    PrintSavePdf,
+    PrintPrint,
+    PrintThisAttempt,
+    PrintPreviewName,
+    PrintSaved,       // %1 the file
+    PrintPdfFilter,
     Count
 };
 

@@ -3,7 +3,9 @@
 // the problems to practise, the filters, the empty and the unreadable record, a grading that
 // arrives while it is open, and what the chart tells a screen reader.
 
+#include "generate/SetMaker.h"
 #include "record/RecordStore.h"
+#include "record_app/PrintPage.h"
 #include "record_app/ProgressChart.h"
 #include "record_app/RecordWindow.h"
 #include "resources/Texts.h"
@@ -13,6 +15,10 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -198,6 +204,51 @@ private slots:
         QVERIFY(
             w.Message()->text().contains(LoadText(Text::RecordNotARecord).arg(garbage.fileName())));
         QCOMPARE(Sha(garbage.fileName()), before);
+    }
+
+    // The print page: its preview comes from the sheet painter and the drill's sets; "この問題を
+    // プリント" takes a recorded attempt's seed, operation and lengths; "PDFに保存" writes them.
+    void printPage() {
+        Attempt a = Make("a", 1, "/", {});
+        a.seed = 4242;
+        a.lengths = "2-1 2-1 1-1 3-1";
+        Write({a});
+        RecordWindow w(m_path);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(!w.PrintThisAttempt()->isEnabled());
+        w.Tabs()->setCurrentIndex(1);
+        w.Attempts()->setFocus();
+        QTest::keyClick(w.Attempts(), Qt::Key_Down);
+        QVERIFY(w.PrintThisAttempt()->isEnabled());
+        QTest::mouseClick(w.PrintThisAttempt(), Qt::LeftButton);
+        QCOMPARE(w.Tabs()->currentWidget(), static_cast<QWidget*>(w.Print()));
+        PrintPage* print = w.Print();
+        QCOMPARE(print->Seed()->value(), 4242);
+        QCOMPARE(print->Lengths()->text(), QString("2-1 2-1 1-1 3-1"));
+        QCOMPARE(print->Operation()->currentText(), QString("/"));
+        // The preview's set is the drill's set of that seed.
+        SetMaker maker;
+        AppliedLengths lengths{"2", "1", "2", "1", "1", "1", "3", "1"};
+        QCOMPARE(print->PreviewSets().size(), std::size_t(1));
+        QVERIFY(print->PreviewSets().front().rows == maker.Make(4242, 4, lengths));
+        // Refused lengths: the settings' own message, no preview.
+        print->Lengths()->selectAll();
+        QTest::keyClicks(print->Lengths(), "2-1 2-1 1-1 3-2");
+        QCOMPARE(print->Status()->text(), LoadText(Text::DivRightLength));
+        QVERIFY(print->PreviewSets().empty());
+        print->Lengths()->setText("2-1 2-1 1-1 3-1");
+        print->Sets()->setValue(2);
+        QCOMPARE(print->PreviewSets().size(), std::size_t(2));
+        QCOMPARE(print->PreviewSets().back().seed, std::uint16_t(4243));
+        QString error;
+        const QString pdf = m_dir.filePath("print.pdf");
+        QVERIFY2(print->SaveTo(pdf, &error), qPrintable(error));
+        QVERIFY(QFile(pdf).size() > 1000);
+        QCOMPARE(print->Status()->text(), LoadText(Text::PrintSaved).arg(pdf));
+        // The preview paints without fault.
+        const QImage shot = print->grab().toImage();
+        QVERIFY(!shot.isNull());
     }
 
     // The drill writes while the window is open: it shows within two seconds, also when the

@@ -1,0 +1,232 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "record_app/PrintPage.h"
+
+#include "resources/Texts.h"
+#include "settings/LengthCheck.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPreviewDpi = 96;
+constexpr int kPreviewSetsMax = 1000;
+
+int OperationNumber(const QString& name) {
+    const char* const names[] = {"+", "-", "x", "/", "ALL"};
+    for (int i = 0; i < 5; ++i)
+        if (name == QLatin1String(names[i]))
+            return i + 1;
+    return 5;
+}
+
+} // namespace
+
+SheetPreview::SheetPreview(QWidget* parent) : QWidget(parent) {
+    setMinimumSize(210, 297);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setAccessibleName(LoadText(Text::PrintPreviewName));
+}
+
+void SheetPreview::Show(const SheetRequest& request, const std::vector<SheetSet>* sets, int page) {
+    m_request = request;
+    m_sets = sets;
+    m_page = page;
+    update();
+}
+
+void SheetPreview::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    if (!m_sets || m_sets->empty())
+        return;
+    const QSizeF mm = QPageSize(m_request.paper).size(QPageSize::Millimeter);
+    // The page drawn by the sheet painter into an image of paper size, then fitted.
+    const qreal dpr = devicePixelRatioF();
+    QImage image(
+        QSizeF(mm.width() / 25.4 * kPreviewDpi * dpr, mm.height() / 25.4 * kPreviewDpi * dpr)
+            .toSize(),
+        QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(kPreviewDpi * dpr / 0.0254));
+    image.setDotsPerMeterY(qRound(kPreviewDpi * dpr / 0.0254));
+    image.fill(Qt::white);
+    {
+        QPainter sheet(&image);
+        sheet.setRenderHint(QPainter::Antialiasing);
+        sheet.setRenderHint(QPainter::TextAntialiasing);
+        DrawSheetPage(sheet, mm, m_request, *m_sets, m_page);
+    }
+    const QSizeF fitted = QSizeF(image.size()).scaled(size(), Qt::KeepAspectRatio);
+    const QRectF target(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2),
+                        fitted);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, image);
+    painter.setPen(palette().mid().color());
+    painter.drawRect(target);
+}
+
+PrintPage::PrintPage(QWidget* parent) : QWidget(parent) {
+    m_operation = new QComboBox(this);
+    for (const char* op : {"+", "-", "x", "/", "ALL"})
+        m_operation->addItem(QString::fromLatin1(op), OperationNumber(QString::fromLatin1(op)));
+    m_operation->setCurrentIndex(4);
+    m_lengths = new QLineEdit(LengthsText(DefaultLengths()), this);
+    m_seed = new QSpinBox(this);
+    m_seed->setRange(0, 65535);
+    m_sets = new QSpinBox(this);
+    m_sets->setRange(1, kPreviewSetsMax);
+    m_paper = new QComboBox(this);
+    m_paper->addItem(QStringLiteral("A4"), int(QPageSize::A4));
+    m_paper->addItem(QStringLiteral("Letter"), int(QPageSize::Letter));
+    auto* form = new QFormLayout;
+    form->addRow(LoadText(Text::PrintOperation), m_operation);
+    form->addRow(LoadText(Text::PrintLengths), m_lengths);
+    form->addRow(LoadText(Text::PrintSeed), m_seed);
+    form->addRow(LoadText(Text::PrintSets), m_sets);
+    form->addRow(LoadText(Text::PrintPaper), m_paper);
+    auto* save = new QPushButton(LoadText(Text::PrintSavePdf), this);
+    auto* print = new QPushButton(LoadText(Text::PrintPrint), this);
+    m_status = new QLabel(this);
+    m_status->setWordWrap(true);
+    auto* options = new QVBoxLayout;
+    options->addLayout(form);
+    options->addWidget(save);
+    options->addWidget(print);
+    options->addWidget(m_status);
+    options->addStretch();
+
+    m_preview = new SheetPreview(this);
+    m_previous = new QPushButton(LoadText(Text::PrintPrevious), this);
+    m_next = new QPushButton(LoadText(Text::PrintNext), this);
+    m_pageLabel = new QLabel(this);
+    auto* pager = new QHBoxLayout;
+    pager->addWidget(m_previous);
+    pager->addStretch();
+    pager->addWidget(m_pageLabel);
+    pager->addStretch();
+    pager->addWidget(m_next);
+    auto* previewColumn = new QVBoxLayout;
+    previewColumn->addWidget(m_preview, 1);
+    previewColumn->addLayout(pager);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(options);
+    layout->addLayout(previewColumn, 1);
+
+    const auto changed = [this] {
+        m_page = 0;
+        UpdatePreview();
+    };
+    connect(m_operation, &QComboBox::currentIndexChanged, this, changed);
+    connect(m_paper, &QComboBox::currentIndexChanged, this, changed);
+    connect(m_lengths, &QLineEdit::textChanged, this, changed);
+    connect(m_seed, &QSpinBox::valueChanged, this, changed);
+    connect(m_sets, &QSpinBox::valueChanged, this, changed);
+    connect(m_previous, &QPushButton::clicked, this, [this] {
+        m_page = std::max(0, m_page - 1);
+        UpdatePreview();
+    });
+    connect(m_next, &QPushButton::clicked, this, [this] {
+        m_page = std::min(PageCount(int(m_previewSets.size())) - 1, m_page + 1);
+        UpdatePreview();
+    });
+    connect(save, &QPushButton::clicked, this, [this] { SavePdf(); });
+    connect(print, &QPushButton::clicked, this, [this] { Print(); });
+    UpdatePreview();
+}
+
+void PrintPage::UseAttempt(std::uint16_t seed, const QString& operation, const QString& lengths) {
+    m_operation->setCurrentIndex(m_operation->findData(OperationNumber(operation)));
+    m_lengths->setText(lengths);
+    m_seed->setValue(seed);
+    m_sets->setValue(1);
+}
+
+std::optional<SheetRequest> PrintPage::Request() {
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*(\\S)-(\\S)\\s+(\\S)-(\\S)\\s+(\\S)-(\\S)\\s+(\\S)-(\\S)\\s*$"));
+    const QRegularExpressionMatch m = form.match(m_lengths->text());
+    if (!m.hasMatch()) {
+        m_status->setText(LoadText(Text::WorksheetBadLengths).arg(m_lengths->text()));
+        return std::nullopt;
+    }
+    SheetRequest request;
+    for (int i = 0; i < 8; ++i)
+        request.lengths[std::size_t(i)] = m.captured(i + 1);
+    if (const auto refusal = CheckLengths(request.lengths)) {
+        m_status->setText(LoadText(refusal->message));
+        return std::nullopt;
+    }
+    request.operation = m_operation->currentData().toInt();
+    request.seed = static_cast<std::uint16_t>(m_seed->value());
+    request.sets = m_sets->value();
+    request.paper = static_cast<QPageSize::PageSizeId>(m_paper->currentData().toInt());
+    m_status->clear();
+    return request;
+}
+
+void PrintPage::UpdatePreview() {
+    const std::optional<SheetRequest> request = Request();
+    if (!request) {
+        m_previewSets.clear();
+        m_preview->Show({}, nullptr, 0);
+        m_pageLabel->clear();
+        return;
+    }
+    m_previewRequest = *request;
+    m_previewSets = MakeSheetSets(*request);
+    const int pages = PageCount(int(m_previewSets.size()));
+    m_page = std::clamp(m_page, 0, pages - 1);
+    m_preview->Show(m_previewRequest, &m_previewSets, m_page);
+    m_pageLabel->setText(LoadText(Text::PrintPreviewPage).arg(m_page + 1).arg(pages));
+    m_previous->setEnabled(m_page > 0);
+    m_next->setEnabled(m_page + 1 < pages);
+}
+
+bool PrintPage::SaveTo(const QString& path, QString* error) {
+    const std::optional<SheetRequest> request = Request();
+    if (!request) {
+        *error = m_status->text();
+        return false;
+    }
+    if (!WriteSheetPdf(path, *request, error)) {
+        m_status->setText(LoadText(Text::WorksheetCannotWrite).arg(path, *error));
+        return false;
+    }
+    m_status->setText(LoadText(Text::PrintSaved).arg(path));
+    return true;
+}
+
+void PrintPage::SavePdf() {
+    const QString path = QFileDialog::getSaveFileName(
+        this, LoadText(Text::PrintSavePdf), QStringLiteral("sheet-%1.pdf").arg(m_seed->value()),
+        LoadText(Text::PrintPdfFilter));
+    if (path.isEmpty())
+        return;
+    QString error;
+    SaveTo(path, &error);
+}
+
+void PrintPage::Print() {
+    const std::optional<SheetRequest> request = Request();
+    if (!request)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(request->paper));
+    printer.setFullPage(true);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    PaintSheets(printer, *request, MakeSheetSets(*request));
+}

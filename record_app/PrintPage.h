@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The record window's "プリント" page: the worksheet's options, a preview drawn by the sheet
+// painter itself, "PDFに保存" and "印刷".
+
+#include "worksheet/Sheet.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+// One page of the worksheet, drawn by the same code as the PDF, scaled to the widget.
+class SheetPreview : public QWidget {
+public:
+    explicit SheetPreview(QWidget* parent = nullptr);
+    void Show(const SheetRequest& request, const std::vector<SheetSet>* sets, int page);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    SheetRequest m_request;
+    const std::vector<SheetSet>* m_sets = nullptr;
+    int m_page = 0;
+};
+
+class PrintPage : public QWidget {
+public:
+    explicit PrintPage(QWidget* parent = nullptr);
+
+    // The sheet of a recorded attempt: its seed, operation and lengths.
+    void UseAttempt(std::uint16_t seed, const QString& operation, const QString& lengths);
+    // The options as they stand; nullopt (with the message shown) when the lengths are refused.
+    std::optional<SheetRequest> Request();
+    bool SaveTo(const QString& path, QString* error);
+    void Print();
+
+    QComboBox* Operation() const { return m_operation; }
+    QLineEdit* Lengths() const { return m_lengths; }
+    QSpinBox* Seed() const { return m_seed; }
+    QSpinBox* Sets() const { return m_sets; }
+    QLabel* Status() const { return m_status; }
+    const std::vector<SheetSet>& PreviewSets() const { return m_previewSets; }
+
+private:
+    void UpdatePreview();
+    void SavePdf();
+
+    QComboBox* m_operation = nullptr;
+    QLineEdit* m_lengths = nullptr;
+    QSpinBox* m_seed = nullptr;
+    QSpinBox* m_sets = nullptr;
+    QComboBox* m_paper = nullptr;
+    SheetPreview* m_preview = nullptr;
+    QLabel* m_pageLabel = nullptr;
+    QLabel* m_status = nullptr;
+    QPushButton* m_previous = nullptr;
+    QPushButton* m_next = nullptr;
+    std::vector<SheetSet> m_previewSets;
+    SheetRequest m_previewRequest;
+    int m_page = 0;
+};
