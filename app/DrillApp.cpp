@@ -4,6 +4,7 @@
 #include "drill/DrillDlg.h"
 #include "record/RecordSettings.h"
 #include "record/Recorder.h"
+#include "record/ServerSender.h"
 #include "resources/UnlockTexts.h"
 
 #include <optional>
@@ -25,10 +26,17 @@ bool CDrillApp::InitInstance() {
     dlg.SetUnlockCode(LoadUnlockCode(folders, stderr));
     // Nothing of the record is opened before the first grading.
     std::optional<Recorder> recorder;
-    if (LoadRecordSettings(folders).enabled) {
+    std::unique_ptr<ServerSender> sender;
+    const RecordSettings settings = LoadRecordSettings(folders);
+    if (settings.enabled) {
         recorder.emplace(StandardRecordPath());
         dlg.SetAttemptSink(&*recorder);
+        sender = StartClassRecord(settings, StandardRecordPath(), stderr);
+        if (sender)
+            recorder->SetAfterWrite([&sender] { sender->Kick(); });
     }
     dlg.DoModal(); // which button closed it does not matter
+    if (recorder)
+        recorder->Flush(); // then the sender's last round, before it goes
     return true;
 }

@@ -29,6 +29,8 @@ bool Recorder::Flush() {
     if (written) {
         m_waiting.clear();
         m_toldFailure = false; // a later failure is news again
+        if (m_afterWrite)
+            m_afterWrite();
         return true;
     }
     // The drill goes on as if nothing happened; an administrator can read why, once.

@@ -8,6 +8,7 @@
 #include "record/RecordStore.h"
 
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 class Recorder : public AttemptSink {
@@ -21,6 +22,8 @@ public:
     bool Flush();
     std::size_t Waiting() const { return m_waiting.size(); }
     const RecordStore& Store() const { return m_store; }
+    // Called after each write that succeeded (the class record's sender listens).
+    void SetAfterWrite(std::function<void()> afterWrite) { m_afterWrite = std::move(afterWrite); }
 
 private:
     RecordStore m_store;
@@ -28,4 +31,5 @@ private:
     std::FILE* m_report;
     bool m_toldFailure = false;
     bool m_toldMovedAside = false;
+    std::function<void()> m_afterWrite;
 };

@@ -43,18 +43,26 @@ QByteArray CsvField(const QString& value) {
     return '"' + quoted + '"';
 }
 
-bool WriteAttemptsCsv(const QString& connection, QIODevice& out) {
+bool WriteAttemptsCsv(const QString& connection, QIODevice& out, RecordSource source) {
     return WriteQuery(
         connection, "learner,graded_at,operation,lengths,seed,reposed,correct,wrong,blank,seconds",
-        "SELECT learner, graded_at, operation, lengths, seed, reposed, correct, "
-        "wrong, blank, seconds FROM attempts ORDER BY graded_at, id",
+        source == RecordSource::Local
+            ? "SELECT learner, graded_at, operation, lengths, seed, reposed, correct, wrong, "
+              "blank, seconds FROM attempts ORDER BY graded_at, id"
+            : "SELECT learner, graded_at_text, operation, lengths, seed, reposed::int, correct, "
+              "wrong, blank, seconds FROM attempts ORDER BY graded_at, learner, uid",
         out);
 }
 
-bool WriteProblemsCsv(const QString& connection, QIODevice& out) {
-    return WriteQuery(connection, "learner,graded_at,row,left,operator,right,expected,answer,mark",
-                      "SELECT a.learner, a.graded_at, p.row, p.left_operand, p.operator, "
-                      "p.right_operand, p.expected, p.answer, p.mark FROM problems p JOIN "
-                      "attempts a ON a.id = p.attempt_id ORDER BY a.graded_at, a.id, p.row",
-                      out);
+bool WriteProblemsCsv(const QString& connection, QIODevice& out, RecordSource source) {
+    return WriteQuery(
+        connection, "learner,graded_at,row,left,operator,right,expected,answer,mark",
+        source == RecordSource::Local
+            ? "SELECT a.learner, a.graded_at, p.row, p.left_operand, p.operator, "
+              "p.right_operand, p.expected, p.answer, p.mark FROM problems p JOIN attempts a "
+              "ON a.id = p.attempt_id ORDER BY a.graded_at, a.id, p.row"
+            : "SELECT a.learner, a.graded_at_text, p.row, p.left_operand, p.operator, "
+              "p.right_operand, p.expected, p.answer, p.mark FROM problems p JOIN attempts a "
+              "ON a.uid = p.uid ORDER BY a.graded_at, a.learner, a.uid, p.row",
+        out);
 }

@@ -10,6 +10,11 @@
 // A field as RFC 4180 writes it: quoted when it holds a comma, a quote or a line break.
 QByteArray CsvField(const QString& value);
 
+// The local SQLite record, or the class record on the server (same columns, its own SQL).
+enum class RecordSource { Local, Server };
+
 // Writes the export of the open record connection; false if a query failed.
-bool WriteAttemptsCsv(const QString& connection, QIODevice& out);
-bool WriteProblemsCsv(const QString& connection, QIODevice& out);
+bool WriteAttemptsCsv(const QString& connection, QIODevice& out,
+                      RecordSource source = RecordSource::Local);
+bool WriteProblemsCsv(const QString& connection, QIODevice& out,
+                      RecordSource source = RecordSource::Local);

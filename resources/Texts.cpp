@@ -203,6 +203,8 @@ constexpr std::array<const char*, static_cast<int>(Text::Count)> kTexts = {
     "プリントの見本",
     "%1 に保存しました。",
     "PDF (*.pdf)",
+    "クラスの記録のサーバーに送れません（%1）。記録はこのコンピューターに残り、あとで送ります。",
+    "record.ini の server が PostgreSQL の接続 URI ではありません（パスワードは書けません）: %1",
 };
 
 } // namespace

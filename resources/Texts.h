@@ -184,6 +184,9 @@ enum class Text {
     PrintPreviewName,
     PrintSaved,       // %1 the file
     PrintPdfFilter,
+    // The class record
+    ServerNotReached, // %1 why
+    ServerBadAddress, // %1 the setting
     Count
 };
 

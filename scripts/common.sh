@@ -6,7 +6,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 packages=(
     cmake g++ make pkg-config
-    qt6-base-dev libqt6sql6-sqlite sqlite3 qt6-charts-dev libqt6opengl6-dev libgl-dev libcrypt-dev libbenchmark-dev
+    qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql postgresql sqlite3 qt6-charts-dev libqt6opengl6-dev libgl-dev libcrypt-dev libbenchmark-dev
     fonts-ipafont-mincho
     xvfb xauth xdotool x11-utils poppler-utils
     dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0

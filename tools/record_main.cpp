@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // kantan-keisan-record: the learning record's window, and its exports for teachers.
 
+#include "config/ConfigFiles.h"
+#include "record/ClassServer.h"
 #include "record/RecordReader.h"
+#include "record/RecordSettings.h"
 #include "record/RecordStore.h"
 #include "record_app/CsvExport.h"
 #include "record_app/RecordWindow.h"
@@ -33,7 +36,7 @@ struct Options {
     Export what = Export::None;
     QString out = QStringLiteral("-");
     QString bad; // an argument not understood
-    bool help = false, version = false;
+    bool help = false, version = false, local = false;
 };
 
 Options Parse(int argc, char** argv) {
@@ -44,6 +47,8 @@ Options Parse(int argc, char** argv) {
             o.help = true;
         } else if (std::strcmp(arg, "--version") == 0) {
             o.version = true;
+        } else if (std::strcmp(arg, "--local") == 0) {
+            o.local = true;
         } else if (std::strcmp(arg, "--db") == 0 && i + 1 < argc) {
             o.db = QString::fromLocal8Bit(argv[++i]);
         } else if ((std::strcmp(arg, "--csv") == 0 || std::strcmp(arg, "--csv-problems") == 0) &&
@@ -96,6 +101,29 @@ int main(int argc, char** argv) {
         return Fail(LoadText(Text::RecordCannotWrite).arg(out)); // never over the record
     } else {
         device = &file; // written beside the target, renamed into place when whole
+    }
+
+    // With a class record on a server, the export is what this role may see there (a learner
+    // their own attempts, a teacher the class), after sending what waits here.
+    const RecordSettings settings = LoadRecordSettings(StandardConfigFolders());
+    if (!o.local && o.db.isEmpty() && !settings.server.isEmpty()) {
+        const std::optional<ServerAddress> address = ParseServerUri(settings.server);
+        if (!address)
+            return Fail(LoadText(Text::ServerBadAddress).arg(settings.path));
+        const QString connection = QStringLiteral("export");
+        QString error;
+        if (!OpenServer(*address, connection, &error))
+            return Fail(LoadText(Text::ServerNotReached).arg(error.trimmed()));
+        SendPending(db, connection, &error); // what cannot go now stays for later
+        const bool done = what == Export::Attempts
+                              ? WriteAttemptsCsv(connection, *device, RecordSource::Server)
+                              : WriteProblemsCsv(connection, *device, RecordSource::Server);
+        CloseServer(connection);
+        if (!done)
+            return Fail(LoadText(Text::ServerNotReached).arg(QStringLiteral("query")));
+        if (device == &file && !file.commit())
+            return Fail(LoadText(Text::RecordCannotWrite).arg(out));
+        return 0;
     }
 
     const OpenedRecord record = OpenRecordReadOnly(db);

@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The class record on a real PostgreSQL server that this test starts itself (initdb in a
+# temporary folder as an unprivileged user, a Unix socket only): two learners and a teacher,
+# row-level security, a server that is down, and a drill killed before it could send.
+set -euo pipefail
+program=$1
+record_program=$2
+sql=$3
+if [ -z "${KK_E2E_INNER:-}" ]; then
+    export KK_E2E_INNER=1
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+unset QT_QPA_PLATFORM
+pgbin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
+run=$(mktemp -d)
+chmod 755 "$run"
+pid=
+lockpid=
+as_pg=()
+if [ "$(id -u)" -eq 0 ]; then as_pg=(runuser -u postgres --); fi
+cluster=$run/cluster
+sock=$run/socket
+mkdir -p "$cluster" "$sock"
+[ ${#as_pg[@]} -eq 0 ] || chown postgres "$cluster" "$sock"
+cleanup() {
+    [ -z "$pid" ] || kill -9 "$pid" 2>/dev/null || true
+    [ -z "$lockpid" ] || kill "$lockpid" 2>/dev/null || true
+    "${as_pg[@]}" "$pgbin/pg_ctl" -D "$cluster" -m immediate stop >/dev/null 2>&1 || true
+    rm -rf "$run"
+}
+trap cleanup EXIT
+port=$(( 20000 + $$ % 20000 ))
+export PGOPTIONS="-c client_min_messages=warning"
+"${as_pg[@]}" "$pgbin/initdb" -D "$cluster" -A trust -U postgres -E UTF8 --locale=C.UTF-8 >"$run/initdb.log"
+pg_start() {
+    "${as_pg[@]}" "$pgbin/pg_ctl" -D "$cluster" -w -l "$cluster/log" \
+        -o "-c listen_addresses='' -k $sock -p $port" start >/dev/null
+}
+pg_stop() { "${as_pg[@]}" "$pgbin/pg_ctl" -D "$cluster" -w -m fast stop >/dev/null; }
+pg_start
+psql_as() { # role, then psql arguments
+    local role=$1
+    shift
+    psql -X -q -v ON_ERROR_STOP=1 -h "$sock" -p "$port" -U "$role" -d class "$@"
+}
+"${as_pg[@]}" "$pgbin/../bin/createdb" -h "$sock" -p "$port" -U postgres class 2>/dev/null ||
+    createdb -h "$sock" -p "$port" -U postgres class
+psql_as postgres -f "$sql" >/dev/null
+psql_as postgres -f "$sql" >/dev/null # running it again changes nothing
+psql_as postgres -c "CREATE ROLE hana LOGIN IN ROLE kantan_learner;
+    CREATE ROLE taro LOGIN IN ROLE kantan_learner; CREATE ROLE sensei LOGIN IN ROLE kantan_teacher;"
+count() { psql_as sensei -At -c "SELECT count(*) FROM attempts $1"; }
+
+# The administrator's setting, as a learner's file here (the tests keep away from /etc).
+export XDG_CONFIG_DIRS=$run/config-dirs XDG_RUNTIME_DIR=$run/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$run/config/kantan-keisan"
+printf '[record]\nserver=postgresql:///class?host=%s&port=%s\n' "$sock" "$port" \
+    >"$run/config/kantan-keisan/record.ini"
+export XDG_CONFIG_HOME=$run/config
+
+as_learner() { # the learner's own data folder and role
+    export PGUSER=$1 XDG_DATA_HOME=$run/data-$1
+}
+start() {
+    "$program" 2>>"$run/stderr-$PGUSER" &
+    pid=$!
+    wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^簡単計算学習ソフト$' | head -n 1)
+    [ -n "$wid" ] || { echo "window did not appear"; exit 1; }
+    xdotool windowfocus --sync "$wid"
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+}
+click() {
+    xdotool mousemove --window "$wid" $(( ($1 + $3 / 2) * WIDTH / 320 )) $(( ($2 + $4 / 2) * HEIGHT / 217 )) click 1
+}
+grade() { # one set posed and graded
+    click 91 1 16 7     # "-"
+    click 212 10 32 11  # "問題"
+    sleep 0.3
+    click 8 185 32 11   # "解答"
+    sleep 0.3
+}
+regrade() { # the same set graded once more: another attempt (a second "問題" is locked)
+    click 8 185 32 11
+    sleep 0.3
+}
+close() {
+    xdotool key Escape
+    timeout 30 tail --pid="$pid" -f /dev/null || { echo "the drill did not end"; exit 1; }
+    wait "$pid" || { echo "the drill failed"; exit 1; }
+    pid=
+}
+local_unsent() { sqlite3 "$XDG_DATA_HOME/kantan-keisan/record.sqlite3" 'SELECT count(*) FROM attempts WHERE sent = 0'; }
+wait_for() { # condition as a command; up to 15 s
+    for _ in $(seq 150); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+
+# Both learners' attempts reach the server.
+as_learner hana; start; grade; close
+as_learner taro; start; grade; close
+[ "$(count "WHERE learner = 'hana'")" = 1 ] && [ "$(count "WHERE learner = 'taro'")" = 1 ] ||
+    { echo "not on the server: $(count '')"; exit 1; }
+echo "both learners' attempts are on the server"
+
+# Each learner sees only their own; the teacher sees both.
+[ "$(psql_as hana -At -c 'SELECT count(*), min(learner) FROM attempts')" = "1|hana" ] ||
+    { echo "hana sees other attempts"; exit 1; }
+[ "$(psql_as hana -At -c 'SELECT count(*) FROM problems')" = 20 ] || { echo "hana's problems"; exit 1; }
+[ "$(psql_as sensei -At -c 'SELECT count(DISTINCT learner) FROM attempts')" = 2 ] ||
+    { echo "the teacher does not see the class"; exit 1; }
+refused() { # role, SQL: the server must refuse it
+    if psql_as "$1" -c "$2" >/dev/null 2>&1; then echo "$1 was allowed: $2"; exit 1; fi
+}
+refused hana "INSERT INTO attempts (uid, learner, graded_at, graded_at_text, operation, lengths, seed, reposed, correct, wrong, blank) VALUES (gen_random_uuid(), 'taro', now(), '', '+', '', 0, false, 0, 0, 20)"
+refused hana "UPDATE attempts SET correct = 20"
+refused hana "DELETE FROM attempts"
+refused hana "DELETE FROM problems"
+refused hana "INSERT INTO problems SELECT uid, 21 - row, 1, '+', 1, 2, '2', '正' FROM problems LIMIT 0; INSERT INTO problems (uid, row, left_operand, operator, right_operand, expected, answer, mark) SELECT uid, 1, 1, '+', 1, 2, '2', '正' FROM attempts WHERE false UNION ALL SELECT (SELECT uid FROM attempts LIMIT 1), 1, 0, '+', 0, 0, '', ''"
+refused sensei "DELETE FROM attempts"
+refused sensei "UPDATE attempts SET correct = 0"
+[ "$(count '')" = 2 ] || { echo "the class record changed"; exit 1; }
+echo "row-level security: learners insert and read their own only, nobody changes anything"
+
+# The server is down: the drill goes on, and both attempts arrive later, once each.
+pg_stop
+as_learner hana; start
+began=$(date +%s%N)
+grade; regrade
+close
+took=$(( ($(date +%s%N) - began) / 1000000 ))
+[ "$(local_unsent)" = 2 ] || { echo "unsent locally: $(local_unsent)"; exit 1; }
+pg_start
+"$record_program" --csv >"$run/hana.csv" # sends what waits, then exports hana's own
+[ "$(count "WHERE learner = 'hana'")" = 3 ] || { echo "after the restart: $(count '')"; exit 1; }
+[ "$(count '')" = "$(psql_as sensei -At -c 'SELECT count(DISTINCT uid) FROM attempts')" ] || exit 1
+[ "$(local_unsent)" = 0 ] || { echo "still unsent: $(local_unsent)"; exit 1; }
+[ "$(wc -l <"$run/hana.csv")" = 4 ] || { echo "hana's export: $(cat "$run/hana.csv")"; exit 1; }
+if grep -q '^taro,' "$run/hana.csv"; then echo "hana's export holds taro"; exit 1; fi
+echo "server down: the drill went on (two gradings and closing in ${took} ms); both arrived once"
+
+# Killed between the local write and the send (the server holds the table locked, so the
+# send waits): the attempt arrives with the next start.
+psql_as postgres -c "BEGIN; LOCK TABLE attempts IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(60)" \
+    >/dev/null 2>&1 &
+lockpid=$!
+sleep 0.5
+start; grade
+wait_for test "$(local_unsent)" = 1 || { echo "not written locally"; exit 1; }
+kill -9 "$pid"; wait "$pid" 2>/dev/null || true; pid=
+psql_as postgres -c "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE query LIKE '%pg_sleep(60)%' AND pid <> pg_backend_pid()" >/dev/null
+wait "$lockpid" 2>/dev/null || true; lockpid=
+[ "$(count "WHERE learner = 'hana'")" = 3 ] || { echo "sent although killed?"; exit 1; }
+start
+wait_for test "$(count "WHERE learner = 'hana'")" = 4 || { echo "not sent at the next start"; exit 1; }
+close
+[ "$(local_unsent)" = 0 ] || exit 1
+echo "killed before sending: sent at the next start"
+
+# The teacher's export: the whole class.
+as_learner sensei
+"$record_program" --csv-problems >"$run/class.csv"
+[ "$(tail -n +2 "$run/class.csv" | wc -l)" = 100 ] || { echo "class export: $(wc -l <"$run/class.csv")"; exit 1; }
+"$record_program" --local --csv >/dev/null 2>&1 && { echo "--local without a local record"; exit 1; }
+echo "class record: all checks passed"
