@@ -4,6 +4,7 @@
 #include "record/RecordStore.h"
 
 #include <QDateTime>
+#include <QUuid>
 #include <random>
 
 bool MakeRecordFixture(const QString& path, int attempts, int days) {
@@ -15,7 +16,8 @@ bool MakeRecordFixture(const QString& path, int attempts, int days) {
     std::vector<Attempt> batch;
     for (int i = 0; i < attempts; ++i) {
         Attempt a;
-        a.uid = QStringLiteral("fixture-%1").arg(i);
+        a.uid = QUuid::createUuidV5(QUuid(), QStringLiteral("fixture-%1").arg(i))
+                    .toString(QUuid::WithoutBraces);
         const double progress = attempts > 1 ? double(i) / (attempts - 1) : 1.0;
         const qint64 span = qint64(days) * 86400;
         a.gradedAt = end.addSecs(-span + qint64(progress * double(span)) - 60)

@@ -73,7 +73,7 @@ void CloseServer(const QString& connection) {
 
 namespace {
 
-constexpr int kBatch = 200;
+constexpr int kBatch = 50;
 
 struct LocalConnection {
     QString name = QStringLiteral("send-") + QUuid::createUuid().toString(QUuid::Id128);
@@ -126,44 +126,60 @@ int SendPending(const QString& localPath, const QString& serverConnection, QStri
             *error = server.lastError().text();
             return sent > 0 ? sent : -1;
         }
-        QSqlQuery attempt(server);
-        attempt.prepare(QStringLiteral(
-            "INSERT INTO attempts (uid, graded_at, graded_at_text, operation, lengths, seed, "
-            "reposed, correct, wrong, blank, seconds) VALUES (?::uuid, ?::timestamptz, ?, ?, ?, ?, "
-            "?, ?, ?, ?, ?) ON CONFLICT (uid) DO NOTHING"));
-        QSqlQuery problem(server);
-        problem.prepare(QStringLiteral(
-            "INSERT INTO problems (uid, row, left_operand, operator, right_operand, expected, "
-            "answer, mark) VALUES (?::uuid, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (uid, row) DO "
-            "NOTHING"));
+        // One statement for the batch's attempts and one for their problems: a round trip
+        // per row would make a backlog crawl.
         QSqlQuery rows(localDb);
         rows.prepare(
             QStringLiteral("SELECT row, left_operand, operator, right_operand, expected, "
                            "answer, mark FROM problems WHERE attempt_id = ? ORDER BY row"));
+        QStringList attemptValues, problemValues;
+        QVariantList attemptParams, problemParams;
         bool ok = true;
         for (const QVariantList& a : std::as_const(batch)) {
-            const QVariantList values{a[1], a[2], a[2], a[3], a[4], a[5], a[6].toInt() != 0,
-                                      a[7], a[8], a[9], a[10]};
-            for (int i = 0; i < values.size(); ++i)
-                attempt.bindValue(i, values[i]);
-            ok = attempt.exec();
-            if (!ok) {
-                *error = attempt.lastError().text();
-                break;
-            }
+            attemptValues << QStringLiteral(
+                "(?::uuid, ?::timestamptz, ?, ?, ?, ?, ?, ?, ?, ?, ?::int)");
+            attemptParams << a[1] << a[2] << a[2] << a[3] << a[4] << a[5] << (a[6].toInt() != 0)
+                          << a[7] << a[8] << a[9] << a[10];
             rows.bindValue(0, a[0]);
             ok = rows.exec();
-            while (ok && rows.next()) {
-                problem.bindValue(0, a[1]);
-                for (int i = 0; i < 7; ++i)
-                    problem.bindValue(i + 1, rows.value(i));
-                ok = problem.exec();
-                if (!ok)
-                    *error = problem.lastError().text();
-            }
-            if (!ok)
+            if (!ok) {
+                *error = rows.lastError().text();
                 break;
+            }
+            while (rows.next()) {
+                problemValues << QStringLiteral("(?::uuid, ?, ?, ?, ?, ?, ?, ?)");
+                problemParams << a[1];
+                for (int i = 0; i < 7; ++i)
+                    problemParams << rows.value(i);
+            }
         }
+        const auto insert = [&](const QString& head, const QStringList& values,
+                                const QVariantList& params, const QString& tail) {
+            if (values.isEmpty())
+                return true;
+            QSqlQuery q(server);
+            if (!q.prepare(head + values.join(u',') + tail)) {
+                *error = q.lastError().text();
+                return false;
+            }
+            for (int i = 0; i < params.size(); ++i)
+                q.bindValue(i, params[i]);
+            if (!q.exec()) {
+                *error = q.lastError().text();
+                return false;
+            }
+            return true;
+        };
+        ok =
+            ok &&
+            insert(QStringLiteral("INSERT INTO attempts (uid, graded_at, graded_at_text, "
+                                  "operation, lengths, seed, reposed, correct, wrong, blank, "
+                                  "seconds) VALUES "),
+                   attemptValues, attemptParams, QStringLiteral(" ON CONFLICT (uid) DO NOTHING")) &&
+            insert(QStringLiteral("INSERT INTO problems (uid, row, left_operand, operator, "
+                                  "right_operand, expected, answer, mark) VALUES "),
+                   problemValues, problemParams,
+                   QStringLiteral(" ON CONFLICT (uid, row) DO NOTHING"));
         if (!ok || !server.commit()) {
             if (ok)
                 *error = server.lastError().text();

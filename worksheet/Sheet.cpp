@@ -92,7 +92,7 @@ void DrawKey(QPainter& p, const QSizeF& page, const std::vector<SheetSet>& sets,
     const double blockTop = kMargin + 12;
     const double blockHeight = (page.height() - kMargin - blockTop) / kKeySetsPerPage;
     for (int b = 0; b < kKeySetsPerPage; ++b) {
-        const std::size_t index = std::size_t(keyPage * kKeySetsPerPage + b);
+        const std::size_t index = std::size_t(keyPage) * kKeySetsPerPage + std::size_t(b);
         if (index >= sets.size())
             break;
         const SheetSet& set = sets[index];
