@@ -13,12 +13,24 @@ QSqlQuery Query(const QString& connection) {
 }
 } // namespace
 
-std::vector<AttemptSummary> LoadSummaries(const QString& connection) {
+std::vector<AttemptSummary> LoadSummaries(const QString& connection, const RecordScope& scope) {
     std::vector<AttemptSummary> result;
     QSqlQuery q = Query(connection);
-    if (!q.exec(QStringLiteral(
-            "SELECT id, graded_at, learner, operation, lengths, seed, reposed, correct, wrong, "
-            "blank, seconds FROM attempts ORDER BY graded_at DESC, id DESC")))
+    const bool server = scope.source == RecordSource::Server;
+    const QString where =
+        scope.learner.isEmpty() ? QString() : QStringLiteral(" WHERE learner = ?");
+    q.prepare(server
+                  ? QStringLiteral("SELECT 0, graded_at_text, learner, operation, lengths, seed, "
+                                   "reposed::int, correct, wrong, blank, seconds, uid::text "
+                                   "FROM attempts") +
+                        where + QStringLiteral(" ORDER BY graded_at DESC, uid LIMIT ?")
+                  : QStringLiteral("SELECT id, graded_at, learner, operation, lengths, seed, "
+                                   "reposed, correct, wrong, blank, seconds, uid FROM attempts") +
+                        where + QStringLiteral(" ORDER BY graded_at DESC, id DESC LIMIT ?"));
+    if (!scope.learner.isEmpty())
+        q.addBindValue(scope.learner);
+    q.addBindValue(scope.limit);
+    if (!q.exec())
         return result;
     while (q.next()) {
         AttemptSummary a;
@@ -35,6 +47,7 @@ std::vector<AttemptSummary> LoadSummaries(const QString& connection) {
         a.blank = q.value(9).toInt();
         if (!q.value(10).isNull())
             a.seconds = q.value(10).toInt();
+        a.uid = q.value(11).toString();
         result.push_back(std::move(a));
     }
     // Times written in different offsets sort by the instant, not by the text.
@@ -43,12 +56,20 @@ std::vector<AttemptSummary> LoadSummaries(const QString& connection) {
     return result;
 }
 
-std::vector<AttemptRow> LoadProblems(const QString& connection, qint64 attemptId) {
+std::vector<AttemptRow> LoadProblems(const QString& connection, const AttemptSummary& attempt,
+                                     RecordSource source) {
     std::vector<AttemptRow> rows;
     QSqlQuery q = Query(connection);
-    q.prepare(QStringLiteral("SELECT left_operand, operator, right_operand, expected, answer, mark "
-                             "FROM problems WHERE attempt_id = ? ORDER BY row"));
-    q.addBindValue(attemptId);
+    const QString columns =
+        QStringLiteral("SELECT left_operand, operator, right_operand, expected, answer, mark "
+                       "FROM problems ");
+    if (source == RecordSource::Server) {
+        q.prepare(columns + QStringLiteral("WHERE uid = ?::uuid ORDER BY row"));
+        q.addBindValue(attempt.uid);
+    } else {
+        q.prepare(columns + QStringLiteral("WHERE attempt_id = ? ORDER BY row"));
+        q.addBindValue(attempt.id);
+    }
     if (!q.exec())
         return rows;
     while (q.next())
@@ -59,19 +80,28 @@ std::vector<AttemptRow> LoadProblems(const QString& connection, qint64 attemptId
     return rows;
 }
 
-std::vector<PracticeItem> LoadPractice(const QString& connection, int limit) {
+std::vector<PracticeItem> LoadPractice(const QString& connection, int limit,
+                                       const RecordScope& scope) {
     std::vector<PracticeItem> items;
     QSqlQuery q = Query(connection);
-    q.prepare(QStringLiteral(
-        // The counts are named apart from the attempts' own columns "wrong" and "blank".
-        "SELECT p.left_operand, p.operator, p.right_operand, count(*) AS n_posed,"
-        " sum(p.mark = '誤') AS n_wrong, sum(p.mark = '無') AS n_blank,"
-        " max(CASE WHEN p.mark = '正' THEN a.graded_at END) AS last_correct"
-        " FROM problems p JOIN attempts a ON a.id = p.attempt_id"
-        " GROUP BY p.left_operand, p.operator, p.right_operand"
-        " HAVING n_wrong + n_blank > 0"
-        " ORDER BY n_wrong + n_blank DESC, n_wrong DESC, n_posed DESC, p.operator,"
-        " p.left_operand, p.right_operand LIMIT ?"));
+    const bool server = scope.source == RecordSource::Server;
+    // The counts are named apart from the attempts' own columns "wrong" and "blank".
+    q.prepare(
+        QStringLiteral("SELECT p.left_operand, p.operator, p.right_operand, count(*) AS n_posed,"
+                       " count(CASE WHEN p.mark = '誤' THEN 1 END) AS n_wrong,"
+                       " count(CASE WHEN p.mark = '無' THEN 1 END) AS n_blank,"
+                       " max(CASE WHEN p.mark = '正' THEN a.%1 END) AS last_correct"
+                       " FROM problems p JOIN attempts a ON %2%3"
+                       " GROUP BY p.left_operand, p.operator, p.right_operand"
+                       " HAVING count(CASE WHEN p.mark <> '正' THEN 1 END) > 0"
+                       " ORDER BY count(CASE WHEN p.mark <> '正' THEN 1 END) DESC,"
+                       " count(CASE WHEN p.mark = '誤' THEN 1 END) DESC, count(*) DESC, p.operator,"
+                       " p.left_operand, p.right_operand LIMIT ?")
+            .arg(server ? QStringLiteral("graded_at_text") : QStringLiteral("graded_at"),
+                 server ? QStringLiteral("a.uid = p.uid") : QStringLiteral("a.id = p.attempt_id"),
+                 scope.learner.isEmpty() ? QString() : QStringLiteral(" WHERE a.learner = ?")));
+    if (!scope.learner.isEmpty())
+        q.addBindValue(scope.learner);
     q.addBindValue(limit);
     if (!q.exec())
         return items;
@@ -82,9 +112,27 @@ std::vector<PracticeItem> LoadPractice(const QString& connection, int limit) {
     return items;
 }
 
-qint64 DataVersion(const QString& connection) {
+QStringList LoadLearners(const QString& connection, RecordSource source) {
+    QStringList learners;
     QSqlQuery q = Query(connection);
-    return q.exec(QStringLiteral("PRAGMA data_version")) && q.next() ? q.value(0).toLongLong() : -1;
+    if (q.exec(source == RecordSource::Server
+                   ? QStringLiteral("SELECT DISTINCT learner::text FROM attempts ORDER BY 1")
+                   : QStringLiteral("SELECT DISTINCT learner FROM attempts ORDER BY 1")))
+        while (q.next())
+            learners << q.value(0).toString();
+    return learners;
+}
+
+std::optional<QString> ChangeToken(const QString& connection, RecordSource source) {
+    QSqlQuery q = Query(connection);
+    const bool ok = q.exec(
+        source == RecordSource::Server
+            ? QStringLiteral(
+                  "SELECT count(*) || ' ' || coalesce(max(received_at)::text, '') FROM attempts")
+            : QStringLiteral("PRAGMA data_version"));
+    if (!ok || !q.next())
+        return std::nullopt;
+    return q.value(0).toString();
 }
 
 bool PassesFilter(const AttemptSummary& a, const QString& operation, Period period,

@@ -7,11 +7,16 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
+// The local SQLite record, or the class record on the server (same columns, its own SQL).
+enum class RecordSource { Local, Server };
+
 struct AttemptSummary {
-    qint64 id = 0;
+    qint64 id = 0; // in the local record
+    QString uid;   // on the server
     QString gradedAt;
     QDateTime at; // gradedAt read as a time
     QString learner, operation, lengths;
@@ -30,14 +35,26 @@ struct PracticeItem {
     bool operator==(const PracticeItem&) const = default;
 };
 
+// What to read: the whole record, or one learner's attempts (on a server, where a teacher
+// sees the class), at most limit of the newest.
+struct RecordScope {
+    RecordSource source = RecordSource::Local;
+    QString learner; // empty: everyone the connection may see
+    int limit = 1000000;
+};
+
 // Newest first.
-std::vector<AttemptSummary> LoadSummaries(const QString& connection);
-std::vector<AttemptRow> LoadProblems(const QString& connection, qint64 attemptId);
+std::vector<AttemptSummary> LoadSummaries(const QString& connection, const RecordScope& scope = {});
+std::vector<AttemptRow> LoadProblems(const QString& connection, const AttemptSummary& attempt,
+                                     RecordSource source = RecordSource::Local);
 // Problems marked 誤 or 無 at least once, most missed first (then most often wrong, most
-// often posed, and the problem itself, so ties keep one order).
-std::vector<PracticeItem> LoadPractice(const QString& connection, int limit);
-// Changes whenever another connection commits to the file.
-qint64 DataVersion(const QString& connection);
+// often posed, and the problem itself, so ties keep one order). Counted where the record is.
+std::vector<PracticeItem> LoadPractice(const QString& connection, int limit,
+                                       const RecordScope& scope = {});
+// The learners in the record the connection may see.
+QStringList LoadLearners(const QString& connection, RecordSource source);
+// Changes whenever someone commits to the record; nullopt if the record cannot be asked.
+std::optional<QString> ChangeToken(const QString& connection, RecordSource source);
 
 enum class Period { All, Last30Days, Last7Days };
 

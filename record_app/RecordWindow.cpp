@@ -3,6 +3,7 @@
 
 #include "framework/Fonts.h"
 #include "record/RecordReader.h"
+#include "record/ServerSender.h"
 #include "record_app/PrintPage.h"
 #include "record_app/ProgressChart.h"
 #include "record_app/TextTableModel.h"
@@ -16,6 +17,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -28,6 +30,7 @@ namespace {
 // How often the window looks whether the drill wrote to the record (a cheap query).
 constexpr int kPollMs = 1000;
 constexpr int kPracticeRows = 100;
+constexpr int kClassAttemptsShown = 2000;
 
 QTableView* MakeTable(QAbstractItemModel* model, Text name, QWidget* parent) {
     auto* view = new QTableView(parent);
@@ -55,8 +58,9 @@ QString Problem(int left, const QString& op, int right) {
 
 } // namespace
 
-RecordWindow::RecordWindow(QString path, QWidget* parent)
-    : QWidget(parent), m_path(std::move(path)) {
+RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QWidget* parent)
+    : QWidget(parent), m_path(std::move(path)), m_server(std::move(server)),
+      m_source(m_server ? RecordSource::Server : RecordSource::Local) {
     setWindowTitle(LoadText(Text::RecordWindowTitle));
     QFont font = QApplication::font();
     font.setFamilies(fw::MinchoFamilies());
@@ -81,6 +85,13 @@ RecordWindow::RecordWindow(QString path, QWidget* parent)
     m_period->addItem(LoadText(Text::PeriodAll), int(Period::All));
     m_period->addItem(LoadText(Text::Period30Days), int(Period::Last30Days));
     m_period->addItem(LoadText(Text::Period7Days), int(Period::Last7Days));
+    m_learner = new QComboBox(record);
+    m_learnerLabel = new QLabel(LoadText(Text::FilterLearner), record);
+    m_learnerLabel->setBuddy(m_learner);
+    filters->addWidget(m_learnerLabel);
+    filters->addWidget(m_learner);
+    m_learner->setVisible(m_server.has_value());
+    m_learnerLabel->setVisible(m_server.has_value());
     auto* operationLabel = new QLabel(LoadText(Text::FilterOperation), record);
     operationLabel->setBuddy(m_operation);
     auto* periodLabel = new QLabel(LoadText(Text::FilterPeriod), record);
@@ -148,6 +159,7 @@ RecordWindow::RecordWindow(QString path, QWidget* parent)
     layout->addWidget(m_stack);
     resize(900, 620);
 
+    connect(m_learner, &QComboBox::activated, this, [this] { Refresh(true); });
     connect(m_operation, &QComboBox::currentIndexChanged, this, [this] { ApplyFilters(); });
     connect(m_period, &QComboBox::currentIndexChanged, this, [this] { ApplyFilters(); });
     connect(m_attempts->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -167,12 +179,45 @@ RecordWindow::RecordWindow(QString path, QWidget* parent)
     m_poll->setInterval(kPollMs);
     connect(m_poll, &QTimer::timeout, this, [this] { Refresh(); });
     m_poll->start();
+    if (m_server)
+        m_sender = std::make_unique<ServerSender>(m_path, *m_server, nullptr);
+    if (m_sender)
+        m_sender->Kick(); // what an earlier drill left unsent
     Refresh(true);
 }
 
 RecordWindow::~RecordWindow() {
-    if (!m_connection.isEmpty())
+    if (m_connection.isEmpty())
+        return;
+    if (m_server)
+        CloseServer(m_connection);
+    else
         CloseRecord(m_connection);
+}
+
+RecordScope RecordWindow::Scope() const {
+    RecordScope scope;
+    scope.source = m_source;
+    if (m_server) {
+        scope.learner = m_learner->currentData().toString();
+        // The whole class at once would be every attempt of every learner: its newest are
+        // what a teacher looks at; one learner's are shown whole.
+        if (scope.learner.isEmpty())
+            scope.limit = kClassAttemptsShown;
+    }
+    return scope;
+}
+
+void RecordWindow::FillLearners() {
+    const QString current = m_learner->currentData().toString();
+    const QStringList learners = LoadLearners(m_connection, m_source);
+    const QSignalBlocker quiet(m_learner);
+    m_learner->clear();
+    if (learners.size() != 1)
+        m_learner->addItem(LoadText(Text::FilterWholeClass), QString());
+    for (const QString& learner : learners)
+        m_learner->addItem(learner, learner);
+    m_learner->setCurrentIndex(std::max(0, m_learner->findData(current)));
 }
 
 bool RecordWindow::ShowsRecord() const {
@@ -188,6 +233,16 @@ void RecordWindow::ShowMessage(const QString& text) {
 bool RecordWindow::EnsureOpen() {
     if (!m_connection.isEmpty())
         return true;
+    if (m_server) {
+        const QString connection = QStringLiteral("window-") + QString::number(quintptr(this));
+        QString error;
+        if (!OpenServer(*m_server, connection, &error)) {
+            ShowMessage(LoadText(Text::ServerWindowUnreachable).arg(error.trimmed()));
+            return false;
+        }
+        m_connection = connection;
+        return true;
+    }
     const OpenedRecord opened = OpenRecordReadOnly(m_path);
     switch (opened.problem) {
     case RecordOpenProblem::None:
@@ -217,17 +272,27 @@ void RecordWindow::Refresh(bool force) {
     // may make it at any time.
     if (!EnsureOpen())
         return;
-    const qint64 version = DataVersion(m_connection);
+    const std::optional<QString> version = ChangeToken(m_connection, m_source);
+    if (!version && m_server) { // the server went away: connect again at the next look
+        CloseServer(m_connection);
+        m_connection.clear();
+        m_version.reset();
+        ShowMessage(LoadText(Text::ServerWindowUnreachable).arg(QString()));
+        return;
+    }
     if (!force && version == m_version && m_stack->currentIndex() == 1)
         return;
     m_version = version;
-    m_all = LoadSummaries(m_connection);
+    if (m_server)
+        FillLearners();
+    const RecordScope scope = Scope();
+    m_all = LoadSummaries(m_connection, scope);
     if (m_all.empty()) {
         ShowMessage(LoadText(Text::EmptyRecord).arg(m_path));
         return;
     }
     std::vector<QStringList> practice;
-    for (const PracticeItem& p : LoadPractice(m_connection, kPracticeRows))
+    for (const PracticeItem& p : LoadPractice(m_connection, kPracticeRows, scope))
         practice.push_back(
             {Problem(p.left, p.op, p.right), QString::number(p.posed), QString::number(p.wrong),
              QString::number(p.blank),
@@ -279,7 +344,7 @@ void RecordWindow::ShowProblemsOf(int row) {
     }
     const AttemptSummary& a = *m_shown[std::size_t(row)];
     int n = 0;
-    for (const AttemptRow& p : LoadProblems(m_connection, a.id))
+    for (const AttemptRow& p : LoadProblems(m_connection, a, m_source))
         rows.push_back({QString::number(++n), Problem(p.left, p.op, p.right),
                         QString::number(p.expected), p.answer, p.mark});
     m_problemsTitle->setText(LoadText(Text::ProblemsOfAttempt).arg(When(a.gradedAt)));

@@ -3,9 +3,12 @@
 // kantan-keisan-record's window: progress chart, the attempts with the problems of the one
 // selected, and the problems to practise. It follows the record as the drill writes to it.
 
+#include "record/ClassServer.h"
 #include "record_app/RecordData.h"
 
 #include <QWidget>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -18,10 +21,14 @@ class PrintPage;
 class ProgressChart;
 class QPushButton;
 class TextTableModel;
+class ServerSender;
 
 class RecordWindow : public QWidget {
 public:
-    explicit RecordWindow(QString path, QWidget* parent = nullptr);
+    // With a server, the window shows the class record as the connected role may see it (a
+    // learner their own attempts, a teacher the class), and sends what waits locally.
+    explicit RecordWindow(QString path, std::optional<ServerAddress> server = std::nullopt,
+                          QWidget* parent = nullptr);
     ~RecordWindow() override;
 
     // Reads the record again if it changed (and always when forced).
@@ -35,6 +42,7 @@ public:
     QTableView* Practice() const { return m_practice; }
     QComboBox* OperationFilter() const { return m_operation; }
     QComboBox* PeriodFilter() const { return m_period; }
+    QComboBox* LearnerFilter() const { return m_learner; }
     QLabel* Message() const { return m_message; }
     PrintPage* Print() const { return m_print; }
     QPushButton* PrintThisAttempt() const { return m_printAttempt; }
@@ -48,9 +56,15 @@ private:
     void ShowMessage(const QString& text);
     bool EnsureOpen();
 
+    RecordScope Scope() const;
+    void FillLearners();
+
     QString m_path;
+    std::optional<ServerAddress> m_server;
+    RecordSource m_source = RecordSource::Local;
+    std::unique_ptr<ServerSender> m_sender;
     QString m_connection;
-    qint64 m_version = -1;
+    std::optional<QString> m_version;
     QDateTime m_now;
     std::vector<AttemptSummary> m_all;
     std::vector<const AttemptSummary*> m_shown;
@@ -59,6 +73,8 @@ private:
     QTabWidget* m_tabs = nullptr;
     QComboBox* m_operation = nullptr;
     QComboBox* m_period = nullptr;
+    QComboBox* m_learner = nullptr;
+    QLabel* m_learnerLabel = nullptr;
     ProgressChart* m_chart = nullptr;
     QTableView* m_attempts = nullptr;
     QTableView* m_problems = nullptr;

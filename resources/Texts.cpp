@@ -205,6 +205,9 @@ constexpr std::array<const char*, static_cast<int>(Text::Count)> kTexts = {
     "PDF (*.pdf)",
     "クラスの記録のサーバーに送れません（%1）。記録はこのコンピューターに残り、あとで送ります。",
     "record.ini の server が PostgreSQL の接続 URI ではありません（パスワードは書けません）: %1",
+    "クラスの記録のサーバーに接続できません。つながりしだい表示します。\n\n%1",
+    "学習者:",
+    "クラス全体",
 };
 
 } // namespace

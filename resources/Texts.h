@@ -187,6 +187,9 @@ enum class Text {
     // The class record
     ServerNotReached, // %1 why
     ServerBadAddress, // %1 the setting
+    ServerWindowUnreachable, // %1 why
+    FilterLearner,
+    FilterWholeClass,
     Count
 };
 

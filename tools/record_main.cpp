@@ -80,7 +80,14 @@ int main(int argc, char** argv) {
                     LoadText(Text::RecordUsage));
     if (o.what == Export::None) { // the window: it needs a display, the exports do not
         auto app = fw::StartToolkit(argc, argv, kRecordIdentity);
-        RecordWindow window(o.db.isEmpty() ? StandardRecordPath() : o.db);
+        std::optional<ServerAddress> server;
+        const RecordSettings settings = LoadRecordSettings(StandardConfigFolders());
+        if (!o.local && o.db.isEmpty() && !settings.server.isEmpty()) {
+            server = ParseServerUri(settings.server);
+            if (!server)
+                return Fail(LoadText(Text::ServerBadAddress).arg(settings.path));
+        }
+        RecordWindow window(o.db.isEmpty() ? StandardRecordPath() : o.db, server);
         window.show();
         return app->exec();
     }

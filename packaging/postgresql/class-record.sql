@@ -37,6 +37,7 @@ CREATE TABLE IF NOT EXISTS attempts (
     received_at timestamptz NOT NULL DEFAULT now()
 );
 CREATE INDEX IF NOT EXISTS attempts_by_learner ON attempts (learner, graded_at);
+CREATE INDEX IF NOT EXISTS attempts_by_time ON attempts (graded_at);
 
 CREATE TABLE IF NOT EXISTS problems (
     uid uuid NOT NULL REFERENCES attempts (uid),

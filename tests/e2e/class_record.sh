@@ -7,6 +7,7 @@ set -euo pipefail
 program=$1
 record_program=$2
 sql=$3
+window_test=$4
 if [ -z "${KK_E2E_INNER:-}" ]; then
     export KK_E2E_INNER=1
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
@@ -163,4 +164,8 @@ as_learner sensei
 "$record_program" --csv-problems >"$run/class.csv"
 [ "$(tail -n +2 "$run/class.csv" | wc -l)" = 100 ] || { echo "class export: $(wc -l <"$run/class.csv")"; exit 1; }
 "$record_program" --local --csv >/dev/null 2>&1 && { echo "--local without a local record"; exit 1; }
+# The record window on the class record: the teacher's class, a learner's own as they come.
+export KK_TEST_SERVER="postgresql:///class?host=$sock&port=$port"
+PGUSER=sensei QT_QPA_PLATFORM=offscreen "$window_test" || { echo "the teacher's window"; exit 1; }
+PGUSER=hana QT_QPA_PLATFORM=offscreen "$window_test" || { echo "a learner's window"; exit 1; }
 echo "class record: all checks passed"
