@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Sending a backlog of 10,000 attempts to a local PostgreSQL server (started here, on a Unix
-# socket): bench/class_record.sh BUILD_DIR
+# On a local PostgreSQL server started here (on a Unix socket): sending a backlog of 10,000
+# attempts, then the teacher's window over a class of 40 learners with 10,000 attempts each.
+#   bench/class_record.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,4 +23,24 @@ createdb -h "$run/socket" -p "$port" -U postgres class
 psql -X -q -h "$run/socket" -p "$port" -U postgres -d class -f "$root/packaging/postgresql/class-record.sql"
 psql -X -q -h "$run/socket" -p "$port" -U postgres -d class -c "CREATE ROLE hana LOGIN IN ROLE kantan_learner"
 "$build/bench/make_record_fixture" "$run/record.sqlite3" 10000 180
-PGUSER=hana "$build/bench/send_backlog" "$run/record.sqlite3" "postgresql:///class?host=$run/socket&port=$port"
+uri="postgresql:///class?host=$run/socket&port=$port"
+PGUSER=hana "$build/bench/send_backlog" "$run/record.sqlite3" "$uri"
+
+# The class: 40 learners, 10,000 attempts each, 20 problems each (made on the server).
+psql -X -q -h "$run/socket" -p "$port" -U postgres -d class <<'SQL'
+CREATE ROLE sensei LOGIN IN ROLE kantan_teacher;
+TRUNCATE problems, attempts;
+INSERT INTO attempts (uid, learner, graded_at, graded_at_text, operation, lengths, seed, reposed,
+                      correct, wrong, blank, seconds)
+SELECT gen_random_uuid(), 'learner' || lpad((i % 40)::text, 2, '0'),
+       now() - (i || ' minutes')::interval, to_char(now() - (i || ' minutes')::interval,
+       'YYYY-MM-DD"T"HH24:MI:SS') || '+09:00', (ARRAY['+','-','x','/','ALL'])[1 + i % 5],
+       '2-1 2-1 1-1 2-1', i % 65536, i % 4 = 0, 10 + i % 11, (10 - i % 11) / 2,
+       10 - i % 11 - (10 - i % 11) / 2, CASE WHEN i % 3 = 0 THEN 60 + i % 200 END
+FROM generate_series(1, 400000) i;
+INSERT INTO problems SELECT a.uid, r, 10 + (r * 7 + a.seed) % 90, '+', 1 + (r + a.seed) % 9,
+       0, '', CASE WHEN r <= a.correct THEN '正' WHEN r <= a.correct + a.wrong THEN '誤' ELSE '無' END
+FROM attempts a, generate_series(1, 20) r;
+ANALYZE;
+SQL
+QT_QPA_PLATFORM=offscreen PGUSER=sensei "$build/bench/open_class_window" "$uri"

@@ -85,21 +85,31 @@ std::vector<PracticeItem> LoadPractice(const QString& connection, int limit,
     std::vector<PracticeItem> items;
     QSqlQuery q = Query(connection);
     const bool server = scope.source == RecordSource::Server;
+    // Only the attempts shown count, when not all of them are (a class's newest).
+    const bool recentOnly = server && scope.limit < RecordScope{}.limit;
+    QString from = server
+                       ? QStringLiteral(" FROM problems p JOIN attempts a ON a.uid = p.uid")
+                       : QStringLiteral(" FROM problems p JOIN attempts a ON a.id = p.attempt_id");
+    if (recentOnly)
+        from += QStringLiteral(" JOIN (SELECT uid FROM attempts ORDER BY graded_at DESC LIMIT ?)"
+                               " recent ON recent.uid = a.uid");
+    if (!scope.learner.isEmpty())
+        from += QStringLiteral(" WHERE a.learner = ?");
     // The counts are named apart from the attempts' own columns "wrong" and "blank".
+    const QString missed = QStringLiteral("count(CASE WHEN p.mark <> '正' THEN 1 END)");
+    const QString wrong = QStringLiteral("count(CASE WHEN p.mark = '誤' THEN 1 END)");
     q.prepare(
-        QStringLiteral("SELECT p.left_operand, p.operator, p.right_operand, count(*) AS n_posed,"
-                       " count(CASE WHEN p.mark = '誤' THEN 1 END) AS n_wrong,"
-                       " count(CASE WHEN p.mark = '無' THEN 1 END) AS n_blank,"
-                       " max(CASE WHEN p.mark = '正' THEN a.%1 END) AS last_correct"
-                       " FROM problems p JOIN attempts a ON %2%3"
-                       " GROUP BY p.left_operand, p.operator, p.right_operand"
-                       " HAVING count(CASE WHEN p.mark <> '正' THEN 1 END) > 0"
-                       " ORDER BY count(CASE WHEN p.mark <> '正' THEN 1 END) DESC,"
-                       " count(CASE WHEN p.mark = '誤' THEN 1 END) DESC, count(*) DESC, p.operator,"
-                       " p.left_operand, p.right_operand LIMIT ?")
-            .arg(server ? QStringLiteral("graded_at_text") : QStringLiteral("graded_at"),
-                 server ? QStringLiteral("a.uid = p.uid") : QStringLiteral("a.id = p.attempt_id"),
-                 scope.learner.isEmpty() ? QString() : QStringLiteral(" WHERE a.learner = ?")));
+        QStringLiteral("SELECT p.left_operand, p.operator, p.right_operand, count(*), ") + wrong +
+        QStringLiteral(", count(CASE WHEN p.mark = '無' THEN 1 END), max(CASE WHEN ") +
+        QStringLiteral("p.mark = '正' THEN a.") +
+        (server ? QStringLiteral("graded_at_text") : QStringLiteral("graded_at")) +
+        QStringLiteral(" END)") + from +
+        QStringLiteral(" GROUP BY p.left_operand, p.operator, p.right_operand HAVING ") + missed +
+        QStringLiteral(" > 0 ORDER BY ") + missed + QStringLiteral(" DESC, ") + wrong +
+        QStringLiteral(" DESC, count(*) DESC, p.operator, p.left_operand, p.right_operand "
+                       "LIMIT ?"));
+    if (recentOnly)
+        q.addBindValue(scope.limit);
     if (!scope.learner.isEmpty())
         q.addBindValue(scope.learner);
     q.addBindValue(limit);

@@ -38,6 +38,7 @@ CREATE TABLE IF NOT EXISTS attempts (
 );
 CREATE INDEX IF NOT EXISTS attempts_by_learner ON attempts (learner, graded_at);
 CREATE INDEX IF NOT EXISTS attempts_by_time ON attempts (graded_at);
+CREATE INDEX IF NOT EXISTS attempts_by_arrival ON attempts (received_at);
 
 CREATE TABLE IF NOT EXISTS problems (
     uid uuid NOT NULL REFERENCES attempts (uid),
