@@ -2,6 +2,7 @@
 #include "record/ClassServer.h"
 
 #include "record/RecordStore.h"
+#include "record/SqlConnection.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -62,13 +63,7 @@ bool OpenServer(const ServerAddress& address, const QString& connection, QString
 }
 
 void CloseServer(const QString& connection) {
-    if (!QSqlDatabase::contains(connection))
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(connection, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
+    RemoveSqlConnection(connection);
 }
 
 namespace {
@@ -77,15 +72,7 @@ constexpr int kBatch = 50;
 
 struct LocalConnection {
     QString name = QStringLiteral("send-") + QUuid::createUuid().toString(QUuid::Id128);
-    ~LocalConnection() {
-        if (!QSqlDatabase::contains(name))
-            return;
-        {
-            QSqlDatabase db = QSqlDatabase::database(name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-    }
+    ~LocalConnection() { RemoveSqlConnection(name); }
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "record/RecordReader.h"
 
 #include "record/RecordStore.h"
+#include "record/SqlConnection.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -51,11 +52,5 @@ OpenedRecord OpenRecordReadOnly(const QString& path) {
 }
 
 void CloseRecord(const QString& connection) {
-    if (!QSqlDatabase::contains(connection))
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(connection, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
+    RemoveSqlConnection(connection);
 }

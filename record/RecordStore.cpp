@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record/RecordStore.h"
 
+#include "record/SqlConnection.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -93,13 +95,7 @@ RecordStore::~RecordStore() {
 }
 
 void RecordStore::Close() {
-    if (QSqlDatabase::contains(m_connection)) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_connection);
-    }
+    RemoveSqlConnection(m_connection);
     m_open = false;
 }
 

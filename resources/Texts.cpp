@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "resources/Texts.h"
 
+#include "resources/TextTable.h"
+
 #include <array>
 
 namespace {
@@ -213,13 +215,7 @@ constexpr std::array<const char*, static_cast<int>(Text::Count)> kTexts = {
 } // namespace
 
 const QString& LoadText(Text id) {
-    static const auto texts = [] {
-        std::array<QString, kTexts.size()> t;
-        for (std::size_t i = 0; i < kTexts.size(); ++i)
-            t[i] = QString::fromUtf8(kTexts[i]);
-        return t;
-    }();
-    return texts[static_cast<std::size_t>(id)];
+    return TextOf<kTexts>(static_cast<std::size_t>(id));
 }
 
 QString LoadStringResource(unsigned id) {

@@ -139,9 +139,9 @@ enum class Text {
     ChartDescription,   // %1 attempts, %2 latest correct, %3 average correct
     ChartBestTime,      // %1 seconds
     ChartNoAttempts,
-    EmptyRecord,        // %1 the file
-    UnreadableRecord,   // %1 the file, %2 why
-    ProblemsOfAttempt,  // %1 when
+    EmptyRecord,       // %1 the file
+    UnreadableRecord,  // %1 the file, %2 why
+    ProblemsOfAttempt, // %1 when
     AttemptsTableName,
     ProblemsTableName,
     PracticeTableName,
@@ -166,8 +166,8 @@ enum class Text {
     WorksheetBadSets,      // %1
     WorksheetBadPaper,     // %1
     WorksheetNoOutput,
-    WorksheetCannotWrite,  // %1 the file, %2 why
-    WorksheetBadOption,    // %1
+    WorksheetCannotWrite, // %1 the file, %2 why
+    WorksheetBadOption,   // %1
     // The record window's print page
     TabPrint,
     PrintOperation,
@@ -182,11 +182,11 @@ enum class Text {
     PrintPrint,
     PrintThisAttempt,
     PrintPreviewName,
-    PrintSaved,       // %1 the file
+    PrintSaved, // %1 the file
     PrintPdfFilter,
     // The class record
-    ServerNotReached, // %1 why
-    ServerBadAddress, // %1 the setting
+    ServerNotReached,        // %1 why
+    ServerBadAddress,        // %1 the setting
     ServerWindowUnreachable, // %1 why
     FilterLearner,
     FilterWholeClass,

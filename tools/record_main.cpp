@@ -10,6 +10,7 @@
 #include "record_app/RecordWindow.h"
 #include "resources/Identity.h"
 #include "resources/Texts.h"
+#include "tools/CommandLine.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -18,15 +19,10 @@
 #include <cstdio>
 #include <cstring>
 
-#ifndef KK_VERSION
-#define KK_VERSION "0"
-#endif
-
 namespace {
 
 int Fail(const QString& message) {
-    (void)std::fprintf(stderr, "kantan-keisan-record: %s\n", qUtf8Printable(message));
-    return 2;
+    return Refuse("kantan-keisan-record", message);
 }
 
 enum class Export { None, Attempts, Problems };

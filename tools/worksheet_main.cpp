@@ -4,6 +4,7 @@
 #include "framework/Clock.h"
 #include "resources/Texts.h"
 #include "settings/LengthCheck.h"
+#include "tools/CommandLine.h"
 #include "worksheet/Sheet.h"
 
 #include <QGuiApplication>
@@ -12,15 +13,10 @@
 #include <cstring>
 #include <optional>
 
-#ifndef KK_VERSION
-#define KK_VERSION "0"
-#endif
-
 namespace {
 
 int Fail(const QString& message) {
-    (void)std::fprintf(stderr, "kantan-keisan-worksheet: %s\n", qUtf8Printable(message));
-    return 2;
+    return Refuse("kantan-keisan-worksheet", message);
 }
 
 std::optional<int> ParseOperation(const QString& text) {

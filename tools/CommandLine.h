@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What the command-line programs share: a refusal is one line on stderr and exit code 2.
+
+#include <QString>
+#include <cstdio>
+
+#ifndef KK_VERSION
+#define KK_VERSION "0"
+#endif
+
+inline int Refuse(const char* program, const QString& message) {
+    (void)std::fprintf(stderr, "%s: %s\n", program, qUtf8Printable(message));
+    return 2;
+}
