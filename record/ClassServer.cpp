@@ -51,8 +51,11 @@ bool OpenServer(const ServerAddress& address, const QString& connection, QString
             if (address.port > 0)
                 db.setPort(address.port);
             db.setDatabaseName(address.database);
-            db.setConnectOptions(
-                QStringLiteral("connect_timeout=%1").arg(kServerConnectTimeoutSeconds));
+            // A network that goes away mid-query is noticed within seconds, not minutes.
+            db.setConnectOptions(QStringLiteral("connect_timeout=%1;keepalives=1;"
+                                                "keepalives_idle=5;keepalives_interval=2;"
+                                                "keepalives_count=2")
+                                     .arg(kServerConnectTimeoutSeconds));
             if (db.open())
                 return true;
             *error = db.lastError().text();

@@ -31,6 +31,7 @@ namespace {
 constexpr int kPollMs = 1000;
 constexpr int kPracticeRows = 100;
 constexpr int kClassAttemptsShown = 2000;
+constexpr qint64 kServerRetryMs = 10000;
 
 QTableView* MakeTable(QAbstractItemModel* model, Text name, QWidget* parent) {
     auto* view = new QTableView(parent);
@@ -234,6 +235,11 @@ bool RecordWindow::EnsureOpen() {
     if (!m_connection.isEmpty())
         return true;
     if (m_server) {
+        // Connecting waits up to the connect timeout when the network is gone: not at every
+        // look, only now and then.
+        if (m_nextServerTry.isValid() && !m_nextServerTry.hasExpired(kServerRetryMs))
+            return false;
+        m_nextServerTry.start();
         const QString connection = QStringLiteral("window-") + QString::number(quintptr(this));
         QString error;
         if (!OpenServer(*m_server, connection, &error)) {
@@ -241,6 +247,7 @@ bool RecordWindow::EnsureOpen() {
             return false;
         }
         m_connection = connection;
+        m_nextServerTry.invalidate();
         return true;
     }
     const OpenedRecord opened = OpenRecordReadOnly(m_path);
@@ -277,6 +284,7 @@ void RecordWindow::Refresh(bool force) {
         CloseServer(m_connection);
         m_connection.clear();
         m_version.reset();
+        m_nextServerTry.start();
         ShowMessage(LoadText(Text::ServerWindowUnreachable).arg(QString()));
         return;
     }

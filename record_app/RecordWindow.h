@@ -6,6 +6,7 @@
 #include "record/ClassServer.h"
 #include "record_app/RecordData.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -65,6 +66,7 @@ private:
     std::unique_ptr<ServerSender> m_sender;
     QString m_connection;
     std::optional<QString> m_version;
+    QElapsedTimer m_nextServerTry; // since the last failed connection to the server
     QDateTime m_now;
     std::vector<AttemptSummary> m_all;
     std::vector<const AttemptSummary*> m_shown;
