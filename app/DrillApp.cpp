@@ -29,9 +29,10 @@ bool CDrillApp::InitInstance() {
     std::unique_ptr<ServerSender> sender;
     const RecordSettings settings = LoadRecordSettings(folders);
     if (settings.enabled) {
-        recorder.emplace(StandardRecordPath());
+        const QString path = StandardRecordPath();
+        recorder.emplace(path);
         dlg.SetAttemptSink(&*recorder);
-        sender = StartClassRecord(settings, StandardRecordPath(), stderr);
+        sender = StartClassRecord(settings, path, stderr);
         if (sender)
             recorder->SetAfterWrite([&sender] { sender->Kick(); });
     }

@@ -160,6 +160,16 @@ void CDrillDlg::ClearAnswerSheet() {
     UpdateData(false);
 }
 
+CDrillDlg::MarkCounts CDrillDlg::CountMarks() const {
+    MarkCounts counts;
+    for (int r : kRows) {
+        counts.correct += m_strMark[r] == LoadText(Text::MarkCorrect);
+        counts.wrong += m_strMark[r] == LoadText(Text::MarkWrong);
+        counts.blank += m_strMark[r] == LoadText(Text::MarkBlank);
+    }
+    return counts;
+}
+
 void CDrillDlg::OnHandled(int control, Notify event, bool messageShown) {
     if (event != Notify::Clicked)
         return;

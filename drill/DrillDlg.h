@@ -32,6 +32,11 @@ public:
     void DescribeControls();
     void DescribeRows();
     QString GradingSummary() const;
+    // The marks of the sheet, counted: what grading announces and the record keeps.
+    struct MarkCounts {
+        int correct = 0, wrong = 0, blank = 0;
+    };
+    MarkCounts CountMarks() const;
     void AnnounceOutcome(int control); // of a command that succeeded
     // The code that lifts the problem command's lock; none unless configured.
     void SetUnlockCode(UnlockCode code) { m_unlockCode = std::move(code); }

@@ -5,17 +5,11 @@
 #include "drill/DrillDlg.h"
 
 #include "resources/ControlIds.h"
+#include "resources/Operations.h"
 #include "resources/Texts.h"
+#include "settings/LengthCheck.h"
 
 #include <QUuid>
-
-namespace {
-QString OperationName(int operation) {
-    static const char* const kNames[] = {"+", "-", "x", "/", "ALL"};
-    return operation >= 1 && operation <= 5 ? QString::fromLatin1(kNames[operation - 1])
-                                            : QString();
-}
-} // namespace
 
 void CDrillDlg::NotePosedSet(bool reposed) {
     ++m_setSerial;
@@ -24,11 +18,10 @@ void CDrillDlg::NotePosedSet(bool reposed) {
         m_posedSet.reposed = true;
         return;
     }
-    m_posedSet.operation = OperationName(m_nOperation);
+    m_posedSet.operation = OperationNameOf(m_nOperation);
     m_posedSet.lengths =
-        QStringLiteral("%1-%2 %3-%4 %5-%6 %7-%8")
-            .arg(m_strAddLeftLen, m_strAddRightLen, m_strSubLeftLen, m_strSubRightLen,
-                 m_strMulLeftLen, m_strMulRightLen, m_strDivLeftLen, m_strDivRightLen);
+        LengthsText({m_strAddLeftLen, m_strAddRightLen, m_strSubLeftLen, m_strSubRightLen,
+                     m_strMulLeftLen, m_strMulRightLen, m_strDivLeftLen, m_strDivRightLen});
     m_posedSet.seed = m_lastSeed;
     m_posedSet.reposed = false;
 }
@@ -44,13 +37,13 @@ void CDrillDlg::ReportGrading() {
     attempt.lengths = m_posedSet.lengths;
     attempt.seed = m_posedSet.seed;
     attempt.reposed = m_posedSet.reposed;
-    for (int r : kRows) {
-        AttemptRow& row = attempt.rows[static_cast<std::size_t>(r - 1)];
-        row = {m_nLeft[r], m_strOp[r], m_nRight[r], m_nExpected[r], m_strAnswer[r], m_strMark[r]};
-        attempt.correct += row.mark == LoadText(Text::MarkCorrect);
-        attempt.wrong += row.mark == LoadText(Text::MarkWrong);
-        attempt.blank += row.mark == LoadText(Text::MarkBlank);
-    }
+    for (int r : kRows)
+        attempt.rows[static_cast<std::size_t>(r - 1)] = {
+            m_nLeft[r], m_strOp[r], m_nRight[r], m_nExpected[r], m_strAnswer[r], m_strMark[r]};
+    const MarkCounts counts = CountMarks();
+    attempt.correct = counts.correct;
+    attempt.wrong = counts.wrong;
+    attempt.blank = counts.blank;
     // The seconds belong to this attempt only if the timer ran on this very set.
     if (m_strTimer == LoadText(Text::TimerEndedState) && m_timedSet == m_setSerial)
         attempt.seconds = m_nSecondsNow;

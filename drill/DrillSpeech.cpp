@@ -58,14 +58,8 @@ void CDrillDlg::DescribeRows() {
 }
 
 QString CDrillDlg::GradingSummary() const {
-    int counts[3] = {0, 0, 0}; // correct, wrong, blank
-    for (int r : kRows) {
-        const QString mark = GetDlgItemText(ctl::Mark(r));
-        counts[0] += mark == LoadText(Text::MarkCorrect);
-        counts[1] += mark == LoadText(Text::MarkWrong);
-        counts[2] += mark == LoadText(Text::MarkBlank);
-    }
-    return LoadText(Text::SpokenGraded).arg(counts[0]).arg(counts[1]).arg(counts[2]);
+    const MarkCounts counts = CountMarks();
+    return LoadText(Text::SpokenGraded).arg(counts.correct).arg(counts.wrong).arg(counts.blank);
 }
 
 void CDrillDlg::AnnounceOutcome(int control) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record_app/PrintPage.h"
 
+#include "resources/Operations.h"
 #include "resources/Texts.h"
 #include "settings/LengthCheck.h"
 
@@ -15,7 +16,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -23,14 +23,6 @@ namespace {
 
 constexpr int kPreviewDpi = 96;
 constexpr int kPreviewSetsMax = 1000;
-
-int OperationNumber(const QString& name) {
-    const char* const names[] = {"+", "-", "x", "/", "ALL"};
-    for (int i = 0; i < 5; ++i)
-        if (name == QLatin1String(names[i]))
-            return i + 1;
-    return 5;
-}
 
 } // namespace
 
@@ -79,8 +71,8 @@ void SheetPreview::paintEvent(QPaintEvent*) {
 
 PrintPage::PrintPage(QWidget* parent) : QWidget(parent) {
     m_operation = new QComboBox(this);
-    for (const char* op : {"+", "-", "x", "/", "ALL"})
-        m_operation->addItem(QString::fromLatin1(op), OperationNumber(QString::fromLatin1(op)));
+    for (int op = 1; op <= int(kOperationNames.size()); ++op)
+        m_operation->addItem(OperationNameOf(op), op);
     m_operation->setCurrentIndex(4);
     m_lengths = new QLineEdit(LengthsText(DefaultLengths()), this);
     m_seed = new QSpinBox(this);
@@ -147,23 +139,20 @@ PrintPage::PrintPage(QWidget* parent) : QWidget(parent) {
 }
 
 void PrintPage::UseAttempt(std::uint16_t seed, const QString& operation, const QString& lengths) {
-    m_operation->setCurrentIndex(m_operation->findData(OperationNumber(operation)));
+    m_operation->setCurrentIndex(m_operation->findData(OperationNumberOf(operation).value_or(5)));
     m_lengths->setText(lengths);
     m_seed->setValue(seed);
     m_sets->setValue(1);
 }
 
 std::optional<SheetRequest> PrintPage::Request() {
-    static const QRegularExpression form(
-        QStringLiteral("^\\s*(\\S)-(\\S)\\s+(\\S)-(\\S)\\s+(\\S)-(\\S)\\s+(\\S)-(\\S)\\s*$"));
-    const QRegularExpressionMatch m = form.match(m_lengths->text());
-    if (!m.hasMatch()) {
+    const std::optional<AppliedLengths> lengths = ParseLengths(m_lengths->text());
+    if (!lengths) {
         m_status->setText(LoadText(Text::WorksheetBadLengths).arg(m_lengths->text()));
         return std::nullopt;
     }
     SheetRequest request;
-    for (int i = 0; i < 8; ++i)
-        request.lengths[std::size_t(i)] = m.captured(i + 1);
+    request.lengths = *lengths;
     if (const auto refusal = CheckLengths(request.lengths)) {
         m_status->setText(LoadText(refusal->message));
         return std::nullopt;

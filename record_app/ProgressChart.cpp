@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record_app/ProgressChart.h"
 
+#include "resources/Operations.h"
 #include "resources/Texts.h"
 
 #include <QChart>
@@ -10,10 +11,6 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
-
-namespace {
-const char* const kOperations[] = {"+", "-", "x", "/", "ALL"};
-}
 
 ProgressChart::ProgressChart(QWidget* parent) : QChartView(parent) {
     setRenderHint(QPainter::Antialiasing);
@@ -47,7 +44,7 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts) {
 
     qint64 first = 0, last = 0;
     int slowest = 0;
-    for (const char* op : kOperations) {
+    for (const char* op : kOperationNames) {
         QList<QPointF> counts, times;
         for (auto it = attempts.rbegin(); it != attempts.rend(); ++it) { // oldest first
             const AttemptSummary& a = **it;

@@ -7,6 +7,7 @@
 #include "record_app/PrintPage.h"
 #include "record_app/ProgressChart.h"
 #include "record_app/TextTableModel.h"
+#include "resources/Operations.h"
 #include "resources/Texts.h"
 
 #include <QApplication>
@@ -80,7 +81,7 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     auto* filters = new QHBoxLayout;
     m_operation = new QComboBox(record);
     m_operation->addItem(LoadText(Text::FilterAnyOperation), QString());
-    for (const char* op : {"+", "-", "x", "/", "ALL"})
+    for (const char* op : kOperationNames)
         m_operation->addItem(QString::fromLatin1(op), QString::fromLatin1(op));
     m_period = new QComboBox(record);
     m_period->addItem(LoadText(Text::PeriodAll), int(Period::All));

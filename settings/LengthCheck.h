@@ -16,3 +16,8 @@ struct LengthsRefusal {
 
 // The first refusal, in the order "設定の変更" checks; none if all eight are admitted.
 std::optional<LengthsRefusal> CheckLengths(const std::array<QString, 8>& texts);
+
+// The eight lengths written as four pairs, "2-1 2-1 1-1 2-1", and read back from that form
+// (nullopt if it is not four pairs; what each length may be is CheckLengths' matter).
+QString LengthsText(const std::array<QString, 8>& lengths);
+std::optional<std::array<QString, 8>> ParseLengths(const QString& text);

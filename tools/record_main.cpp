@@ -59,6 +59,21 @@ Options Parse(int argc, char** argv) {
     return o;
 }
 
+// The class record's server this run reads, if any: record.ini's, unless --local or --db asks
+// for a file. badSetting names the file whose setting is no address.
+struct ServerChoice {
+    std::optional<ServerAddress> address;
+    QString badSetting;
+};
+
+ServerChoice ChooseServer(const Options& o) {
+    const RecordSettings settings = LoadRecordSettings(StandardConfigFolders());
+    if (o.local || !o.db.isEmpty() || settings.server.isEmpty())
+        return {};
+    const std::optional<ServerAddress> address = ParseServerUri(settings.server);
+    return address ? ServerChoice{address, {}} : ServerChoice{std::nullopt, settings.path};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -76,14 +91,10 @@ int main(int argc, char** argv) {
                     LoadText(Text::RecordUsage));
     if (o.what == Export::None) { // the window: it needs a display, the exports do not
         auto app = fw::StartToolkit(argc, argv, kRecordIdentity);
-        std::optional<ServerAddress> server;
-        const RecordSettings settings = LoadRecordSettings(StandardConfigFolders());
-        if (!o.local && o.db.isEmpty() && !settings.server.isEmpty()) {
-            server = ParseServerUri(settings.server);
-            if (!server)
-                return Fail(LoadText(Text::ServerBadAddress).arg(settings.path));
-        }
-        RecordWindow window(o.db.isEmpty() ? StandardRecordPath() : o.db, server);
+        const ServerChoice server = ChooseServer(o);
+        if (!server.badSetting.isEmpty())
+            return Fail(LoadText(Text::ServerBadAddress).arg(server.badSetting));
+        RecordWindow window(o.db.isEmpty() ? StandardRecordPath() : o.db, server.address);
         window.show();
         return app->exec();
     }
@@ -108,11 +119,10 @@ int main(int argc, char** argv) {
 
     // With a class record on a server, the export is what this role may see there (a learner
     // their own attempts, a teacher the class), after sending what waits here.
-    const RecordSettings settings = LoadRecordSettings(StandardConfigFolders());
-    if (!o.local && o.db.isEmpty() && !settings.server.isEmpty()) {
-        const std::optional<ServerAddress> address = ParseServerUri(settings.server);
-        if (!address)
-            return Fail(LoadText(Text::ServerBadAddress).arg(settings.path));
+    const ServerChoice server = ChooseServer(o);
+    if (!server.badSetting.isEmpty())
+        return Fail(LoadText(Text::ServerBadAddress).arg(server.badSetting));
+    if (const std::optional<ServerAddress>& address = server.address) {
         const QString connection = QStringLiteral("export");
         QString error;
         if (!OpenServer(*address, connection, &error))

@@ -2,6 +2,7 @@
 // kantan-keisan-worksheet: printable worksheets of exactly the drill's sets.
 
 #include "framework/Clock.h"
+#include "resources/Operations.h"
 #include "resources/Texts.h"
 #include "settings/LengthCheck.h"
 #include "tools/CommandLine.h"
@@ -19,33 +20,12 @@ int Fail(const QString& message) {
     return Refuse("kantan-keisan-worksheet", message);
 }
 
-std::optional<int> ParseOperation(const QString& text) {
-    const char* const names[] = {"+", "-", "x", "/", "ALL"};
-    for (int i = 0; i < 5; ++i)
-        if (text == QLatin1String(names[i]))
-            return i + 1;
-    return std::nullopt;
-}
-
 std::optional<long> ParseNumber(const QString& text, long low, long high) {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,7}$"));
     if (!digits.match(text).hasMatch())
         return std::nullopt;
     const long value = text.toLong();
     return value >= low && value <= high ? std::optional<long>(value) : std::nullopt;
-}
-
-// "2-1 2-1 1-1 2-1": four pairs; each length is checked by the settings' own rules.
-std::optional<AppliedLengths> ParseLengths(const QString& text) {
-    static const QRegularExpression form(
-        QStringLiteral("^\\s*(\\S)-(\\S)\\s+(\\S)-(\\S)\\s+(\\S)-(\\S)\\s+(\\S)-(\\S)\\s*$"));
-    const QRegularExpressionMatch m = form.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    AppliedLengths lengths;
-    for (int i = 0; i < 8; ++i)
-        lengths[std::size_t(i)] = m.captured(i + 1);
-    return lengths;
 }
 
 } // namespace
@@ -72,11 +52,12 @@ int main(int argc, char** argv) {
                         LoadText(Text::WorksheetUsage));
         ++i;
         if (std::strcmp(arg, "--op") == 0) {
-            const auto op = ParseOperation(value);
+            const auto op = OperationNumberOf(value);
             if (!op)
                 return Fail(LoadText(Text::WorksheetBadOperation).arg(value));
             request.operation = *op;
         } else if (std::strcmp(arg, "--lengths") == 0) {
+            // Four pairs, each checked by the settings' own rules.
             const auto lengths = ParseLengths(value);
             if (!lengths)
                 return Fail(LoadText(Text::WorksheetBadLengths).arg(value));

@@ -3,6 +3,7 @@
 
 #include "framework/Fonts.h"
 #include "resources/Texts.h"
+#include "settings/LengthCheck.h"
 
 #include <QFont>
 #include <QPagedPaintDevice>
@@ -57,7 +58,7 @@ void DrawProblems(QPainter& p, const QSizeF& page, const SheetRequest& request,
     p.drawText(QRectF(kMargin, kMargin, width, 10), Qt::AlignRight | Qt::AlignVCenter,
                LoadText(Text::SheetNumber).arg(set.seed));
     p.drawText(QRectF(kMargin, kMargin + 11, width, 6), Qt::AlignLeft | Qt::AlignVCenter,
-               LoadText(Text::SheetOperation).arg(OperationName(request.operation)) +
+               LoadText(Text::SheetOperation).arg(SheetOperationName(request.operation)) +
                    QStringLiteral("    ") +
                    LoadText(Text::SheetLengths).arg(LengthsText(request.lengths)));
     // なまえ, 日付, 時間 and the score.
@@ -165,12 +166,7 @@ bool PaintSheets(QPagedPaintDevice& device, const SheetRequest& request,
     return painter.end();
 }
 
-QString LengthsText(const AppliedLengths& l) {
-    return QStringLiteral("%1-%2 %3-%4 %5-%6 %7-%8")
-        .arg(l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7]);
-}
-
-QString OperationName(int operation) {
+QString SheetOperationName(int operation) {
     switch (operation) {
     case 1:
         return QStringLiteral("+");

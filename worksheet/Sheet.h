@@ -41,9 +41,8 @@ void DrawSheetPage(QPainter& painter, const QSizeF& pageMm, const SheetRequest& 
 bool PaintSheets(QPagedPaintDevice& device, const SheetRequest& request,
                  const std::vector<SheetSet>& sets);
 
-// "2-1 2-1 1-1 2-1" for lengths, and the name of an operation.
-QString LengthsText(const AppliedLengths& lengths);
-QString OperationName(int operation);
+// An operation as the sheet names it, in the signs of school ("÷", "ALL（まぜて）").
+QString SheetOperationName(int operation);
 // The sign a child knows from school: + − × ÷.
 QString SchoolSign(const QString& op);
 
