@@ -13,8 +13,11 @@
 #include <QStandardPaths>
 #include <QUuid>
 #include <QVariant>
+#include <utility>
 
 namespace {
+
+constexpr int kSqliteReadOnly = 8; // SQLITE_READONLY, the primary code of its extended ones
 
 // Each step takes the schema from the version before it to its own (index + 1).
 constexpr const char* kMigrations[] = {
@@ -162,8 +165,9 @@ bool RecordStore::Open(QString* error) {
                 *error = Describe(db.lastError());
         }
         if (opened == Opened::Ready) {
-            // The learner's results are theirs alone.
-            QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            // The learner's results are theirs alone; a file that was there keeps its mode.
+            if (!existed)
+                QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             m_open = true;
             return true;
         }
@@ -188,6 +192,8 @@ bool RecordStore::Open(QString* error) {
 }
 
 bool RecordStore::Write(const std::vector<Attempt>& attempts, QString* error) {
+    if (std::exchange(m_reopen, false))
+        Close();
     QString why;
     if (!m_open && !Open(&why)) {
         if (error)
@@ -199,6 +205,9 @@ bool RecordStore::Write(const std::vector<Attempt>& attempts, QString* error) {
         if (error)
             *error = Describe(e);
         db.rollback();
+        // SQLite opens a file that is read-only at the time read-only, and the connection
+        // stays so when the file is writable again: the next write opens it afresh.
+        m_reopen = (e.nativeErrorCode().toInt() & 0xff) == kSqliteReadOnly;
         return false;
     };
     if (!db.transaction())

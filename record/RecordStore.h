@@ -32,6 +32,7 @@ private:
     QString m_connection;
     QString m_movedAside;
     bool m_open = false;
+    bool m_reopen = false; // the connection cannot write: open the file afresh
 };
 
 // The record's schema version that this program writes.

@@ -269,7 +269,10 @@ private slots:
                                      "lengths, seed, reposed, correct, wrong, blank) VALUES "
                                      "('x', '', '', '', '', 0, 0, 0, 0, 0)"));
             } else {
+                // Read-only when the program opens it (an open file stays writable).
                 QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+                recorder = std::make_unique<Recorder>(path, report.file);
+                f.dlg().SetAttemptSink(recorder.get());
             }
         }
         // A full database takes what still fits in its last pages.
@@ -294,7 +297,11 @@ private slots:
             QVERIFY(holder->exec("ROLLBACK"));
             holder.reset();
         } else {
-            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            // SQLite made the journal files beside it read-only too, as the file was.
+            for (const char* suffix : {"", "-wal", "-shm"})
+                if (QFile::exists(path + suffix))
+                    QVERIFY(QFile::setPermissions(path + suffix, QFileDevice::ReadOwner |
+                                                                     QFileDevice::WriteOwner));
         }
         f.click(ctl::kGrade);
         QCOMPARE(recorder->Waiting(), std::size_t{0});
