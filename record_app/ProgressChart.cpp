@@ -91,6 +91,9 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts) {
         last += 43200000;
     }
     time->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last));
+    // A few days wide, the days alone would label every tick alike.
+    if (last - first < 3 * 86400000LL)
+        time->setFormat(QStringLiteral("MM/dd HH:mm"));
     seconds->setRange(0, std::max(60, int(std::ceil(slowest / 60.0)) * 60));
     QChart* old = this->chart();
     setChart(chart);
