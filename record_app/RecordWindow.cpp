@@ -295,8 +295,14 @@ void RecordWindow::Refresh(bool force) {
     if (m_server)
         FillLearners();
     const RecordScope scope = Scope();
+    // The view points into m_all: what it shows is let go before m_all is replaced, and the
+    // selection is kept by the attempt's uid, never by a pointer or a row.
+    const QString selected = SelectedUid();
+    m_shown.clear();
     m_all = LoadSummaries(m_connection, scope);
     if (m_all.empty()) {
+        m_attemptsModel->SetRows({});
+        ShowProblemsOf(-1);
         ShowMessage(LoadText(Text::EmptyRecord).arg(m_path));
         return;
     }
@@ -308,17 +314,20 @@ void RecordWindow::Refresh(bool force) {
              p.lastCorrect.isEmpty() ? LoadText(Text::NeverCorrect) : When(p.lastCorrect)});
     m_practiceModel->SetRows(std::move(practice));
     m_stack->setCurrentIndex(1);
-    ApplyFilters();
+    ApplyFilters(selected);
 }
 
-void RecordWindow::ApplyFilters() {
+QString RecordWindow::SelectedUid() const {
+    const int row = m_attempts->currentIndex().row();
+    return row >= 0 && std::size_t(row) < m_shown.size() ? m_shown[std::size_t(row)]->uid
+                                                         : QString();
+}
+
+void RecordWindow::ApplyFilters(const std::optional<QString>& keep) {
     const QString operation = m_operation->currentData().toString();
     const auto period = static_cast<Period>(m_period->currentData().toInt());
     const QDateTime now = m_now.isValid() ? m_now : QDateTime::currentDateTime();
-    const qint64 selected = [&] {
-        const int row = m_attempts->currentIndex().row();
-        return row >= 0 && std::size_t(row) < m_shown.size() ? m_shown[std::size_t(row)]->id : -1;
-    }();
+    const QString selected = keep ? *keep : SelectedUid();
     m_shown.clear();
     std::vector<QStringList> rows;
     for (const AttemptSummary& a : m_all) {
@@ -333,12 +342,12 @@ void RecordWindow::ApplyFilters() {
     }
     m_attemptsModel->SetRows(std::move(rows));
     m_chart->Show(m_shown);
-    int keep = -1;
-    for (std::size_t i = 0; i < m_shown.size(); ++i)
-        if (m_shown[i]->id == selected)
-            keep = int(i);
-    if (keep >= 0)
-        m_attempts->selectRow(keep);
+    int row = -1;
+    for (std::size_t i = 0; !selected.isEmpty() && i < m_shown.size(); ++i)
+        if (m_shown[i]->uid == selected)
+            row = int(i);
+    if (row >= 0)
+        m_attempts->selectRow(row);
     else
         ShowProblemsOf(-1);
 }

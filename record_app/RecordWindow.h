@@ -52,7 +52,9 @@ public:
     const std::vector<const AttemptSummary*>& Shown() const { return m_shown; }
 
 private:
-    void ApplyFilters();
+    // keep: the uid of the attempt to keep selected; by default the one selected now.
+    void ApplyFilters(const std::optional<QString>& keep = std::nullopt);
+    QString SelectedUid() const;
     void ShowProblemsOf(int row);
     void ShowMessage(const QString& text);
     bool EnsureOpen();

@@ -264,6 +264,36 @@ private slots:
         QCOMPARE(Cell(w.Attempts(), 0, 2), QString("x"));
         QCOMPARE(Cell(w.Practice(), 0, 0), QString("3 x 4"));
     }
+
+    // An attempt selected while the drill writes more: the window reads the record again
+    // under it, and the same attempt (by its uid, not its row) stays selected with its
+    // problems shown. Under the sanitizers this is where a stale pointer would show.
+    void selectionSurvivesTheRecordGrowing() {
+        Write({Make("old", 3, "+", {{7, "+", 5, "誤"}}), Make("mid", 2, "x", {})});
+        RecordWindow w(m_path);
+        w.SetNow(kNow);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.Tabs()->setCurrentIndex(1);
+        w.Attempts()->setFocus();
+        QTest::keyClick(w.Attempts(), Qt::Key_Down);
+        QTest::keyClick(w.Attempts(), Qt::Key_Down);
+        QCOMPARE(w.Attempts()->currentIndex().row(), 1);
+        QCOMPARE(Cell(w.Problems(), 0, 1), QString("7 + 5"));
+        for (int n = 0; n < 3; ++n) {
+            Write({Make(QStringLiteral("new%1").arg(n), 1.0 - n * 0.1, "-", {})});
+            QTRY_COMPARE_WITH_TIMEOUT(w.Attempts()->model()->rowCount(), 3 + n, 2500);
+            QCOMPARE(w.Attempts()->currentIndex().row(), 2 + n);
+            QCOMPARE(Cell(w.Problems(), 0, 1), QString("7 + 5"));
+            QVERIFY(w.PrintThisAttempt()->isEnabled());
+        }
+        // A filter that hides it, then one that shows it again: nothing is selected then.
+        w.OperationFilter()->setCurrentIndex(w.OperationFilter()->findData("-"));
+        QCOMPARE(w.Problems()->model()->rowCount(), 0);
+        Write({Make("last", 0.1, "-", {})});
+        QTRY_COMPARE_WITH_TIMEOUT(w.Attempts()->model()->rowCount(), 4, 2500);
+        QCOMPARE(w.Problems()->model()->rowCount(), 0);
+    }
 };
 
 QTEST_MAIN(TestRecordWindow)
