@@ -13,11 +13,22 @@
 #include <QStandardPaths>
 #include <QUuid>
 #include <QVariant>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
 
-constexpr int kSqliteReadOnly = 8; // SQLITE_READONLY, the primary code of its extended ones
+// SQLite's primary result codes (the low byte of the extended ones Qt reports).
+constexpr int kSqliteCorrupt = 11; // SQLITE_CORRUPT
+constexpr int kSqliteReadOnly = 8; // SQLITE_READONLY
+constexpr int kSqliteNotADb = 26;  // SQLITE_NOTADB
+
+int PrimaryCode(const QSqlError& error) {
+    return error.nativeErrorCode().toInt() & 0xff;
+}
 
 // Each step takes the schema from the version before it to its own (index + 1).
 constexpr const char* kMigrations[] = {
@@ -62,12 +73,23 @@ bool Exec(QSqlDatabase& db, const QString& sql, QString* error) {
     return false;
 }
 
-// A file that SQLite cannot read as a database, or one that fails its quick check.
-bool IsDamaged(QSqlDatabase& db) {
+enum class Health { Sound, Damaged, Unknown };
+
+// Damaged only when SQLite says so: the file is no database, or it is corrupt, or the quick
+// check finds faults. A full disk, a lock, a read-only file or an I/O error pass, and a
+// record is never moved aside for them.
+Health CheckHealth(QSqlDatabase& db, QString* error) {
     QSqlQuery check(db);
-    if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next())
-        return true;
-    return check.value(0).toString() != QLatin1String("ok");
+    if (!check.exec(QStringLiteral("PRAGMA quick_check"))) {
+        const int code = PrimaryCode(check.lastError());
+        if (code == kSqliteNotADb || code == kSqliteCorrupt)
+            return Health::Damaged;
+        *error = Describe(check.lastError());
+        return Health::Unknown;
+    }
+    if (!check.next())
+        return Health::Damaged;
+    return check.value(0).toString() == QLatin1String("ok") ? Health::Sound : Health::Damaged;
 }
 
 // An empty text is still a text: a blank answer is stored as "", never as NULL.
@@ -108,8 +130,16 @@ enum class Opened { Ready, Failed, Damaged };
 
 // Brings an open file to this program's schema.
 Opened Prepare(QSqlDatabase& db, bool existed, QString* error) {
-    if (existed && IsDamaged(db))
-        return Opened::Damaged;
+    if (existed) {
+        switch (CheckHealth(db, error)) {
+        case Health::Sound:
+            break;
+        case Health::Damaged:
+            return Opened::Damaged;
+        case Health::Unknown:
+            return Opened::Failed;
+        }
+    }
     const int version = UserVersion(db);
     if (version < 0 || version > kRecordSchemaVersion) {
         // A newer program's record: left as it is, and not written.
@@ -119,9 +149,17 @@ Opened Prepare(QSqlDatabase& db, bool existed, QString* error) {
     }
     // Only now anything is changed, the journal mode first.
     for (const char* pragma :
-         {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON"})
-        if (!Exec(db, QString::fromLatin1(pragma), error))
-            return Opened::Failed;
+         {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON"}) {
+        QSqlQuery query(db);
+        if (query.exec(QString::fromLatin1(pragma)))
+            continue;
+        // A file that was empty is only read here, when it is no database after all.
+        const int code = PrimaryCode(query.lastError());
+        if (code == kSqliteNotADb || code == kSqliteCorrupt)
+            return Opened::Damaged;
+        *error = Describe(query.lastError());
+        return Opened::Failed;
+    }
     if (version == kRecordSchemaVersion)
         return Opened::Ready;
     if (!db.transaction()) {
@@ -144,15 +182,59 @@ Opened Prepare(QSqlDatabase& db, bool existed, QString* error) {
 
 } // namespace
 
+namespace {
+
+constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// The record's folder is the learner's alone (home folders are often readable by all);
+// folders above it are the desktop's and made as usual.
+bool MakeFolder(const QString& folder) {
+    if (QFileInfo(folder).isDir())
+        return true;
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (!QFileInfo(parent).isDir() && !QDir().mkpath(parent))
+        return false;
+    return QDir().mkdir(folder, kOwnerOnly | QFileDevice::ExeOwner) || QFileInfo(folder).isDir();
+}
+
+// A new record is made 0600 before SQLite sees it, whatever the umask: SQLite gives the
+// -wal and -shm files it makes beside it the record's own mode.
+bool MakeOwnerOnlyFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno == EEXIST;
+    const bool ok = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Companions that an earlier run made with a wider mode than the record's get its mode.
+void NarrowCompanions(const QString& path) {
+    const QFileDevice::Permissions own = QFileInfo(path).permissions();
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const QString companion = path + QLatin1String(suffix);
+        const QFileInfo info(companion);
+        if (info.exists() && !info.isSymLink() && (info.permissions() & ~own))
+            QFile::setPermissions(companion, info.permissions() & own);
+    }
+}
+
+} // namespace
+
 bool RecordStore::Open(QString* error) {
     const QFileInfo info(m_path);
     const QString folder = info.absolutePath();
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+    if (!MakeFolder(folder)) {
         *error = QStringLiteral("cannot create the folder %1").arg(folder);
         return false;
     }
     for (int round = 0; round < 2; ++round) {
         const bool existed = QFileInfo::exists(m_path);
+        if (!existed && !MakeOwnerOnlyFile(m_path)) {
+            *error = QStringLiteral("cannot create %1: %2").arg(m_path, qt_error_string(errno));
+            return false;
+        }
         Opened opened = Opened::Failed;
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
@@ -165,13 +247,15 @@ bool RecordStore::Open(QString* error) {
                 *error = Describe(db.lastError());
         }
         if (opened == Opened::Ready) {
-            // The learner's results are theirs alone; a file that was there keeps its mode.
-            if (!existed)
-                QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            // A file that was there keeps its mode, and so do its companions.
+            NarrowCompanions(m_path);
             m_open = true;
             return true;
         }
         Close();
+        // The empty file made for a new record that could not be begun is not left behind.
+        if (!existed && QFileInfo(m_path).size() == 0)
+            QFile::remove(m_path);
         if (opened == Opened::Failed)
             return false;
         // Not a record we can use: kept, under a name that says when it was put aside.
@@ -207,7 +291,7 @@ bool RecordStore::Write(const std::vector<Attempt>& attempts, QString* error) {
         db.rollback();
         // SQLite opens a file that is read-only at the time read-only, and the connection
         // stays so when the file is writable again: the next write opens it afresh.
-        m_reopen = (e.nativeErrorCode().toInt() & 0xff) == kSqliteReadOnly;
+        m_reopen = PrimaryCode(e) == kSqliteReadOnly;
         return false;
     };
     if (!db.transaction())

@@ -22,7 +22,10 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <cstdio>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -306,6 +309,96 @@ private slots:
         f.click(ctl::kGrade);
         QCOMPARE(recorder->Waiting(), std::size_t{0});
         QCOMPARE(Count(path), written + 3);
+    }
+
+    // A fault at the very first grading of a run, on a sound record of earlier runs: the
+    // record is not "damaged" for it, nothing is moved aside, and the attempt waits.
+    void passingFaultsAtTheFirstWrite_data() {
+        QTest::addColumn<QString>("fault");
+        for (const char* fault : {"locked", "file size limit"})
+            QTest::newRow(fault) << QString(fault);
+    }
+
+    void passingFaultsAtTheFirstWrite() {
+        QFETCH(QString, fault);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("record.sqlite3");
+        DrillFixture f;
+        f.generate(ctl::kSelectAdd, 31);
+        {
+            Recorder earlier(path, nullptr);
+            f.dlg().SetAttemptSink(&earlier);
+            for (int i = 0; i < 13; ++i)
+                f.click(ctl::kGrade);
+            f.dlg().SetAttemptSink(nullptr);
+        }
+        QCOMPARE(Count(path), 13);
+        std::unique_ptr<Db> holder;
+        Report report;
+        Recorder recorder(path, report.file);
+        f.dlg().SetAttemptSink(&recorder);
+        rlimit saved{};
+        if (fault == "locked") {
+            holder = std::make_unique<Db>(path);
+            QVERIFY(holder->exec("PRAGMA locking_mode=EXCLUSIVE"));
+            QVERIFY(holder->exec("BEGIN EXCLUSIVE"));
+            QVERIFY(holder->exec("DELETE FROM attempts WHERE 0"));
+        } else {
+            // As on a full disk: no file may grow past a few kilobytes.
+            QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit small{4096, saved.rlim_max};
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        f.click(ctl::kGrade);
+        f.click(ctl::kGrade);
+        if (fault == "file size limit")
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+        QVERIFY(f.takeMessages().isEmpty());
+        QCOMPARE(recorder.Waiting(), std::size_t{2});
+        QCOMPARE(QDir(dir.path()).entryList({"*.damaged-*"}), QStringList());
+        QVERIFY(report.text().contains(path));
+        holder.reset();
+        f.click(ctl::kGrade);
+        QCOMPARE(recorder.Waiting(), std::size_t{0});
+        QCOMPARE(Count(path), 16);
+        QCOMPARE(QDir(dir.path()).entryList({"*.damaged-*"}), QStringList());
+    }
+
+    // The record and the files SQLite keeps beside it are the learner's alone from the
+    // first byte, with the ordinary umask of a desktop: others cannot read the open -wal.
+    void newRecordIsTheLearnersAlone() {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("share/kantan-keisan");
+        const QString path = folder + "/record.sqlite3";
+        const mode_t umaskBefore = ::umask(022);
+        {
+            Recorder recorder(path, nullptr);
+            DrillFixture f;
+            f.dlg().SetAttemptSink(&recorder);
+            f.generate(ctl::kSelectMul, 12);
+            f.click(ctl::kGrade);
+            QCOMPARE(recorder.Waiting(), std::size_t{0});
+            const auto mode = [](const QString& p) {
+                struct stat st {};
+                return ::lstat(QFile::encodeName(p).constData(), &st) == 0 ? st.st_mode & 07777
+                                                                           : 01;
+            };
+            QCOMPARE(mode(folder), mode_t(0700));
+            for (const char* suffix : {"", "-wal", "-shm"})
+                QCOMPARE(mode(path + suffix), mode_t(0600));
+        }
+        ::umask(umaskBefore);
+        // A record that is there keeps the mode its owner gave it.
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup));
+        Recorder again(path, nullptr);
+        DrillFixture f;
+        f.dlg().SetAttemptSink(&again);
+        f.generate(ctl::kSelectMul, 12);
+        f.click(ctl::kGrade);
+        QCOMPARE(Count(path), 2);
+        QCOMPARE(QFileInfo(path).permissions() & QFileDevice::ReadGroup, QFileDevice::ReadGroup);
     }
 
     // What waits when the window closes is written then, if it can be.

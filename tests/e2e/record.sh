@@ -10,6 +10,7 @@ if [ -z "${KK_E2E_INNER:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
 unset QT_QPA_PLATFORM
+umask 022 # a desktop's ordinary umask: the record must still be the learner's alone
 run=$(mktemp -d)
 export XDG_RUNTIME_DIR=$run/runtime XDG_DATA_HOME=$run/data XDG_CONFIG_HOME=$run/config
 export XDG_CONFIG_DIRS=$run/config-dirs
@@ -37,6 +38,9 @@ for _ in $(seq 100); do
     [ -f "$db" ] && [ "$(sqlite3 "file:$db?mode=ro" 'SELECT count(*) FROM attempts' 2>/dev/null || echo 0)" = 1 ] && break
     sleep 0.05
 done
+# While the program holds it open, the record, its companions and its folder.
+modes=$(stat -c %a "${db%/*}" "$db" "$db-wal" "$db-shm" | tr '\n' ' ')
+[ "$modes" = "700 600 600 600 " ] || { echo "modes of the folder, record, -wal, -shm: $modes"; exit 1; }
 kill -9 "$pid"
 wait "$pid" 2>/dev/null || true
 pid=
