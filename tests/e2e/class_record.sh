@@ -4,15 +4,12 @@
 # temporary folder as an unprivileged user, a Unix socket only): two learners and a teacher,
 # row-level security, a server that is down, and a drill killed before it could send.
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 program=$1
 record_program=$2
 sql=$3
 window_test=$4
-if [ -z "${KK_E2E_INNER:-}" ]; then
-    export KK_E2E_INNER=1
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
-unset QT_QPA_PLATFORM
+e2e_enter_xvfb "$0" "$@"
 pgbin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
 run=$(mktemp -d)
 chmod 755 "$run"
@@ -67,36 +64,25 @@ as_learner() { # the learner's own data folder and role
 start() {
     "$program" 2>>"$run/stderr-$PGUSER" &
     pid=$!
-    wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^簡単計算学習ソフト$' | head -n 1)
-    [ -n "$wid" ] || { echo "window did not appear"; exit 1; }
-    xdotool windowfocus --sync "$wid"
-    eval "$(xdotool getwindowgeometry --shell "$wid")"
-}
-click() {
-    xdotool mousemove --window "$wid" $(( ($1 + $3 / 2) * WIDTH / 320 )) $(( ($2 + $4 / 2) * HEIGHT / 217 )) click 1
+    wait_window '^簡単計算学習ソフト$'
 }
 grade() { # one set posed and graded
-    click 91 1 16 7     # "-"
-    click 212 10 32 11  # "問題"
+    click_control kSelectSub
+    click_control kProblem
     sleep 0.3
-    click 8 185 32 11   # "解答"
+    click_control kGrade
     sleep 0.3
 }
 regrade() { # the same set graded once more: another attempt (a second "問題" is locked)
-    click 8 185 32 11
+    click_control kGrade
     sleep 0.3
 }
 close() {
     xdotool key Escape
-    timeout 30 tail --pid="$pid" -f /dev/null || { echo "the drill did not end"; exit 1; }
-    wait "$pid" || { echo "the drill failed"; exit 1; }
+    wait_exit "$pid" "the drill"
     pid=
 }
 local_unsent() { sqlite3 "$XDG_DATA_HOME/kantan-keisan/record.sqlite3" 'SELECT count(*) FROM attempts WHERE sent = 0'; }
-wait_for() { # condition as a command; up to 15 s
-    for _ in $(seq 150); do "$@" && return 0; sleep 0.1; done
-    return 1
-}
 
 # Both learners' attempts reach the server.
 as_learner hana; start; grade; close
@@ -146,15 +132,15 @@ echo "server down: the drill went on (two gradings and closing in ${took} ms); b
 psql_as postgres -c "BEGIN; LOCK TABLE attempts IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(60)" \
     >/dev/null 2>&1 &
 lockpid=$!
-sleep 0.5
+wait_for '[ "$(psql_as postgres -At -c "SELECT count(*) FROM pg_locks WHERE mode = '"'AccessExclusiveLock'"' AND relation = '"'attempts'"'::regclass")" = 1 ]'
 start; grade
-wait_for test "$(local_unsent)" = 1 || { echo "not written locally"; exit 1; }
+wait_for '[ "$(local_unsent)" = 1 ]' || { echo "not written locally"; exit 1; }
 kill -9 "$pid"; wait "$pid" 2>/dev/null || true; pid=
 psql_as postgres -c "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE query LIKE '%pg_sleep(60)%' AND pid <> pg_backend_pid()" >/dev/null
 wait "$lockpid" 2>/dev/null || true; lockpid=
 [ "$(count "WHERE learner = 'hana'")" = 3 ] || { echo "sent although killed?"; exit 1; }
 start
-wait_for test "$(count "WHERE learner = 'hana'")" = 4 || { echo "not sent at the next start"; exit 1; }
+wait_for '[ "$(count "WHERE learner = '"'hana'"'")" = 4 ]' || { echo "not sent at the next start"; exit 1; }
 close
 [ "$(local_unsent)" = 0 ] || exit 1
 echo "killed before sending: sent at the next start"

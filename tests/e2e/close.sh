@@ -3,6 +3,7 @@
 # Starts the real program under its own X server and closes the window twice: once with
 # Esc, once by clicking "終了". Each time the program must end with exit code 0.
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 program=$1
 if [ -z "${KK_E2E_INNER:-}" ]; then
     # No display at all: a plain message and exit code 1, not the toolkit's abort.
@@ -11,11 +12,8 @@ if [ -z "${KK_E2E_INNER:-}" ]; then
     [ "$rc" -eq 1 ] || { echo "without a display: exit code $rc, wanted 1"; exit 1; }
     echo "$err" | grep -q 'ディスプレイを開けません' || { echo "without a display, stderr: $err"; exit 1; }
     echo "without a display: says so, exit code 1"
-
-    export KK_E2E_INNER=1
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
-unset QT_QPA_PLATFORM # the real X server, not the offscreen one
+e2e_enter_xvfb "$0" "$@"
 export XDG_RUNTIME_DIR=$(mktemp -d)
 pid=
 trap 'rm -rf "$XDG_RUNTIME_DIR"; [ -z "$pid" ] || kill "$pid" 2>/dev/null || true' EXIT
@@ -24,17 +22,12 @@ title='^簡単計算学習ソフト$'
 start() {
     "$program" 2>>"$XDG_RUNTIME_DIR/stderr" &
     pid=$!
-    wid=$(timeout 30 xdotool search --sync --onlyvisible --name "$title" | head -n 1)
-    [ -n "$wid" ] || { echo "window did not appear"; exit 1; }
-    xdotool windowfocus --sync "$wid"
+    wait_window "$title"
 }
 
 finish() { # $1: how it was closed
-    local rc=0
-    timeout 30 tail --pid="$pid" -f /dev/null || { echo "$1: program did not end"; kill "$pid"; exit 1; }
-    wait "$pid" || rc=$?
+    wait_exit "$pid" "$1"
     pid=
-    [ "$rc" -eq 0 ] || { echo "$1: exit code $rc"; exit 1; }
     echo "$1: closed, exit code 0"
 }
 
@@ -47,12 +40,7 @@ xdotool key Escape
 finish "Esc"
 
 start
-# The centre of "終了" (290, 202; 24 x 11 dialog units) in pixels: ask the window for its size
-# and scale, since the units come from the font.
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-x=$(( (290 + 12) * WIDTH / 320 ))
-y=$(( (202 + 5) * HEIGHT / 217 ))
-xdotool mousemove --window "$wid" "$x" "$y" click 1
+click_control kClose
 finish "終了"
 
 # A hostile settings file where the administrator's goes: 50 MB of bytes with a marker. The

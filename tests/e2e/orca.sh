@@ -4,6 +4,7 @@
 # with its own D-Bus session, speech server (sound into nothing) and window manager.
 # orca.py presses the keys and reads what Orca speaks from its debug file.
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 program=$(readlink -f "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${KK_ORCA_INNER:-}" ]; then
@@ -32,23 +33,19 @@ chmod 700 "$XDG_RUNTIME_DIR"
 # The server picks a free display number itself and tells it.
 Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$run/display" >"$run/xvfb.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do [ -s "$run/display" ] && break; sleep 0.1; done
+wait_for '[ -s "$run/display" ]' 10
 export DISPLAY=":$(head -n 1 "$run/display")"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+wait_for 'xdpyinfo >/dev/null 2>&1' 10
 openbox >"$run/openbox.log" 2>&1 &
 pids+=($!)
 
 dbus-daemon --session --nofork --print-address=1 >"$run/bus" 2>"$run/dbus.log" &
 pids+=($!)
-for _ in $(seq 100); do [ -s "$run/bus" ] && break; sleep 0.1; done
+wait_for '[ -s "$run/bus" ]' 10
 export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$run/bus")
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$run/atspi.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-        >/dev/null 2>&1 && break
-    sleep 0.1
-done
+wait_for 'dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1' 10
 
 printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.asoundrc"
 cat >"$run/speechd/speechd.conf" <<CONF
@@ -62,7 +59,7 @@ speech-dispatcher -s -t 0 -C "$run/speechd" -c unix_socket -S "$run/speechd.sock
     -L "$run/speechd-log" -l 5 >"$run/speechd.out" 2>&1 &
 pids+=($!)
 export SPEECHD_ADDRESS=unix_socket:$run/speechd.sock
-for _ in $(seq 100); do [ -S "$run/speechd.sock" ] && break; sleep 0.1; done
+wait_for '[ -S "$run/speechd.sock" ]' 10
 
 cat >"$run/orca-prefs/user-settings.conf" <<'CONF'
 {

@@ -3,13 +3,10 @@
 # The real program records a grading that survives a SIGKILL right after it, and the real
 # kantan-keisan-record reads it back.
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 program=$1
 record_program=$2
-if [ -z "${KK_E2E_INNER:-}" ]; then
-    export KK_E2E_INNER=1
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
-unset QT_QPA_PLATFORM
+e2e_enter_xvfb "$0" "$@"
 umask 022 # a desktop's ordinary umask: the record must still be the learner's alone
 run=$(mktemp -d)
 export XDG_RUNTIME_DIR=$run/runtime XDG_DATA_HOME=$run/data XDG_CONFIG_HOME=$run/config
@@ -21,23 +18,14 @@ db=$XDG_DATA_HOME/kantan-keisan/record.sqlite3
 
 "$program" 2>"$run/stderr" &
 pid=$!
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^簡単計算学習ソフト$' | head -n 1)
-[ -n "$wid" ] || { echo "window did not appear"; exit 1; }
-xdotool windowfocus --sync "$wid"
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-click() { # the centre of a control, in dialog units (the window is 320 x 217 of them)
-    xdotool mousemove --window "$wid" $(( ($1 + $3 / 2) * WIDTH / 320 )) $(( ($2 + $4 / 2) * HEIGHT / 217 )) click 1
-}
-click 110 1 11 7    # "x"
-click 212 10 32 11  # "問題"
+wait_window '^簡単計算学習ソフト$'
+click_control kSelectMul
+click_control kProblem
 sleep 0.5
 xdotool type --delay 50 "42"
-click 8 185 32 11   # "解答"
+click_control kGrade
 # Killed as soon as the grading is in the file: no chance to close anything cleanly.
-for _ in $(seq 100); do
-    [ -f "$db" ] && [ "$(sqlite3 "file:$db?mode=ro" 'SELECT count(*) FROM attempts' 2>/dev/null || echo 0)" = 1 ] && break
-    sleep 0.05
-done
+wait_for '[ -f "$db" ] && [ "$(sqlite3 "file:$db?mode=ro" "SELECT count(*) FROM attempts" 2>/dev/null)" = 1 ]' 5
 # While the program holds it open, the record, its companions and its folder.
 modes=$(stat -c %a "${db%/*}" "$db" "$db-wal" "$db-shm" | tr '\n' ' ')
 [ "$modes" = "700 600 600 600 " ] || { echo "modes of the folder, record, -wal, -shm: $modes"; exit 1; }
@@ -62,8 +50,7 @@ echo "record: the grading survived SIGKILL, integrity ok, exported: ${csv##*$'\n
 # The record window of the real program shows it, with its own icon.
 "$record_program" 2>"$run/record-stderr" &
 pid=$!
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^学習の記録' | head -n 1)
-[ -n "$wid" ] || { echo "record window did not appear: $(cat "$run/record-stderr")"; exit 1; }
+wait_window '^学習の記録' || { echo "record window: $(cat "$run/record-stderr")"; exit 1; }
 icon=$(xprop -id "$wid" -notype 32c _NET_WM_ICON)
 case "$icon" in "_NET_WM_ICON = 256, 256,"*) ;; *) echo "record window: no icon"; exit 1 ;; esac
 kill "$pid"

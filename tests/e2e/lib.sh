@@ -1,0 +1,72 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Shared by the end-to-end scripts: their own X server, waiting for a window or a condition,
+# and clicking a control of the drill window where its template puts it.
+# Source it after `set -euo pipefail`.
+
+e2e_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+e2e_template=$e2e_here/../../resources/DrillTemplate.cpp
+e2e_ids=$e2e_here/../../resources/ControlIds.h
+
+# Under `set -e` a failing command ends the script silently: say which one, and where.
+set -o errtrace
+trap 'echo "failed (exit code $?) at ${BASH_SOURCE[0]##*/}:$LINENO: $BASH_COMMAND" >&2' ERR
+
+# e2e_enter_xvfb "$0" "$@": runs the script again on an X server of its own (once), with
+# any command given in E2E_WRAP (such as dbus-run-session --) around it.
+e2e_enter_xvfb() {
+    if [ -z "${KK_E2E_INNER:-}" ]; then
+        export KK_E2E_INNER=1
+        # shellcheck disable=SC2086
+        exec xvfb-run -a -s "-screen 0 1280x1024x24" ${E2E_WRAP:-} "$@"
+    fi
+    unset QT_QPA_PLATFORM # the real X server, not the offscreen one
+}
+
+# wait_for 'CONDITION' [SECONDS]: evaluates the condition afresh every 0.1 s until it holds;
+# fails, naming it, when it has not held within the time (15 s unless told).
+wait_for() {
+    local condition=$1 tries=$(( ${2:-15} * 10 ))
+    for _ in $(seq "$tries"); do
+        eval "$condition" && return 0
+        sleep 0.1
+    done
+    echo "waited ${2:-15} s in vain for: $condition" >&2
+    return 1
+}
+
+# wait_window TITLE-REGEX: the visible window's id in wid, focused, its size in WIDTH and HEIGHT.
+wait_window() {
+    wid=$(timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -n 1) || true
+    [ -n "$wid" ] || { echo "window did not appear: $1" >&2; return 1; }
+    xdotool windowfocus --sync "$wid"
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+}
+
+# control_rect NAME: "x y w h" in dialog units of the control the program calls ctl::NAME
+# (kGrade, kSelectMul, ...), read from the drill's template.
+control_rect() {
+    local id line
+    id=$(sed -n -E "s/^ *inline constexpr int $1 = ([0-9]+);.*/\1/p" "$e2e_ids")
+    [ -n "$id" ] || { echo "no control ctl::$1" >&2; return 1; }
+    line=$(grep -m 1 -E "^ *\{$id, K::" "$e2e_template")
+    [ -n "$line" ] || { echo "no control $id in the template" >&2; return 1; }
+    echo "$line" | sed -E 's/.*\{([0-9]+), ([0-9]+), ([0-9]+), ([0-9]+)\}.*/\1 \2 \3 \4/'
+}
+
+# click_control NAME: clicks the centre of a drill control in window $wid. Dialog
+# units come from the font, so the window's size in them (the template's 320 x 217) scales.
+click_control() {
+    local rect x y w h
+    rect=$(control_rect "$1")
+    read -r x y w h <<<"$rect"
+    xdotool mousemove --window "$wid" $(( (x + w / 2) * WIDTH / 320 )) \
+        $(( (y + h / 2) * HEIGHT / 217 )) click 1
+}
+
+# wait_exit PID WHAT: waits up to 30 s for the process to end, and fails unless with code 0.
+wait_exit() {
+    local rc=0
+    timeout 30 tail --pid="$1" -f /dev/null || { echo "$2: did not end" >&2; kill "$1"; return 1; }
+    wait "$1" || rc=$?
+    [ "$rc" -eq 0 ] || { echo "$2: exit code $rc" >&2; return 1; }
+}
