@@ -186,6 +186,7 @@ enum class Text {
     PrintPdfFilter,
     // The class record
     ServerNotReached,        // %1 why
+    ServerRefusedAttempt,    // %1 the attempt's uid, %2 what the server said
     ServerBadAddress,        // %1 the setting
     ServerWindowUnreachable, // %1 why
     FilterLearner,
