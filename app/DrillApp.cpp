@@ -24,20 +24,22 @@ bool CDrillApp::InitInstance() {
     const ConfigFolders folders = StandardConfigFolders();
     CDrillDlg dlg;
     dlg.SetUnlockCode(LoadUnlockCode(folders, stderr));
-    // Nothing of the record is opened before the first grading.
-    std::optional<Recorder> recorder;
+    // Nothing of the record is opened before the first grading. The recorder's writes kick
+    // the sender, so the sender is made first and goes last.
     std::unique_ptr<ServerSender> sender;
+    std::optional<Recorder> recorder;
     const RecordSettings settings = LoadRecordSettings(folders);
     if (settings.enabled) {
         const QString path = StandardRecordPath();
+        sender = StartClassRecord(settings, path, stderr);
         recorder.emplace(path);
         dlg.SetAttemptSink(&*recorder);
-        sender = StartClassRecord(settings, path, stderr);
-        if (sender)
-            recorder->SetAfterWrite([&sender] { sender->Kick(); });
+        if (ServerSender* kick = sender.get())
+            recorder->SetAfterWrite([kick] { kick->Kick(); });
     }
     dlg.DoModal(); // which button closed it does not matter
-    if (recorder)
-        recorder->Flush(); // then the sender's last round, before it goes
+    dlg.SetAttemptSink(nullptr);
+    recorder.reset(); // its last write kicks the sender's last round...
+    sender.reset();   // ...which is given a few seconds at most
     return true;
 }

@@ -21,10 +21,12 @@ int main(int argc, char** argv) {
     }
     QElapsedTimer timer;
     timer.start();
-    const int sent = SendPending(QString::fromLocal8Bit(argv[1]), QStringLiteral("bench"), &error);
+    const SendResult result =
+        SendPending(QString::fromLocal8Bit(argv[1]), QStringLiteral("bench"), &error);
+    const int sent = result.sent;
     const qint64 ms = timer.elapsed();
     CloseServer(QStringLiteral("bench"));
-    if (sent < 0) {
+    if (!result.complete) {
         (void)std::fprintf(stderr, "failed: %s\n", qUtf8Printable(error));
         return 1;
     }

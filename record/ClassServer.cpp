@@ -2,6 +2,7 @@
 #include "record/ClassServer.h"
 
 #include "record/RecordStore.h"
+#include "record/ServerDeadline.h"
 #include "record/SqlConnection.h"
 
 #include <QFileInfo>
@@ -12,6 +13,64 @@
 #include <QUrlQuery>
 #include <QUuid>
 #include <QVariant>
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// libpq's connection parameters (PostgreSQL 15), less the secrets a shared file must not
+// hold (password, sslpassword) and those this program sets itself (dbname).
+constexpr const char* kPassedParameters[] = {"user",
+                                             "passfile",
+                                             "channel_binding",
+                                             "connect_timeout",
+                                             "client_encoding",
+                                             "options",
+                                             "application_name",
+                                             "fallback_application_name",
+                                             "keepalives",
+                                             "keepalives_idle",
+                                             "keepalives_interval",
+                                             "keepalives_count",
+                                             "tcp_user_timeout",
+                                             "gssencmode",
+                                             "sslmode",
+                                             "requiressl",
+                                             "sslcompression",
+                                             "sslcert",
+                                             "sslkey",
+                                             "sslrootcert",
+                                             "sslcrl",
+                                             "sslcrldir",
+                                             "sslsni",
+                                             "requirepeer",
+                                             "ssl_min_protocol_version",
+                                             "ssl_max_protocol_version",
+                                             "krbsrvname",
+                                             "gsslib",
+                                             "service",
+                                             "target_session_attrs",
+                                             "hostaddr"};
+
+bool IsPassed(const QString& key) {
+    return std::any_of(std::begin(kPassedParameters), std::end(kPassedParameters),
+                       [&](const char* k) { return key == QLatin1String(k); });
+}
+
+// A conninfo value in single quotes, so spaces and quotes in it stay inside it. Qt's driver
+// turns every ';' of the options into a space, so a value with one cannot be passed whole.
+std::optional<QString> Quoted(const QString& key, const QString& value) {
+    if (value.contains(u';') || std::any_of(value.begin(), value.end(), [](QChar c) {
+            return c.category() == QChar::Other_Control;
+        }))
+        return std::nullopt;
+    QString escaped = value;
+    escaped.replace(u'\\', QLatin1String("\\\\")).replace(u'\'', QLatin1String("\\'"));
+    return key + QLatin1String("='") + escaped + u'\'';
+}
+
+} // namespace
 
 std::optional<ServerAddress> ParseServerUri(const QString& uri) {
     const QUrl url(uri, QUrl::StrictMode);
@@ -24,20 +83,44 @@ std::optional<ServerAddress> ParseServerUri(const QString& uri) {
     address.host = url.host();
     address.port = url.port(-1);
     address.database = url.path().mid(1);
-    const QUrlQuery query(url);
-    if (query.hasQueryItem(QStringLiteral("password")))
-        return std::nullopt;
-    if (query.hasQueryItem(QStringLiteral("host")))
-        address.host = query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
-    if (query.hasQueryItem(QStringLiteral("port"))) {
-        bool ok = false;
-        address.port = query.queryItemValue(QStringLiteral("port")).toInt(&ok);
-        if (!ok)
+    if (!url.userName().isEmpty()) {
+        const auto user = Quoted(QStringLiteral("user"), url.userName(QUrl::FullyDecoded));
+        if (!user)
             return std::nullopt;
+        address.parameters << *user;
+    }
+    const QUrlQuery query(url);
+    for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded)) {
+        if (key == QLatin1String("host")) {
+            address.host = value;
+        } else if (key == QLatin1String("port")) {
+            bool ok = false;
+            address.port = value.toInt(&ok);
+            if (!ok)
+                return std::nullopt;
+        } else if (key == QLatin1String("dbname")) {
+            address.database = value;
+        } else {
+            // A password, a misspelt parameter or one libpq does not know: refused whole,
+            // never silently dropped (a dropped sslmode would send in the clear).
+            const std::optional<QString> parameter =
+                IsPassed(key) ? Quoted(key, value) : std::nullopt;
+            if (!parameter)
+                return std::nullopt;
+            address.parameters << *parameter;
+        }
     }
     if (address.database.isEmpty() || address.database.contains(u'/'))
         return std::nullopt;
     return address;
+}
+
+QString PrintableServerText(const QString& text) {
+    QString printable = text;
+    for (QChar& c : printable)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            c = u' ';
+    return printable.trimmed();
 }
 
 bool OpenServer(const ServerAddress& address, const QString& connection, QString* error) {
@@ -51,14 +134,22 @@ bool OpenServer(const ServerAddress& address, const QString& connection, QString
             if (address.port > 0)
                 db.setPort(address.port);
             db.setDatabaseName(address.database);
-            // A network that goes away mid-query is noticed within seconds, not minutes.
-            db.setConnectOptions(QStringLiteral("connect_timeout=%1;keepalives=1;"
-                                                "keepalives_idle=5;keepalives_interval=2;"
-                                                "keepalives_count=2")
-                                     .arg(kServerConnectTimeoutSeconds));
+            // A network that goes away mid-query is noticed within seconds, not minutes, and a
+            // server that stops answering is given up on; the URI's own parameters come last,
+            // so a school's connect_timeout or keepalives win.
+            QStringList options{
+                QStringLiteral("connect_timeout=%1").arg(kServerConnectTimeoutSeconds),
+                QStringLiteral("keepalives=1"),
+                QStringLiteral("keepalives_idle=5"),
+                QStringLiteral("keepalives_interval=2"),
+                QStringLiteral("keepalives_count=2"),
+                QStringLiteral("tcp_user_timeout=%1").arg(kServerStatementTimeoutMs),
+                QStringLiteral("options='-c statement_timeout=%1'").arg(kServerStatementTimeoutMs)};
+            options << address.parameters;
+            db.setConnectOptions(options.join(u';'));
             if (db.open())
                 return true;
-            *error = db.lastError().text();
+            *error = PrintableServerText(db.lastError().text());
         }
     }
     QSqlDatabase::removeDatabase(connection);
@@ -80,115 +171,213 @@ struct LocalConnection {
 
 } // namespace
 
-int SendPending(const QString& localPath, const QString& serverConnection, QString* error) {
-    if (!QFileInfo::exists(localPath))
-        return 0;
+namespace {
+
+// An attempt waiting in the local record, with what the server's two inserts need of it.
+struct Pending {
+    qint64 id = 0;
+    QString uid;
+    QVariantList attempt;               // the server's attempt columns, in insert order
+    std::vector<QVariantList> problems; // the server's problem columns, in insert order
+};
+
+QString ServerErrorText(const QSqlError& error) {
+    return PrintableServerText(error.text());
+}
+
+// The next attempts not yet sent, oldest first; nullopt if the local record cannot be read.
+std::optional<std::vector<Pending>> ReadPending(QSqlDatabase& localDb, QString* error) {
+    QSqlQuery pending(localDb);
+    pending.setForwardOnly(true);
+    pending.prepare(QStringLiteral(
+        "SELECT id, uid, graded_at, operation, lengths, seed, reposed, correct, wrong, blank, "
+        "seconds FROM attempts WHERE sent = 0 ORDER BY id LIMIT ?"));
+    pending.addBindValue(kBatch);
+    if (!pending.exec()) {
+        *error = pending.lastError().text();
+        return std::nullopt;
+    }
+    std::vector<Pending> batch;
+    while (pending.next()) {
+        Pending p;
+        p.id = pending.value(0).toLongLong();
+        p.uid = pending.value(1).toString();
+        const QVariant gradedAt = pending.value(2);
+        p.attempt << p.uid << gradedAt << gradedAt << pending.value(3) << pending.value(4)
+                  << pending.value(5) << (pending.value(6).toInt() != 0) << pending.value(7)
+                  << pending.value(8) << pending.value(9) << pending.value(10);
+        batch.push_back(std::move(p));
+    }
+    QSqlQuery rows(localDb);
+    rows.setForwardOnly(true);
+    rows.prepare(QStringLiteral("SELECT row, left_operand, operator, right_operand, expected, "
+                                "answer, mark FROM problems WHERE attempt_id = ? ORDER BY row"));
+    for (Pending& p : batch) {
+        rows.bindValue(0, p.id);
+        if (!rows.exec()) {
+            *error = rows.lastError().text();
+            return std::nullopt;
+        }
+        while (rows.next()) {
+            QVariantList row{p.uid};
+            for (int i = 0; i < 7; ++i)
+                row << rows.value(i);
+            p.problems.push_back(std::move(row));
+        }
+    }
+    return batch;
+}
+
+// One statement for the attempts and one for their problems, in one server transaction: a
+// round trip per row would make a backlog crawl. A copy sent twice is stored once.
+bool SendBatch(QSqlDatabase& server, const std::vector<Pending>& batch, ServerDeadline* deadline,
+               QString* error) {
+    const DeadlineScope bounded(deadline, server.connectionName(), kServerStatementTimeoutMs);
+    if (deadline && deadline->Aborted()) {
+        *error = QStringLiteral("stopped");
+        return false;
+    }
+    QStringList attemptValues, problemValues;
+    QVariantList attemptParams, problemParams;
+    for (const Pending& p : batch) {
+        attemptValues << QStringLiteral(
+            "(?::uuid, ?::timestamptz, ?, ?, ?, ?, ?, ?, ?, ?, ?::int)");
+        attemptParams << p.attempt;
+        for (const QVariantList& row : p.problems) {
+            problemValues << QStringLiteral("(?::uuid, ?, ?, ?, ?, ?, ?, ?)");
+            problemParams << row;
+        }
+    }
+    const auto insert = [&](const QString& head, const QStringList& values,
+                            const QVariantList& params, const QString& tail) {
+        if (values.isEmpty())
+            return true;
+        QSqlQuery q(server);
+        bool done = q.prepare(head + values.join(u',') + tail);
+        for (int i = 0; done && i < params.size(); ++i)
+            q.bindValue(i, params[i]);
+        done = done && q.exec();
+        if (!done) {
+            *error = ServerErrorText(q.lastError());
+            // Ended before the statement is let go, which an aborted transaction refuses.
+            server.rollback();
+        }
+        return done;
+    };
+    if (!server.transaction()) {
+        *error = ServerErrorText(server.lastError());
+        return false;
+    }
+    const bool ok =
+        insert(QStringLiteral("INSERT INTO attempts (uid, graded_at, graded_at_text, "
+                              "operation, lengths, seed, reposed, correct, wrong, blank, "
+                              "seconds) VALUES "),
+               attemptValues, attemptParams, QStringLiteral(" ON CONFLICT (uid) DO NOTHING")) &&
+        insert(QStringLiteral("INSERT INTO problems (uid, row, left_operand, operator, "
+                              "right_operand, expected, answer, mark) VALUES "),
+               problemValues, problemParams, QStringLiteral(" ON CONFLICT (uid, row) DO NOTHING"));
+    if (!ok)
+        return false; // rolled back already
+    if (server.commit())
+        return true;
+    *error = ServerErrorText(server.lastError());
+    server.rollback();
+    return false;
+}
+
+// Whether the server still answers: a refused batch, not a lost connection.
+bool ServerAnswers(QSqlDatabase& server, ServerDeadline* deadline) {
+    const DeadlineScope bounded(deadline, server.connectionName(), kServerStatementTimeoutMs);
+    if (deadline && deadline->Aborted())
+        return false;
+    QSqlQuery q(server);
+    return q.exec(QStringLiteral("SELECT 1")) && q.next();
+}
+
+// Marks attempts in the local record as sent (1) or refused by the server (2); every
+// statement checked, all or none.
+bool MarkLocal(QSqlDatabase& localDb, const std::vector<Pending>& attempts, int state,
+               QString* error) {
+    if (!localDb.transaction()) {
+        *error = localDb.lastError().text();
+        return false;
+    }
+    QSqlQuery mark(localDb);
+    mark.prepare(QStringLiteral("UPDATE attempts SET sent = ? WHERE id = ?"));
+    for (const Pending& p : attempts) {
+        mark.bindValue(0, state);
+        mark.bindValue(1, p.id);
+        if (!mark.exec() || mark.numRowsAffected() != 1) {
+            *error = mark.lastError().text().isEmpty() ? QStringLiteral("the attempt is gone")
+                                                       : mark.lastError().text();
+            localDb.rollback();
+            return false;
+        }
+    }
+    if (localDb.commit())
+        return true;
+    *error = localDb.lastError().text();
+    localDb.rollback();
+    return false;
+}
+
+} // namespace
+
+SendResult SendPending(const QString& localPath, const QString& serverConnection, QString* error,
+                       ServerDeadline* deadline) {
+    SendResult result;
+    if (!QFileInfo::exists(localPath)) {
+        result.complete = true;
+        return result;
+    }
     LocalConnection local;
     QSqlDatabase localDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), local.name);
     localDb.setDatabaseName(localPath);
     localDb.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kRecordBusyTimeoutMs));
     if (!localDb.open()) {
         *error = localDb.lastError().text();
-        return -1;
+        return result;
     }
     QSqlDatabase server = QSqlDatabase::database(serverConnection, false);
-    int sent = 0;
     for (;;) {
-        QSqlQuery pending(localDb);
-        pending.prepare(QStringLiteral(
-            "SELECT id, uid, graded_at, operation, lengths, seed, reposed, correct, wrong, blank, "
-            "seconds FROM attempts WHERE sent = 0 ORDER BY id LIMIT ?"));
-        pending.addBindValue(kBatch);
-        if (!pending.exec()) {
-            *error = pending.lastError().text();
-            return sent > 0 ? sent : -1;
+        const std::optional<std::vector<Pending>> batch = ReadPending(localDb, error);
+        if (!batch)
+            return result;
+        if (batch->empty()) {
+            result.complete = true;
+            return result;
         }
-        QList<QVariantList> batch;
-        while (pending.next()) {
-            QVariantList row;
-            for (int i = 0; i < 11; ++i)
-                row << pending.value(i);
-            batch << row;
+        QString why;
+        if (SendBatch(server, *batch, deadline, &why)) {
+            // On the server now; a crash before the mark only means the batch goes again.
+            if (!MarkLocal(localDb, *batch, 1, error))
+                return result;
+            result.sent += int(batch->size());
+            continue;
         }
-        if (batch.isEmpty())
-            return sent;
-        if (!server.transaction()) {
-            *error = server.lastError().text();
-            return sent > 0 ? sent : -1;
+        if (!ServerAnswers(server, deadline)) {
+            *error = why;
+            return result;
         }
-        // One statement for the batch's attempts and one for their problems: a round trip
-        // per row would make a backlog crawl.
-        QSqlQuery rows(localDb);
-        rows.prepare(
-            QStringLiteral("SELECT row, left_operand, operator, right_operand, expected, "
-                           "answer, mark FROM problems WHERE attempt_id = ? ORDER BY row"));
-        QStringList attemptValues, problemValues;
-        QVariantList attemptParams, problemParams;
-        bool ok = true;
-        for (const QVariantList& a : std::as_const(batch)) {
-            attemptValues << QStringLiteral(
-                "(?::uuid, ?::timestamptz, ?, ?, ?, ?, ?, ?, ?, ?, ?::int)");
-            attemptParams << a[1] << a[2] << a[2] << a[3] << a[4] << a[5] << (a[6].toInt() != 0)
-                          << a[7] << a[8] << a[9] << a[10];
-            rows.bindValue(0, a[0]);
-            ok = rows.exec();
-            if (!ok) {
-                *error = rows.lastError().text();
-                break;
+        // The server answers but refused the batch: one attempt at a time, so one it will
+        // never take (another learner's, or one out of shape) does not hold back the rest.
+        for (const Pending& p : *batch) {
+            const std::vector<Pending> one{p};
+            QString refusal;
+            const bool taken = SendBatch(server, one, deadline, &refusal);
+            if (!taken && !ServerAnswers(server, deadline)) {
+                *error = refusal;
+                return result;
             }
-            while (rows.next()) {
-                problemValues << QStringLiteral("(?::uuid, ?, ?, ?, ?, ?, ?, ?)");
-                problemParams << a[1];
-                for (int i = 0; i < 7; ++i)
-                    problemParams << rows.value(i);
+            if (!MarkLocal(localDb, one, taken ? 1 : 2, error))
+                return result;
+            if (taken) {
+                ++result.sent;
+            } else {
+                ++result.refused;
+                result.refusedUids << p.uid;
+                result.refusal = refusal;
             }
         }
-        const auto insert = [&](const QString& head, const QStringList& values,
-                                const QVariantList& params, const QString& tail) {
-            if (values.isEmpty())
-                return true;
-            QSqlQuery q(server);
-            if (!q.prepare(head + values.join(u',') + tail)) {
-                *error = q.lastError().text();
-                return false;
-            }
-            for (int i = 0; i < params.size(); ++i)
-                q.bindValue(i, params[i]);
-            if (!q.exec()) {
-                *error = q.lastError().text();
-                return false;
-            }
-            return true;
-        };
-        ok =
-            ok &&
-            insert(QStringLiteral("INSERT INTO attempts (uid, graded_at, graded_at_text, "
-                                  "operation, lengths, seed, reposed, correct, wrong, blank, "
-                                  "seconds) VALUES "),
-                   attemptValues, attemptParams, QStringLiteral(" ON CONFLICT (uid) DO NOTHING")) &&
-            insert(QStringLiteral("INSERT INTO problems (uid, row, left_operand, operator, "
-                                  "right_operand, expected, answer, mark) VALUES "),
-                   problemValues, problemParams,
-                   QStringLiteral(" ON CONFLICT (uid, row) DO NOTHING"));
-        if (!ok || !server.commit()) {
-            if (ok)
-                *error = server.lastError().text();
-            server.rollback();
-            return sent > 0 ? sent : -1;
-        }
-        // On the server now; a crash before this line only means the batch is sent again.
-        QSqlQuery mark(localDb);
-        mark.prepare(QStringLiteral("UPDATE attempts SET sent = 1 WHERE id = ?"));
-        localDb.transaction();
-        for (const QVariantList& a : std::as_const(batch)) {
-            mark.bindValue(0, a[0]);
-            mark.exec();
-        }
-        if (!localDb.commit()) {
-            *error = localDb.lastError().text();
-            localDb.rollback();
-            return sent > 0 ? sent : -1;
-        }
-        sent += int(batch.size());
     }
 }

@@ -7,14 +7,20 @@
 #include <QString>
 #include <optional>
 
+#include <QStringList>
+
 struct ServerAddress {
     QString host; // a host name, or a folder with the server's Unix socket
     int port = -1;
     QString database;
+    // Every other libpq connection parameter of the URI (sslmode=verify-full, sslrootcert,
+    // user, ...), as keyword=value with the value quoted for a conninfo string.
+    QStringList parameters;
 };
 
-// postgresql://[HOST][:PORT]/DBNAME[?host=SOCKETDIR&port=N]; nullopt if it is none, or if it
-// carries a password (it must not: the file is readable by every learner).
+// postgresql://[USER@][HOST][:PORT]/DBNAME[?PARAMETER=VALUE&...], any libpq connection
+// parameter; nullopt if it is none, names a parameter libpq does not know, or carries a
+// password (it must not: the file is readable by every learner).
 std::optional<ServerAddress> ParseServerUri(const QString& uri);
 
 // Opens a Qt SQL connection to the server under the given name, with a short connect
@@ -22,10 +28,28 @@ std::optional<ServerAddress> ParseServerUri(const QString& uri);
 bool OpenServer(const ServerAddress& address, const QString& connection, QString* error);
 void CloseServer(const QString& connection);
 
+class ServerDeadline;
+
+struct SendResult {
+    int sent = 0;            // taken by the server in this call
+    int refused = 0;         // that the server will never take, set aside locally
+    QStringList refusedUids; // which
+    QString refusal;         // what the server said of the last one refused
+    bool complete = false;   // nothing waits any more; else error says why
+};
+
 // Sends every attempt of the local record that is not yet on the server, in batches: each
 // batch in one server transaction (a copy sent twice is stored once), then marked as sent in
-// the local record. Returns how many were sent, or -1 (error says why) if the server could
-// not take them; what was not sent stays marked as not sent.
-int SendPending(const QString& localPath, const QString& serverConnection, QString* error);
+// the local record. An attempt the server refuses on its own (while it takes others) is
+// marked refused and not tried again. What was not sent stays marked as not sent. Each
+// exchange is bounded by the deadline, if one is given.
+SendResult SendPending(const QString& localPath, const QString& serverConnection, QString* error,
+                       ServerDeadline* deadline = nullptr);
 
 inline constexpr int kServerConnectTimeoutSeconds = 3;
+// How long the server may take over one statement before the client gives up on it.
+inline constexpr int kServerStatementTimeoutMs = 10000;
+
+// What a server said, fit for a terminal or a window: control characters (escape sequences
+// a hostile server may send) become spaces.
+QString PrintableServerText(const QString& text);

@@ -27,20 +27,31 @@ ServerSender::ServerSender(QString localPath, ServerAddress server, std::FILE* r
 }
 
 ServerSender::~ServerSender() {
+    m_stopping = true;
     QMetaObject::invokeMethod(
         m_worker,
         [this] {
             CloseServer(m_connection);
             delete m_worker; // with its timer
+            m_thread.quit(); // after the rounds queued before, such as the closing flush's
         },
-        Qt::BlockingQueuedConnection);
-    m_thread.quit();
-    m_thread.wait();
+        Qt::QueuedConnection);
+    // The last round (what the drill's closing flush kicked) may finish; a server that does
+    // not answer is not waited for: what it did not take stays marked unsent locally.
+    if (!m_thread.wait(kSenderStopMs)) {
+        m_deadline.Abort();
+        m_thread.wait();
+    }
 }
 
 void ServerSender::Kick() {
     QMetaObject::invokeMethod(
         m_worker, [this] { Round(); }, Qt::QueuedConnection);
+}
+
+void ServerSender::Tell(const QString& text) {
+    if (m_report)
+        (void)std::fprintf(m_report, "kantan-keisan: %s\n", qUtf8Printable(text));
 }
 
 void ServerSender::Round() {
@@ -51,27 +62,34 @@ void ServerSender::Round() {
     bool connected = server.isValid() && server.isOpen();
     if (!connected) {
         CloseServer(m_connection);
-        connected = OpenServer(m_server, m_connection, &error);
+        connected = !m_deadline.Aborted() && OpenServer(m_server, m_connection, &error);
     }
-    int sent = connected ? SendPending(m_localPath, m_connection, &error) : -1;
-    if (sent < 0 && connected) {
+    SendResult result;
+    if (connected)
+        result = SendPending(m_localPath, m_connection, &error, &m_deadline);
+    if (connected && !result.complete && result.sent == 0 && !m_stopping) {
         // The connection may have gone with the server: once more on a fresh one.
         CloseServer(m_connection);
         if (OpenServer(m_server, m_connection, &error))
-            sent = SendPending(m_localPath, m_connection, &error);
+            result = SendPending(m_localPath, m_connection, &error, &m_deadline);
     }
-    if (sent >= 0) {
-        m_sent += sent;
+    m_sent += result.sent;
+    for (const QString& uid : std::as_const(result.refusedUids))
+        if (!m_toldRefused.contains(uid)) {
+            m_toldRefused.insert(uid);
+            Tell(LoadText(Text::ServerRefusedAttempt).arg(uid, result.refusal));
+        }
+    if (result.complete) {
         m_told = false;
         return;
     }
     CloseServer(m_connection);
-    if (!m_told && m_report) {
+    if (!m_told) {
         m_told = true;
-        (void)std::fprintf(m_report, "kantan-keisan: %s\n",
-                           qUtf8Printable(LoadText(Text::ServerNotReached).arg(error.trimmed())));
+        Tell(LoadText(Text::ServerNotReached).arg(error));
     }
-    m_retry->start(); // nothing is lost: the attempts wait in the local record
+    if (!m_stopping)
+        m_retry->start(); // nothing is lost: the attempts wait in the local record
 }
 
 std::unique_ptr<ServerSender> StartClassRecord(const RecordSettings& settings,

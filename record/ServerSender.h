@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sends the local record's new attempts to the class record, on a thread of its own, so an
-// unreachable server never delays the window. Each Kick() asks for one round; a round that
-// fails is tried again after a while, for as long as the program runs.
+// unreachable or stalled server never delays the window. Each Kick() asks for one round; a
+// round that fails, or leaves attempts waiting, is tried again after a while, for as long as
+// the program runs. Every exchange has a deadline, and stopping waits for a round in
+// progress at most kSenderStopMs before ending what it waits for.
 
 #include "record/ClassServer.h"
+#include "record/ServerDeadline.h"
 
+#include <QSet>
 #include <QString>
 #include <QThread>
 #include <atomic>
@@ -14,11 +18,13 @@
 
 class QTimer;
 
+inline constexpr int kSenderStopMs = 2500;
+
 class ServerSender {
 public:
     ServerSender(QString localPath, ServerAddress server, std::FILE* report = stderr,
                  int retryMs = 15000);
-    ~ServerSender(); // waits for a round in progress (at most the connect timeout and a send)
+    ~ServerSender(); // a round in progress: at most kSenderStopMs, then a connect timeout
     ServerSender(const ServerSender&) = delete;
     ServerSender& operator=(const ServerSender&) = delete;
 
@@ -28,16 +34,20 @@ public:
 
 private:
     void Round(); // on the worker thread
+    void Tell(const QString& text);
     QString m_localPath;
     ServerAddress m_server;
     QString m_connection;
     std::FILE* m_report;
+    ServerDeadline m_deadline;
     QThread m_thread;
     QObject* m_worker = nullptr; // lives on m_thread
     QTimer* m_retry = nullptr;   // lives on m_thread
     std::atomic<int> m_sent{0};
     std::atomic<int> m_rounds{0};
+    std::atomic<bool> m_stopping{false};
     bool m_told = false;
+    QSet<QString> m_toldRefused;
 };
 
 struct RecordSettings;

@@ -92,8 +92,12 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts) {
     }
     time->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last));
     // A few days wide, the days alone would label every tick alike.
+    const QDate firstDay = QDateTime::fromMSecsSinceEpoch(first).date();
+    const QDate lastDay = QDateTime::fromMSecsSinceEpoch(last).date();
     if (last - first < 3 * 86400000LL)
         time->setFormat(QStringLiteral("MM/dd HH:mm"));
+    else if (firstDay.year() != lastDay.year() || lastDay.year() != QDate::currentDate().year())
+        time->setFormat(QStringLiteral("yyyy/MM/dd")); // a span over the new year, or another year
     seconds->setRange(0, std::max(60, int(std::ceil(slowest / 60.0)) * 60));
     QChart* old = this->chart();
     setChart(chart);

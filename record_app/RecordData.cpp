@@ -19,11 +19,14 @@ std::vector<AttemptSummary> LoadSummaries(const QString& connection, const Recor
     const bool server = scope.source == RecordSource::Server;
     const QString where =
         scope.learner.isEmpty() ? QString() : QStringLiteral(" WHERE learner = ?");
+    // On the server, each learner's newest: one learner cannot crowd the others out of the
+    // class's view by sending many attempts.
     q.prepare(server
                   ? QStringLiteral("SELECT 0, graded_at_text, learner, operation, lengths, seed, "
                                    "reposed::int, correct, wrong, blank, seconds, uid::text "
-                                   "FROM attempts") +
-                        where + QStringLiteral(" ORDER BY graded_at DESC, uid LIMIT ?")
+                                   "FROM (SELECT *, row_number() OVER (PARTITION BY learner "
+                                   "ORDER BY graded_at DESC, uid) AS newest FROM attempts") +
+                        where + QStringLiteral(") a WHERE newest <= ? ORDER BY graded_at DESC, uid")
                   : QStringLiteral("SELECT id, graded_at, learner, operation, lengths, seed, "
                                    "reposed, correct, wrong, blank, seconds, uid FROM attempts") +
                         where + QStringLiteral(" ORDER BY graded_at DESC, id DESC LIMIT ?"));
@@ -91,8 +94,9 @@ std::vector<PracticeItem> LoadPractice(const QString& connection, int limit,
                        ? QStringLiteral(" FROM problems p JOIN attempts a ON a.uid = p.uid")
                        : QStringLiteral(" FROM problems p JOIN attempts a ON a.id = p.attempt_id");
     if (recentOnly)
-        from += QStringLiteral(" JOIN (SELECT uid FROM attempts ORDER BY graded_at DESC LIMIT ?)"
-                               " recent ON recent.uid = a.uid");
+        from += QStringLiteral(" JOIN (SELECT uid FROM (SELECT uid, row_number() OVER "
+                               "(PARTITION BY learner ORDER BY graded_at DESC, uid) AS newest "
+                               "FROM attempts) n WHERE newest <= ?) recent ON recent.uid = a.uid");
     if (!scope.learner.isEmpty())
         from += QStringLiteral(" WHERE a.learner = ?");
     // The counts are named apart from the attempts' own columns "wrong" and "blank".

@@ -36,7 +36,7 @@ struct PracticeItem {
 };
 
 // What to read: the whole record, or one learner's attempts (on a server, where a teacher
-// sees the class), at most limit of the newest.
+// sees the class), at most limit of the newest (on a server, of each learner's newest).
 struct RecordScope {
     RecordSource source = RecordSource::Local;
     QString learner; // empty: everyone the connection may see

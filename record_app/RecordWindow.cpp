@@ -3,6 +3,7 @@
 
 #include "framework/Fonts.h"
 #include "record/RecordReader.h"
+#include "record/ServerDeadline.h"
 #include "record/ServerSender.h"
 #include "record_app/PrintPage.h"
 #include "record_app/ProgressChart.h"
@@ -31,8 +32,9 @@ namespace {
 // How often the window looks whether the drill wrote to the record (a cheap query).
 constexpr int kPollMs = 1000;
 constexpr int kPracticeRows = 100;
-constexpr int kClassAttemptsShown = 2000;
+constexpr int kClassAttemptsPerLearner = 200;
 constexpr qint64 kServerRetryMs = 10000;
+constexpr int kWindowServerMs = 4000;
 
 QTableView* MakeTable(QAbstractItemModel* model, Text name, QWidget* parent) {
     auto* view = new QTableView(parent);
@@ -181,8 +183,10 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     m_poll->setInterval(kPollMs);
     connect(m_poll, &QTimer::timeout, this, [this] { Refresh(); });
     m_poll->start();
-    if (m_server)
+    if (m_server) {
         m_sender = std::make_unique<ServerSender>(m_path, *m_server, nullptr);
+        m_deadline = std::make_unique<ServerDeadline>();
+    }
     if (m_sender)
         m_sender->Kick(); // what an earlier drill left unsent
     Refresh(true);
@@ -202,10 +206,10 @@ RecordScope RecordWindow::Scope() const {
     scope.source = m_source;
     if (m_server) {
         scope.learner = m_learner->currentData().toString();
-        // The whole class at once would be every attempt of every learner: its newest are
-        // what a teacher looks at; one learner's are shown whole.
+        // The whole class at once would be every attempt of every learner: each learner's
+        // newest are what a teacher looks at; one learner's are shown whole.
         if (scope.learner.isEmpty())
-            scope.limit = kClassAttemptsShown;
+            scope.limit = kClassAttemptsPerLearner;
     }
     return scope;
 }
@@ -244,7 +248,7 @@ bool RecordWindow::EnsureOpen() {
         const QString connection = QStringLiteral("window-") + QString::number(quintptr(this));
         QString error;
         if (!OpenServer(*m_server, connection, &error)) {
-            ShowMessage(LoadText(Text::ServerWindowUnreachable).arg(error.trimmed()));
+            ShowMessage(LoadText(Text::ServerWindowUnreachable).arg(error));
             return false;
         }
         m_connection = connection;
@@ -280,6 +284,8 @@ void RecordWindow::Refresh(bool force) {
     // may make it at any time.
     if (!EnsureOpen())
         return;
+    // A stalled server freezes the window for a few seconds at most, then counts as gone.
+    const DeadlineScope bounded(m_deadline.get(), m_connection, kWindowServerMs);
     const std::optional<QString> version = ChangeToken(m_connection, m_source);
     if (!version && m_server) { // the server went away: connect again at the next look
         CloseServer(m_connection);
@@ -361,6 +367,7 @@ void RecordWindow::ShowProblemsOf(int row) {
         return;
     }
     const AttemptSummary& a = *m_shown[std::size_t(row)];
+    const DeadlineScope bounded(m_deadline.get(), m_connection, kWindowServerMs);
     int n = 0;
     for (const AttemptRow& p : LoadProblems(m_connection, a, m_source))
         rows.push_back({QString::number(++n), Problem(p.left, p.op, p.right),

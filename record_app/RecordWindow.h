@@ -23,6 +23,7 @@ class ProgressChart;
 class QPushButton;
 class TextTableModel;
 class ServerSender;
+class ServerDeadline;
 
 class RecordWindow : public QWidget {
 public:
@@ -66,6 +67,7 @@ private:
     std::optional<ServerAddress> m_server;
     RecordSource m_source = RecordSource::Local;
     std::unique_ptr<ServerSender> m_sender;
+    std::unique_ptr<ServerDeadline> m_deadline; // of the window's own reads from the server
     QString m_connection;
     std::optional<QString> m_version;
     QElapsedTimer m_nextServerTry; // since the last failed connection to the server

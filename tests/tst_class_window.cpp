@@ -8,6 +8,8 @@
 #include "resources/Texts.h"
 
 #include <QComboBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +19,18 @@ namespace {
 ServerAddress Server() {
     const auto address = ParseServerUri(qEnvironmentVariable("KK_TEST_SERVER"));
     return address.value_or(ServerAddress{});
+}
+Attempt Make(const QString& gradedAt) {
+    Attempt a;
+    a.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    a.gradedAt = gradedAt;
+    a.learner = "hana";
+    a.operation = "+";
+    a.lengths = "2-1 2-1 1-1 2-1";
+    for (auto& row : a.rows)
+        row = {3, "+", 4, 7, "7", "正"};
+    a.correct = 20;
+    return a;
 }
 int Rows(RecordWindow& w) {
     return w.Attempts()->model()->rowCount();
@@ -43,7 +57,7 @@ private slots:
         QCOMPARE(learners->itemText(0), LoadText(Text::FilterWholeClass));
         QCOMPARE(learners->itemText(1), QString("hana"));
         QCOMPARE(learners->itemText(2), QString("taro"));
-        QCOMPARE(Rows(w), 5);
+        QCOMPARE(Rows(w), 7);
         learners->setCurrentIndex(2);
         emit learners->activated(2);
         QCOMPARE(Rows(w), 1);
@@ -69,7 +83,7 @@ private slots:
             QCOMPARE(w.Attempts()->model()->index(r, 1).data().toString(), QString("hana"));
         Attempt a;
         a.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        a.gradedAt = "2026-12-22T10:00:00+09:00";
+        a.gradedAt = QDateTime::currentDateTime().toOffsetFromUtc(9 * 3600).toString(Qt::ISODate);
         a.learner = "hana";
         a.operation = "x";
         a.lengths = "2-1 2-1 1-1 2-1";
@@ -82,9 +96,72 @@ private slots:
         }
         QString error;
         QVERIFY(OpenServer(Server(), "send", &error));
-        QCOMPARE(SendPending(local, "send", &error), 1);
+        // The attempt selected stays selected as the new one (the newest) arrives above it.
+        w.Attempts()->selectRow(0);
+        const QString selected = w.Attempts()->model()->index(0, 0).data().toString();
+        const SendResult sent = SendPending(local, "send", &error);
+        QVERIFY2(sent.complete, qPrintable(error));
+        QCOMPARE(sent.sent, 1);
         CloseServer("send");
         QTRY_COMPARE_WITH_TIMEOUT(Rows(w), before + 1, 3000);
+        QCOMPARE(w.Attempts()->currentIndex().row(), 1);
+        QCOMPARE(w.Attempts()->model()->index(1, 0).data().toString(), selected);
+        QCOMPARE(w.Problems()->model()->rowCount(), 20);
+    }
+
+    // An attempt the server will never take (out of shape: graded in 2099) is set aside,
+    // and the ones after it still go.
+    void refusedAttemptDoesNotHoldBackTheRest() {
+        if (qgetenv("PGUSER") != "hana")
+            QSKIP("for a learner");
+        QTemporaryDir dir;
+        const QString local = dir.filePath("record.sqlite3");
+        Attempt future = Make("2099-01-01T10:00:00+09:00");
+        Attempt good = Make("2026-12-22T11:00:00+09:00");
+        {
+            RecordStore store(local);
+            QVERIFY(store.Write({future, good}, nullptr));
+        }
+        QString error;
+        QVERIFY(OpenServer(Server(), "send", &error));
+        const SendResult first = SendPending(local, "send", &error);
+        QVERIFY2(first.complete, qPrintable(error));
+        QCOMPARE(first.sent, 1);
+        QCOMPARE(first.refused, 1);
+        QCOMPARE(first.refusedUids, QStringList{future.uid});
+        QVERIFY(!first.refusal.isEmpty());
+        const SendResult again = SendPending(local, "send", &error);
+        QVERIFY(again.complete);
+        QCOMPARE(again.sent + again.refused, 0); // not tried again
+        CloseServer("send");
+    }
+
+    // A local record that cannot be marked (here a trigger refuses every change, as a
+    // read-only record would, also for root): the round stops and says why; it does not send
+    // the same batch again and again.
+    void unmarkableLocalRecordStopsTheRound() {
+        if (qgetenv("PGUSER") != "hana")
+            QSKIP("for a learner");
+        QTemporaryDir dir;
+        const QString local = dir.filePath("record.sqlite3");
+        {
+            RecordStore store(local);
+            QVERIFY(store.Write({Make("2026-12-22T12:00:00+09:00")}, nullptr));
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "lock");
+            db.setDatabaseName(local);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec("CREATE TRIGGER no_marks BEFORE UPDATE ON attempts BEGIN "
+                           "SELECT RAISE(ABORT, 'read-only'); END"));
+        }
+        QSqlDatabase::removeDatabase("lock");
+        QString error;
+        QVERIFY(OpenServer(Server(), "send", &error));
+        const SendResult result = SendPending(local, "send", &error);
+        CloseServer("send");
+        QVERIFY(!result.complete);
+        QCOMPARE(result.sent, 0);
+        QVERIFY2(error.contains("read-only"), qPrintable(error));
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include "support/DrillFixture.h"
 
+#include "record/ClassServer.h"
 #include "record/RecordSettings.h"
 #include "record/RecordStore.h"
 #include "record/Recorder.h"
@@ -645,6 +646,58 @@ private slots:
         for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
             after[name] = Sha(dir.filePath(name));
         QCOMPARE(after, before); // nothing read is changed, and nothing is left behind
+    }
+
+    // record.ini's server: every libpq parameter passes, quoted; a password, a parameter
+    // libpq does not know, or one that cannot be passed whole refuses the setting.
+    void serverUris_data() {
+        QTest::addColumn<QString>("uri");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QStringList>("parameters");
+        QTest::newRow("socket") << "postgresql:///class?host=/run/pg&port=5433" << true << "/run/pg"
+                                << QStringList{};
+        QTest::newRow("tls") << "postgresql://db.school.example/class?sslmode=verify-full&"
+                                "sslrootcert=/etc/ssl/school-ca.crt"
+                             << true << "db.school.example"
+                             << QStringList{"sslmode='verify-full'",
+                                            "sslrootcert='/etc/ssl/school-ca.crt'"};
+        QTest::newRow("user in the address")
+            << "postgresql://hana@db/class" << true << "db" << QStringList{"user='hana'"};
+        QTest::newRow("quotes and spaces stay inside")
+            << "postgresql://db/class?application_name=it%27s%20me%20x%3D1" << true << "db"
+            << QStringList{"application_name='it\\'s me x=1'"};
+        QTest::newRow("password") << "postgresql://hana:pw@db/class" << false << ""
+                                  << QStringList{};
+        QTest::newRow("password parameter")
+            << "postgresql://db/class?password=pw" << false << "" << QStringList{};
+        QTest::newRow("sslpassword")
+            << "postgresql://db/class?sslpassword=pw" << false << "" << QStringList{};
+        QTest::newRow("misspelt sslmode")
+            << "postgresql://db/class?ssl_mode=require" << false << "" << QStringList{};
+        QTest::newRow("semicolon") << "postgresql://db/class?application_name=a%3Bsslmode%3Ddisable"
+                                   << false << "" << QStringList{};
+        QTest::newRow("no database") << "postgresql://db/" << false << "" << QStringList{};
+        QTest::newRow("another scheme") << "mysql://db/class" << false << "" << QStringList{};
+    }
+
+    void serverUris() {
+        QFETCH(QString, uri);
+        QFETCH(bool, accepted);
+        const std::optional<ServerAddress> address = ParseServerUri(uri);
+        QCOMPARE(address.has_value(), accepted);
+        if (!address)
+            return;
+        QFETCH(QString, host);
+        QFETCH(QStringList, parameters);
+        QCOMPARE(address->host, host);
+        QCOMPARE(address->database, QString("class"));
+        QCOMPARE(address->parameters, parameters);
+    }
+
+    void serverTextsArePrintable() {
+        QCOMPARE(PrintableServerText("  FATAL: \x1b[31mrole\x1b[0m \"x\"\x07\r\n  "),
+                 QString("FATAL:  [31mrole [0m \"x\""));
     }
 
     void helpAndVersion() {

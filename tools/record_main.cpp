@@ -6,6 +6,7 @@
 #include "record/RecordReader.h"
 #include "record/RecordSettings.h"
 #include "record/RecordStore.h"
+#include "record/ServerDeadline.h"
 #include "record_app/CsvExport.h"
 #include "record_app/RecordWindow.h"
 #include "resources/Identity.h"
@@ -126,8 +127,11 @@ int main(int argc, char** argv) {
         const QString connection = QStringLiteral("export");
         QString error;
         if (!OpenServer(*address, connection, &error))
-            return Fail(LoadText(Text::ServerNotReached).arg(error.trimmed()));
-        SendPending(db, connection, &error); // what cannot go now stays for later
+            return Fail(LoadText(Text::ServerNotReached).arg(error));
+        {
+            ServerDeadline deadline;
+            SendPending(db, connection, &error, &deadline); // what cannot go now stays for later
+        }
         const bool done = what == Export::Attempts
                               ? WriteAttemptsCsv(connection, *device, RecordSource::Server)
                               : WriteProblemsCsv(connection, *device, RecordSource::Server);

@@ -2,12 +2,17 @@
 -- The class record of kantan-keisan on a school's PostgreSQL server. Run once, as the
 -- database's owner:  psql -d DBNAME -f class-record.sql
 --
+-- Running it again on an existing class record upgrades it in place, keeping every row.
+--
 -- Learners log in as their own roles, members of kantan_learner; teachers are members of
--- kantan_teacher. Row-level security: a learner inserts attempts only as themselves and reads
--- only their own, and can neither update nor delete; a teacher reads every attempt and
--- changes nothing.
+-- kantan_teacher. Row-level security: a learner inserts attempts only as themselves (the
+-- role they logged in as, whatever role they set) and reads only their own, and can neither
+-- update nor delete; a teacher reads every attempt and changes nothing. The server holds the
+-- shape of an attempt itself, so a learner with psql cannot store more, or other, than the
+-- drill does, nor crowd out the class.
 
 \set ON_ERROR_STOP on
+SET client_min_messages = warning;
 BEGIN;
 
 DO $$
@@ -23,7 +28,7 @@ $$;
 
 CREATE TABLE IF NOT EXISTS attempts (
     uid uuid PRIMARY KEY,                       -- made on the PC: a copy sent twice is one
-    learner name NOT NULL DEFAULT current_user, -- the role that sent it
+    learner name NOT NULL DEFAULT session_user, -- the role that sent it
     graded_at timestamptz NOT NULL,
     graded_at_text text NOT NULL,               -- as the PC wrote it, with its offset
     operation text NOT NULL CHECK (operation IN ('+', '-', 'x', '/', 'ALL')),
@@ -52,7 +57,54 @@ CREATE TABLE IF NOT EXISTS problems (
     PRIMARY KEY (uid, row)
 );
 
+ALTER TABLE attempts ALTER COLUMN learner SET DEFAULT session_user;
+
+-- The shape of an attempt, for rows sent from now on (NOT VALID: rows already there stay).
+CREATE OR REPLACE FUNCTION pg_temp.add_check(tab regclass, con name, expr text)
+RETURNS void LANGUAGE plpgsql AS $f$
+BEGIN
+    IF NOT EXISTS (SELECT FROM pg_constraint WHERE conrelid = tab AND conname = con) THEN
+        EXECUTE format('ALTER TABLE %s ADD CONSTRAINT %I CHECK (%s) NOT VALID', tab, con, expr);
+    END IF;
+END
+$f$;
+SELECT pg_temp.add_check('attempts', 'counts_make_a_set', 'correct + wrong + blank = 20');
+SELECT pg_temp.add_check('attempts', 'graded_when_received',
+    $$graded_at >= '2000-01-01' AND graded_at <= received_at + interval '1 day'$$);
+SELECT pg_temp.add_check('attempts', 'graded_at_text_short', 'char_length(graded_at_text) <= 40');
+SELECT pg_temp.add_check('attempts', 'lengths_format',
+    $$lengths ~ '^[0-9]{1,2}-[0-9]{1,2}( [0-9]{1,2}-[0-9]{1,2}){3}$'$$);
+SELECT pg_temp.add_check('attempts', 'seconds_range', 'seconds <= 32767');
+SELECT pg_temp.add_check('problems', 'operator_sign', $$operator IN ('+', '-', 'x', '/')$$);
+SELECT pg_temp.add_check('problems', 'answer_short', 'char_length(answer) <= 32');
+SELECT pg_temp.add_check('problems', 'mark_known', $$mark IN ('正', '誤', '無', '')$$);
+SELECT pg_temp.add_check('problems', 'operands_16_bit',
+    'left_operand BETWEEN -32768 AND 32767 AND right_operand BETWEEN -32768 AND 32767'
+    ' AND expected BETWEEN -32768 AND 32767');
+
+-- The server's clock says when an attempt arrived, whatever was sent; and no learner sends
+-- more than a real learner could grade (200 sets in any hour of grading).
+CREATE OR REPLACE FUNCTION kantan_attempt_arrives() RETURNS trigger
+LANGUAGE plpgsql AS $f$
+BEGIN
+    NEW.received_at := now();
+    -- The hour before it and the hour after it, whatever order a backlog arrives in.
+    IF (SELECT count(*) FILTER (WHERE graded_at <= NEW.graded_at) >= 200
+            OR count(*) FILTER (WHERE graded_at >= NEW.graded_at) >= 200
+        FROM attempts
+        WHERE learner = NEW.learner AND graded_at > NEW.graded_at - interval '1 hour'
+          AND graded_at < NEW.graded_at + interval '1 hour') THEN
+        RAISE EXCEPTION 'more than 200 attempts in an hour' USING ERRCODE = 'check_violation';
+    END IF;
+    RETURN NEW;
+END
+$f$;
+DROP TRIGGER IF EXISTS attempt_arrives ON attempts;
+CREATE TRIGGER attempt_arrives BEFORE INSERT ON attempts
+    FOR EACH ROW EXECUTE FUNCTION kantan_attempt_arrives();
+
 REVOKE ALL ON attempts, problems FROM PUBLIC;
+REVOKE ALL ON FUNCTION kantan_attempt_arrives() FROM PUBLIC;
 GRANT SELECT, INSERT ON attempts, problems TO kantan_learner;
 GRANT SELECT ON attempts, problems TO kantan_teacher;
 
@@ -63,9 +115,9 @@ DROP POLICY IF EXISTS learner_inserts_own ON attempts;
 DROP POLICY IF EXISTS learner_reads_own ON attempts;
 DROP POLICY IF EXISTS teacher_reads_all ON attempts;
 CREATE POLICY learner_inserts_own ON attempts FOR INSERT TO kantan_learner
-    WITH CHECK (learner = current_user);
+    WITH CHECK (learner = session_user);
 CREATE POLICY learner_reads_own ON attempts FOR SELECT TO kantan_learner
-    USING (learner = current_user);
+    USING (learner = session_user);
 CREATE POLICY teacher_reads_all ON attempts FOR SELECT TO kantan_teacher USING (true);
 
 DROP POLICY IF EXISTS learner_inserts_own ON problems;
@@ -73,10 +125,10 @@ DROP POLICY IF EXISTS learner_reads_own ON problems;
 DROP POLICY IF EXISTS teacher_reads_all ON problems;
 CREATE POLICY learner_inserts_own ON problems FOR INSERT TO kantan_learner
     WITH CHECK (EXISTS (SELECT FROM attempts a WHERE a.uid = problems.uid
-                        AND a.learner = current_user));
+                        AND a.learner = session_user));
 CREATE POLICY learner_reads_own ON problems FOR SELECT TO kantan_learner
     USING (EXISTS (SELECT FROM attempts a WHERE a.uid = problems.uid
-                   AND a.learner = current_user));
+                   AND a.learner = session_user));
 CREATE POLICY teacher_reads_all ON problems FOR SELECT TO kantan_teacher USING (true);
 
 COMMIT;

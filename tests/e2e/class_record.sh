@@ -110,6 +110,60 @@ refused sensei "UPDATE attempts SET correct = 0"
 [ "$(count '')" = 2 ] || { echo "the class record changed"; exit 1; }
 echo "row-level security: learners insert and read their own only, nobody changes anything"
 
+# The server holds the shape of an attempt: what the drill never sends is refused.
+shape="2-1 2-1 1-1 2-1"
+ins="INSERT INTO attempts (uid, graded_at, graded_at_text, operation, lengths, seed, reposed, correct, wrong, blank)"
+refused hana "$ins VALUES (gen_random_uuid(), 'infinity', '', '+', '$shape', 0, false, 20, 0, 0)"
+refused hana "$ins VALUES (gen_random_uuid(), '2099-01-01', '', '+', '$shape', 0, false, 20, 0, 0)"
+refused hana "$ins VALUES (gen_random_uuid(), now(), '', '+', '$shape', 0, false, 20, 20, 20)"
+refused hana "$ins VALUES (gen_random_uuid(), now(), '', '+', repeat('9-9 ', 5000000), 0, false, 20, 0, 0)"
+refused hana "$ins VALUES (gen_random_uuid(), now(), repeat('x', 1000), '+', '$shape', 0, false, 20, 0, 0)"
+refused hana "BEGIN; $ins VALUES ('00000000-0000-0000-0000-000000000001', now(), '', '+', '$shape', 0, false, 20, 0, 0);
+    INSERT INTO problems VALUES ('00000000-0000-0000-0000-000000000001', 1, 1, '+', 1, 2, repeat('=1+1', 1000000), '正')"
+refused hana "BEGIN; $ins VALUES ('00000000-0000-0000-0000-000000000001', now(), '', '+', '$shape', 0, false, 20, 0, 0);
+    INSERT INTO problems VALUES ('00000000-0000-0000-0000-000000000001', 1, 1, '=HYPERLINK', 1, 2, '2', '正')"
+# More than a real learner can grade in an hour (200) is refused whole; 200 pass.
+flood() { echo "$ins SELECT gen_random_uuid(), now() - g * interval '10 seconds', '', '+', '$shape', 0, false, 20, 0, 0 FROM generate_series(1, $1) g"; }
+refused hana "$(flood 200)" # hana has graded one set this hour already
+psql_as hana -c "BEGIN; $(flood 199); ROLLBACK" >/dev/null
+# The arrival is the server's clock, whatever was sent; a group role set by a learner still
+# inserts and reads as the learner who logged in.
+[ "$(psql_as hana -At -c "BEGIN; ${ins%)}, received_at) VALUES (gen_random_uuid(), now(), '', '+', '$shape', 0, false, 20, 0, 0, '3000-01-01');
+    SELECT count(*) FROM attempts WHERE received_at > now() + interval '1 minute'; ROLLBACK")" = 0 ] ||
+    { echo "received_at was taken from the learner"; exit 1; }
+[ "$(psql_as hana -At -c "BEGIN; SET ROLE kantan_learner; $ins VALUES (gen_random_uuid(), now(), '', '+', '$shape', 0, false, 20, 0, 0);
+    SELECT string_agg(DISTINCT learner, ',') || ' ' || count(*) FROM attempts; ROLLBACK")" = "hana 2" ] ||
+    { echo "SET ROLE kantan_learner let a learner act as the group"; exit 1; }
+[ "$(count '')" = 2 ] || { echo "the class record changed"; exit 1; }
+echo "the server holds the shape of an attempt: bounds, counts, dates, rate, arrival time, the group role"
+
+# A server that refuses TLS where verify-full is asked for gets nothing beyond the request;
+# what a hostile server says reaches the terminal without its control characters.
+fake() { # mode, then the URI's query: the record program's export tries to send first
+    rm -f "$run/fake-port" "$run/fake-log"
+    python3 "$e2e_here/fake_pg.py" "$1" "$run/fake-port" "$run/fake-log" &
+    local fakepid=$!
+    wait_for '[ -s "$run/fake-port" ]'
+    mkdir -p "$run/config-fake/kantan-keisan"
+    printf '[record]\nserver=postgresql://127.0.0.1:%s/class?%s\n' "$(cat "$run/fake-port")" "$2" \
+        >"$run/config-fake/kantan-keisan/record.ini"
+    rc=0
+    XDG_CONFIG_HOME=$run/config-fake PGPASSWORD=secret-of-hana "$record_program" --csv \
+        >/dev/null 2>"$run/fake-stderr" || rc=$?
+    wait "$fakepid" || true
+    [ "$rc" = 2 ] || { echo "fake server ($1): exit code $rc"; exit 1; }
+}
+as_learner hana
+fake refuse-tls "sslmode=verify-full&sslrootcert=$run/no-such-ca.crt"
+[ "$(od -An -tx1 "$run/fake-log" | tr -d ' \n')" = 0000000804d2162f ] ||
+    { echo "the server refusing TLS got: $(od -c "$run/fake-log" | head)"; exit 1; }
+fake error "sslmode=disable&application_name=kantan%20keisan"
+grep -q 'role' "$run/fake-stderr" || { echo "the server's error was not said: $(cat "$run/fake-stderr")"; exit 1; }
+if LC_ALL=C grep -q $'[\x01-\x08\x0b-\x1f\x7f]' "$run/fake-stderr"; then
+    echo "control characters printed: $(od -c "$run/fake-stderr" | head)"; exit 1; fi
+if grep -q secret-of-hana "$run/fake-log"; then echo "the password went to the fake server"; exit 1; fi
+echo "TLS required: a server refusing it got nothing; a hostile server's text printed without escapes"
+
 # The server is down: the drill goes on, and both attempts arrive later, once each.
 pg_stop
 as_learner hana; start
@@ -127,6 +181,25 @@ pg_start
 if grep -q '^taro,' "$run/hana.csv"; then echo "hana's export holds taro"; exit 1; fi
 echo "server down: the drill went on (two gradings and closing in ${took} ms); both arrived once"
 
+# A server whose processes are stopped (it keeps its connections, and answers nothing): the
+# drill grades at once and ends within seconds; what the server did not take waits here.
+as_learner hana; start
+wait_for '[ "$(psql_as postgres -At -c "SELECT count(*) FROM pg_stat_activity WHERE usename = '"'hana'"' AND state = '"'idle'"'")" -ge 1 ]'
+pgpids=$(ps -o pid= --ppid "$(head -n 1 "$cluster/postmaster.pid")"; head -n 1 "$cluster/postmaster.pid")
+kill -STOP $pgpids
+began=$(date +%s%N)
+grade; regrade
+graded=$(( ($(date +%s%N) - began) / 1000000 ))
+close
+took=$(( ($(date +%s%N) - began) / 1000000 ))
+kill -CONT $pgpids
+[ "$(local_unsent)" = 2 ] || { echo "unsent locally after the stall: $(local_unsent)"; exit 1; }
+[ "$took" -lt 9000 ] || { echo "the drill took $took ms to end beside a stalled server"; exit 1; }
+"$record_program" --csv >/dev/null
+[ "$(local_unsent)" = 0 ] || { echo "not sent after the stall: $(local_unsent)"; exit 1; }
+[ "$(count "WHERE learner = 'hana'")" = 5 ] || { echo "after the stall: $(count '')"; exit 1; }
+echo "server stalled: two gradings in ${graded} ms (with the test's pauses), the drill ended ${took} ms after the first; both sent later"
+
 # Killed between the local write and the send (the server holds the table locked, so the
 # send waits): the attempt arrives with the next start.
 psql_as postgres -c "BEGIN; LOCK TABLE attempts IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(60)" \
@@ -138,9 +211,9 @@ wait_for '[ "$(local_unsent)" = 1 ]' || { echo "not written locally"; exit 1; }
 kill -9 "$pid"; wait "$pid" 2>/dev/null || true; pid=
 psql_as postgres -c "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE query LIKE '%pg_sleep(60)%' AND pid <> pg_backend_pid()" >/dev/null
 wait "$lockpid" 2>/dev/null || true; lockpid=
-[ "$(count "WHERE learner = 'hana'")" = 3 ] || { echo "sent although killed?"; exit 1; }
+[ "$(count "WHERE learner = 'hana'")" = 5 ] || { echo "sent although killed?"; exit 1; }
 start
-wait_for '[ "$(count "WHERE learner = '"'hana'"'")" = 4 ]' || { echo "not sent at the next start"; exit 1; }
+wait_for '[ "$(count "WHERE learner = '"'hana'"'")" = 6 ]' || { echo "not sent at the next start"; exit 1; }
 close
 [ "$(local_unsent)" = 0 ] || exit 1
 echo "killed before sending: sent at the next start"
@@ -148,7 +221,7 @@ echo "killed before sending: sent at the next start"
 # The teacher's export: the whole class.
 as_learner sensei
 "$record_program" --csv-problems >"$run/class.csv"
-[ "$(tail -n +2 "$run/class.csv" | wc -l)" = 100 ] || { echo "class export: $(wc -l <"$run/class.csv")"; exit 1; }
+[ "$(tail -n +2 "$run/class.csv" | wc -l)" = 140 ] || { echo "class export: $(wc -l <"$run/class.csv")"; exit 1; }
 "$record_program" --local --csv >/dev/null 2>&1 && { echo "--local without a local record"; exit 1; }
 # The record window on the class record: the teacher's class, a learner's own as they come.
 export KK_TEST_SERVER="postgresql:///class?host=$sock&port=$port"
