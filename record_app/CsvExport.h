@@ -9,11 +9,21 @@
 #include <QIODevice>
 #include <QString>
 
-// A field as RFC 4180 writes it: quoted when it holds a comma, a quote or a line break.
-QByteArray CsvField(const QString& value);
+// Scripts get the record as stored. A spreadsheet gets a byte order mark (so a Japanese
+// spreadsheet reads UTF-8, not Shift_JIS), and every field it would take for a formula (one
+// beginning with = + - @, a tab or a carriage return, and not a plain number) behind an
+// apostrophe, so nothing a learner typed can run in a teacher's spreadsheet.
+enum class CsvFor { Scripts, Spreadsheets };
 
-// Writes the export of the open record connection; false if a query failed.
-bool WriteAttemptsCsv(const QString& connection, QIODevice& out,
-                      RecordSource source = RecordSource::Local);
-bool WriteProblemsCsv(const QString& connection, QIODevice& out,
-                      RecordSource source = RecordSource::Local);
+// A field as RFC 4180 writes it: quoted when it holds a comma, a quote or a line break.
+QByteArray CsvField(const QString& value, CsvFor reader = CsvFor::Scripts);
+
+enum class CsvResult { Written, QueryFailed, WriteFailed };
+
+// Writes the export of the open record connection.
+CsvResult WriteAttemptsCsv(const QString& connection, QIODevice& out,
+                           RecordSource source = RecordSource::Local,
+                           CsvFor reader = CsvFor::Scripts);
+CsvResult WriteProblemsCsv(const QString& connection, QIODevice& out,
+                           RecordSource source = RecordSource::Local,
+                           CsvFor reader = CsvFor::Scripts);

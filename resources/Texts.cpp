@@ -89,10 +89,11 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::RecordMovedAside,
      "%1 は学習の記録として使えないので %2 に移し、新しい記録を始めました。"},
     {Text::RecordUsage,
-     "使い方: kantan-keisan-record [--db パス] [--csv [ファイル] | --csv-problems [ファイル]] "
-     "[--help | --version]"},
+     "使い方: kantan-keisan-record [--db パス | --local] [--csv [ファイル] | --csv-problems "
+     "[ファイル]] [--bom] [--help | --version]"},
     {Text::RecordHelp,
-     "使い方: kantan-keisan-record [--db パス] [--csv [ファイル] | --csv-problems [ファイル]]\n"
+     "使い方: kantan-keisan-record [--db パス | --local] [--csv [ファイル] | --csv-problems "
+     "[ファイル]] [--bom]\n"
      "\n"
      "学習の記録（採点ごとの結果）を書き出します。\n"
      "\n"
@@ -102,16 +103,25 @@ constexpr TextEntry<Text> kTexts[] = {
      "                             expected,answer,mark）\n"
      "  --db パス                  ほかの記録ファイルを読む（既定: "
      "~/.local/share/kantan-keisan/record.sqlite3）\n"
+     "  --local                    クラスの記録のサーバーがあっても、この計算機の記録を読む\n"
+     "  --bom                      表計算ソフト向け（BOM 付き UTF-8。= + - @ で始まる欄は式に\n"
+     "                             ならないよう先頭に ' を付ける）\n"
      "  --help                     この説明を表示\n"
      "  --version                  版を表示\n"
      "\n"
      "ファイルを省くか - にすると標準出力に書きます。CSV は UTF-8、RFC 4180 の形です。\n"
-     "読む記録ファイルは変えません。"},
+     "書き出したファイルは本人だけが読めます。読む記録ファイルは変えません。"},
     {Text::RecordMissing, "%1: ファイルがありません"},
     {Text::RecordUnreadable, "%1: 読めません"},
     {Text::RecordNotARecord, "%1: 学習の記録ではありません"},
     {Text::RecordNewer, "%1: このプログラムより新しい版の学習の記録です"},
     {Text::RecordCannotWrite, "%1 に書き込めません"},
+    {Text::RecordOutputRefused, "%1 には書きません（%2）"},
+    {Text::RecordOutputFailed, "%1 に書き込めません（%2）"},
+    {Text::TargetIsTheRecord, "読んでいる学習の記録そのものです"},
+    {Text::TargetIsADatabase, "データベースのファイルです"},
+    {Text::TargetIsForeignSymlink, "ほかの利用者が置いたシンボリックリンクです"},
+    {Text::StandardOutput, "標準出力"},
     {Text::RecordBadOption, "不明な使い方です: %1"},
     {Text::RecordWindowTitle, "学習の記録 - 簡単計算学習ソフト"},
     {Text::TabProgress, "進み具合"},

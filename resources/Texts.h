@@ -99,6 +99,12 @@ enum class Text {
     RecordNotARecord,  // %1 the file
     RecordNewer,       // %1 the file
     RecordCannotWrite, // %1 the file
+    RecordOutputRefused, // %1 the file, %2 why
+    RecordOutputFailed,  // %1 the file, %2 why
+    TargetIsTheRecord,
+    TargetIsADatabase,
+    TargetIsForeignSymlink,
+    StandardOutput,
     RecordBadOption,   // %1 the option
     // The record window
     RecordWindowTitle,

@@ -563,6 +563,9 @@ private slots:
             a.rows[1].mark = "誤";
             a.rows[2].answer = "say \"hi\"\n";
             a.rows[2].mark = "無";
+            a.rows[3].answer = "=1+1";
+            a.rows[4].answer = "-5";
+            a.rows[5].answer = "@SUM(A1)";
             Attempt b = a;
             b.uid = "u2";
             b.gradedAt = "2026-12-02T09:00:00+09:00";
@@ -595,7 +598,70 @@ private slots:
         QCOMPARE(lines[3],
                  QByteArray("hana,2026-12-01T09:00:00+09:00,3,12,+,3,15,\"say \"\"hi\"\""));
         QCOMPARE(lines[4], QByteArray("\",無\r"));
+        QCOMPARE(lines[5], QByteArray("hana,2026-12-01T09:00:00+09:00,4,13,+,3,16,=1+1,正\r"));
+        // Written for its owner only, like the record.
+        QCOMPARE(QFileInfo(out).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner),
+                 QFileDevice::Permissions());
+        // For a spreadsheet: a byte order mark, and nothing it would run as a formula.
+        const Run sheet = RunRecord({"--csv-problems", "--bom", "--db", path});
+        QCOMPARE(sheet.exitCode, 0);
+        QVERIFY(sheet.out.startsWith("\xEF\xBB\xBFlearner,graded_at,row,"));
+        const QList<QByteArray> sheetLines = sheet.out.split('\n');
+        QCOMPARE(sheetLines[5], QByteArray("hana,2026-12-01T09:00:00+09:00,4,13,+,3,16,'=1+1,正\r"));
+        QCOMPARE(sheetLines[6], QByteArray("hana,2026-12-01T09:00:00+09:00,5,14,+,3,17,-5,正\r"));
+        QCOMPARE(sheetLines[7],
+                 QByteArray("hana,2026-12-01T09:00:00+09:00,6,15,+,3,18,'@SUM(A1),正\r"));
+        const Run sheetAttempts = RunRecord({"--bom", "--csv", "--db", path});
+        QCOMPARE(sheetAttempts.out, "\xEF\xBB\xBF" + attempts.out);
         QCOMPARE(Sha(path), before); // the record is only read
+    }
+
+    // Output that fails after it was opened: said as a failure to write, with the cause.
+    void csvOutputThatFails() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("record.sqlite3");
+        {
+            RecordStore store(path);
+            Attempt a;
+            a.uid = "u";
+            QVERIFY(store.Write({a}, nullptr));
+        }
+        QProcess p;
+        p.setStandardOutputFile("/dev/full");
+        p.start(QCoreApplication::applicationDirPath() + "/../kantan-keisan-record",
+                {"--db", path, "--csv-problems"});
+        QVERIFY(p.waitForFinished());
+        QCOMPARE(p.exitCode(), 2);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(LoadText(Text::StandardOutput) + " に書き込めません"), qPrintable(err));
+        QVERIFY2(!err.contains("読めません"), qPrintable(err));
+    }
+
+    // A symlink that another user put in a sticky folder (as in /tmp) is not followed.
+    void csvNotThroughAForeignSymlink() {
+        if (::geteuid() != 0)
+            QSKIP("making a symlink of another user takes root");
+        QTemporaryDir dir;
+        const QString sticky = dir.filePath("tmp");
+        QVERIFY(QDir().mkdir(sticky));
+        QVERIFY(::chmod(QFile::encodeName(sticky).constData(), 01777) == 0);
+        const QString victim = dir.filePath("victim.txt");
+        {
+            QFile file(victim);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("mine\n");
+        }
+        const QString link = sticky + "/export.csv";
+        QVERIFY(QFile::link(victim, link));
+        QVERIFY(::lchown(QFile::encodeName(link).constData(), 65534, 65534) == 0);
+        const Run run = RunRecord({"--db", dir.filePath("none"), "--csv", link});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(QString::fromUtf8(run.err).contains(LoadText(Text::TargetIsForeignSymlink)),
+                 run.err.constData());
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("mine\n"));
     }
 
     void csvErrors_data() {
@@ -613,7 +679,13 @@ private slots:
         QTest::newRow("unwritable output")
             << QStringList{"--db", "@record", "--csv", "@nofolder/x.csv"} << "書き込めません";
         QTest::newRow("output over the record")
-            << QStringList{"--db", "@record", "--csv", "@record"} << "書き込めません";
+            << QStringList{"--db", "@record", "--csv", "@record"} << "学習の記録そのもの";
+        QTest::newRow("output over the record through a symlink")
+            << QStringList{"--db", "@record", "--csv", "@link/record"} << "学習の記録そのもの";
+        QTest::newRow("output over the record by another path")
+            << QStringList{"--db", "@record", "--csv", "@link/../record"} << "学習の記録そのもの";
+        QTest::newRow("output over another database")
+            << QStringList{"--db", "@record", "--csv", "@other"} << "データベースのファイル";
     }
 
     void csvErrors() {
@@ -631,6 +703,7 @@ private slots:
             a.uid = "u";
             QVERIFY(store.Write({a}, nullptr));
         }
+        QVERIFY(QFile::link(dir.path(), dir.filePath("link")));
         QMap<QString, QByteArray> before;
         for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
             before[name] = Sha(dir.filePath(name));

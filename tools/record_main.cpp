@@ -8,6 +8,7 @@
 #include "record/RecordStore.h"
 #include "record/ServerDeadline.h"
 #include "record_app/CsvExport.h"
+#include "record_app/ExportTarget.h"
 #include "record_app/RecordWindow.h"
 #include "resources/Identity.h"
 #include "resources/Texts.h"
@@ -19,11 +20,24 @@
 #include <QSaveFile>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
 int Fail(const QString& message) {
     return Refuse("kantan-keisan-record", message);
+}
+
+QString DescribeTargetProblem(TargetProblem problem) {
+    switch (problem) {
+    case TargetProblem::SameAsRecord:
+        return LoadText(Text::TargetIsTheRecord);
+    case TargetProblem::SqliteFile:
+        return LoadText(Text::TargetIsADatabase);
+    case TargetProblem::ForeignSymlink:
+        return LoadText(Text::TargetIsForeignSymlink);
+    }
+    return {};
 }
 
 enum class Export { None, Attempts, Problems };
@@ -33,7 +47,7 @@ struct Options {
     Export what = Export::None;
     QString out = QStringLiteral("-");
     QString bad; // an argument not understood
-    bool help = false, version = false, local = false;
+    bool help = false, version = false, local = false, bom = false;
 };
 
 Options Parse(int argc, char** argv) {
@@ -46,6 +60,8 @@ Options Parse(int argc, char** argv) {
             o.version = true;
         } else if (std::strcmp(arg, "--local") == 0) {
             o.local = true;
+        } else if (std::strcmp(arg, "--bom") == 0) {
+            o.bom = true;
         } else if (std::strcmp(arg, "--db") == 0 && i + 1 < argc) {
             o.db = QString::fromLocal8Bit(argv[++i]);
         } else if ((std::strcmp(arg, "--csv") == 0 || std::strcmp(arg, "--csv-problems") == 0) &&
@@ -103,20 +119,35 @@ int main(int argc, char** argv) {
     const QString db = o.db.isEmpty() ? StandardRecordPath() : o.db;
     const Export what = o.what;
     const QString out = o.out;
+    const CsvFor reader = o.bom ? CsvFor::Spreadsheets : CsvFor::Scripts;
+    // An export is the learner's results: readable by its owner only, like the record.
+    ::umask(077);
 
     // The output first: a target that cannot be written costs the record nothing.
     QSaveFile file(out);
     QFile stdoutFile;
     QIODevice* device = &stdoutFile;
-    if (out == QLatin1String("-")) {
+    const bool toStdout = out == QLatin1String("-");
+    const QString outName = toStdout ? LoadText(Text::StandardOutput) : out;
+    if (toStdout) {
         if (!stdoutFile.open(stdout, QIODevice::WriteOnly))
-            return Fail(LoadText(Text::RecordCannotWrite).arg(out));
-    } else if (QFileInfo(out).absoluteFilePath() == QFileInfo(db).absoluteFilePath() ||
-               !file.open(QIODevice::WriteOnly)) {
-        return Fail(LoadText(Text::RecordCannotWrite).arg(out)); // never over the record
+            return Fail(LoadText(Text::RecordCannotWrite).arg(outName));
+    } else if (const std::optional<TargetProblem> problem = CheckExportTarget(out, db)) {
+        return Fail(LoadText(Text::RecordOutputRefused).arg(out, DescribeTargetProblem(*problem)));
+    } else if (!file.open(QIODevice::WriteOnly)) {
+        return Fail(LoadText(Text::RecordOutputFailed).arg(out, file.errorString()));
     } else {
         device = &file; // written beside the target, renamed into place when whole
     }
+    // What was written must also reach its place: a full disk or a closed output says so.
+    const auto finish = [&](CsvResult result, const QString& source) {
+        if (result == CsvResult::QueryFailed)
+            return Fail(source);
+        if (result == CsvResult::WriteFailed || (toStdout && !stdoutFile.flush()) ||
+            (!toStdout && !file.commit()))
+            return Fail(LoadText(Text::RecordOutputFailed).arg(outName, device->errorString()));
+        return 0;
+    };
 
     // With a class record on a server, the export is what this role may see there (a learner
     // their own attempts, a teacher the class), after sending what waits here.
@@ -128,19 +159,17 @@ int main(int argc, char** argv) {
         QString error;
         if (!OpenServer(*address, connection, &error))
             return Fail(LoadText(Text::ServerNotReached).arg(error));
+        CsvResult result = CsvResult::QueryFailed;
         {
             ServerDeadline deadline;
             SendPending(db, connection, &error, &deadline); // what cannot go now stays for later
+            const DeadlineScope bounded(&deadline, connection, kServerStatementTimeoutMs);
+            result = what == Export::Attempts
+                         ? WriteAttemptsCsv(connection, *device, RecordSource::Server, reader)
+                         : WriteProblemsCsv(connection, *device, RecordSource::Server, reader);
         }
-        const bool done = what == Export::Attempts
-                              ? WriteAttemptsCsv(connection, *device, RecordSource::Server)
-                              : WriteProblemsCsv(connection, *device, RecordSource::Server);
         CloseServer(connection);
-        if (!done)
-            return Fail(LoadText(Text::ServerNotReached).arg(QStringLiteral("query")));
-        if (device == &file && !file.commit())
-            return Fail(LoadText(Text::RecordCannotWrite).arg(out));
-        return 0;
+        return finish(result, LoadText(Text::ServerNotReached).arg(QStringLiteral("query")));
     }
 
     const OpenedRecord record = OpenRecordReadOnly(db);
@@ -156,13 +185,11 @@ int main(int argc, char** argv) {
     case RecordOpenProblem::NewerVersion:
         return Fail(LoadText(Text::RecordNewer).arg(db));
     }
-    const bool written = what == Export::Attempts ? WriteAttemptsCsv(record.connection, *device)
-                                                  : WriteProblemsCsv(record.connection, *device);
-    int status = 0;
-    if (!written)
-        status = Fail(LoadText(Text::RecordUnreadable).arg(db));
-    else if (device == &file && !file.commit())
-        status = Fail(LoadText(Text::RecordCannotWrite).arg(out));
+    const CsvResult result =
+        what == Export::Attempts
+            ? WriteAttemptsCsv(record.connection, *device, RecordSource::Local, reader)
+            : WriteProblemsCsv(record.connection, *device, RecordSource::Local, reader);
+    const int status = finish(result, LoadText(Text::RecordUnreadable).arg(db));
     CloseRecord(record.connection);
     return status;
 }

@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Where an export may be written. Never over the record it reads (however the path is
+// spelt: through symlinks, "..", or a path to its folder's other name), never over any SQLite
+// file, and never through a symlink that another user planted in a sticky folder such as
+// /tmp (the kernel's protected_symlinks rule, which a rename-into-place write escapes).
+
+#include <QString>
+#include <optional>
+
+enum class TargetProblem { SameAsRecord, SqliteFile, ForeignSymlink };
+
+std::optional<TargetProblem> CheckExportTarget(const QString& target, const QString& record);
