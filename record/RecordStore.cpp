@@ -111,6 +111,18 @@ QString StandardRecordPath() {
            QStringLiteral("/kantan-keisan/record.sqlite3");
 }
 
+QString StandardWaitingPath() {
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || !QDir::isAbsolutePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return state + QStringLiteral("/kantan-keisan/waiting.sqlite3");
+}
+
+void RemoveRecordFiles(const QString& path) {
+    for (const char* suffix : {"-wal", "-shm", ""})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
 RecordStore::RecordStore(QString path)
     : m_path(std::move(path)),
       m_connection(QStringLiteral("record-") + QUuid::createUuid().toString(QUuid::Id128)) {}
@@ -224,6 +236,13 @@ void NarrowCompanions(const QString& path) {
 
 bool RecordStore::Open(QString* error) {
     const QFileInfo info(m_path);
+    // The record is a file of its own: never another program's file through a symlink, nor
+    // a file made wherever a dangling one points.
+    if (info.isSymLink()) {
+        *error = QStringLiteral("%1 is a symbolic link; the record is not written through one")
+                     .arg(m_path);
+        return false;
+    }
     const QString folder = info.absolutePath();
     if (!MakeFolder(folder)) {
         *error = QStringLiteral("cannot create the folder %1").arg(folder);
@@ -343,4 +362,50 @@ bool RecordStore::Write(const std::vector<Attempt>& attempts, QString* error) {
     if (!db.commit())
         return fail(db.lastError());
     return true;
+}
+
+bool RecordStore::TakeIn(const QString& otherPath, QString* error) {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!m_open || !db.isOpen()) {
+        *error = QStringLiteral("the record is not open");
+        return false;
+    }
+    QSqlQuery attach(db);
+    attach.prepare(QStringLiteral("ATTACH DATABASE ? AS other"));
+    attach.addBindValue(otherPath);
+    if (!attach.exec()) {
+        *error = Describe(attach.lastError());
+        return false;
+    }
+    // The other record's version first: only this program's schema is copied.
+    QSqlQuery version(db);
+    bool ok = version.exec(QStringLiteral("PRAGMA other.user_version")) && version.next() &&
+              version.value(0).toInt() == kRecordSchemaVersion;
+    version.finish();
+    if (!ok)
+        *error = QStringLiteral("%1 is no record of this version").arg(otherPath);
+    ok = ok && db.transaction();
+    for (const char* sql :
+         {"INSERT OR IGNORE INTO attempts (uid, graded_at, learner, operation, lengths, seed, "
+          "reposed, correct, wrong, blank, seconds) SELECT uid, graded_at, learner, operation, "
+          "lengths, seed, reposed, correct, wrong, blank, seconds FROM other.attempts ORDER BY id",
+          "INSERT OR IGNORE INTO problems (attempt_id, row, left_operand, operator, "
+          "right_operand, expected, answer, mark) SELECT a.id, p.row, p.left_operand, "
+          "p.operator, p.right_operand, p.expected, p.answer, p.mark FROM other.problems p "
+          "JOIN other.attempts o ON o.id = p.attempt_id JOIN attempts a ON a.uid = o.uid"}) {
+        if (!ok)
+            break;
+        QSqlQuery copy(db);
+        ok = copy.exec(QString::fromLatin1(sql));
+        if (!ok)
+            *error = Describe(copy.lastError());
+    }
+    if (ok && !db.commit()) {
+        ok = false;
+        *error = Describe(db.lastError());
+    }
+    if (!ok)
+        db.rollback();
+    Exec(db, QStringLiteral("DETACH DATABASE other"), nullptr);
+    return ok;
 }

@@ -19,6 +19,9 @@ public:
     // Writes all the attempts in one transaction, or none of them. On failure, error says
     // what failed (never an attempt's contents).
     bool Write(const std::vector<Attempt>& attempts, QString* error);
+    // Copies every attempt of another record of this program's schema into this one (those
+    // it holds already are skipped), in one transaction.
+    bool TakeIn(const QString& otherPath, QString* error);
     const QString& Path() const { return m_path; }
     // Where a damaged file was moved, if one was.
     const QString& MovedAside() const { return m_movedAside; }
@@ -42,3 +45,7 @@ inline constexpr int kRecordBusyTimeoutMs = 200;
 
 // $XDG_DATA_HOME/kantan-keisan/record.sqlite3
 QString StandardRecordPath();
+// $XDG_STATE_HOME/kantan-keisan/waiting.sqlite3: attempts that could not be written at exit.
+QString StandardWaitingPath();
+// Removes a record file and the journal files beside it.
+void RemoveRecordFiles(const QString& path);

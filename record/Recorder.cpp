@@ -3,10 +3,37 @@
 
 #include "resources/Texts.h"
 
-Recorder::Recorder(const QString& path, std::FILE* report) : m_store(path), m_report(report) {}
+#include <QFileInfo>
+
+Recorder::Recorder(const QString& path, std::FILE* report, QString waitingPath)
+    : m_store(path), m_waitingPath(std::move(waitingPath)), m_report(report) {}
 
 Recorder::~Recorder() {
-    Flush();
+    if (!Flush())
+        KeepWaiting();
+}
+
+void Recorder::KeepWaiting() {
+    const auto count = static_cast<qulonglong>(m_waiting.size());
+    bool kept = false;
+    if (!m_waitingPath.isEmpty() && m_waitingPath != m_store.Path()) {
+        RecordStore waiting(m_waitingPath);
+        kept = waiting.Write(m_waiting, nullptr);
+    }
+    if (m_report)
+        (void)std::fprintf(
+            m_report, "kantan-keisan: %s\n",
+            qUtf8Printable(
+                kept ? LoadText(Text::RecordKeptAside).arg(count).arg(m_waitingPath, m_store.Path())
+                     : LoadText(Text::RecordLost).arg(count)));
+}
+
+void Recorder::TakeInWaiting() {
+    if (m_waitingPath.isEmpty() || !QFileInfo::exists(m_waitingPath))
+        return;
+    QString error;
+    if (m_store.TakeIn(m_waitingPath, &error))
+        RemoveRecordFiles(m_waitingPath);
 }
 
 void Recorder::Record(const Attempt& attempt) {
@@ -28,6 +55,7 @@ bool Recorder::Flush() {
     }
     if (written) {
         m_waiting.clear();
+        TakeInWaiting();       // what an earlier run could not write
         m_toldFailure = false; // a later failure is news again
         if (m_afterWrite)
             m_afterWrite();

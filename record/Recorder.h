@@ -2,7 +2,9 @@
 #pragma once
 // The drill's attempt sink: every grading is written to the record before the handler
 // returns; what cannot be written waits in memory and goes with the next write that
-// succeeds (the next grading, or the window closing).
+// succeeds (the next grading, or the window closing). What still waits when the program
+// ends goes to a record of its own in the state folder, and into the record at the next
+// write that succeeds, in this run or a later one.
 
 #include "record/Attempt.h"
 #include "record/RecordStore.h"
@@ -13,7 +15,9 @@
 
 class Recorder : public AttemptSink {
 public:
-    explicit Recorder(const QString& path, std::FILE* report = stderr);
+    // waitingPath: where what could not be written is kept at exit (none: not kept).
+    explicit Recorder(const QString& path, std::FILE* report = stderr,
+                      QString waitingPath = StandardWaitingPath());
     ~Recorder() override; // a last try for what waits
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
@@ -26,7 +30,10 @@ public:
     void SetAfterWrite(std::function<void()> afterWrite) { m_afterWrite = std::move(afterWrite); }
 
 private:
+    void TakeInWaiting();
+    void KeepWaiting();
     RecordStore m_store;
+    QString m_waitingPath;
     std::vector<Attempt> m_waiting;
     std::FILE* m_report;
     bool m_toldFailure = false;

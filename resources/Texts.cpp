@@ -88,6 +88,9 @@ constexpr TextEntry<Text> kTexts[] = {
      "%1 に学習の記録を書けません（%2）。書けるようになるまで記録を覚えておきます。"},
     {Text::RecordMovedAside,
      "%1 は学習の記録として使えないので %2 に移し、新しい記録を始めました。"},
+    {Text::RecordKeptAside, "%1 回分の採点を学習の記録に書けなかったので %2 に残しました。次に %3 "
+                            "に書けたときに移します。"},
+    {Text::RecordLost, "%1 回分の採点を学習の記録に書けず、どこにも残せませんでした。"},
     {Text::RecordUsage,
      "使い方: kantan-keisan-record [--db パス | --local] [--csv [ファイル] | --csv-problems "
      "[ファイル]] [--bom] [--help | --version]"},

@@ -91,6 +91,8 @@ enum class Text {
     // The learning record (stderr)
     RecordNotWritten, // %1 the file, %2 why
     RecordMovedAside, // %1 the file, %2 where it went
+    RecordKeptAside,  // %1 how many, %2 where they are kept, %3 the record
+    RecordLost,       // %1 how many
     // kantan-keisan-record's command line
     RecordUsage,
     RecordHelp,

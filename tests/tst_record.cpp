@@ -127,7 +127,14 @@ Run RunRecord(const QStringList& args) {
 
 class TestRecord : public QObject {
     Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_state;
 private slots:
+    // What one test's recorder keeps aside at its end must not reach the next test's record.
+    void init() {
+        m_state = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_STATE_HOME", m_state->path().toLocal8Bit());
+    }
+
     void gradingIsRecordedWhole() {
         QTemporaryDir dir;
         const QString path = dir.filePath("data/kantan-keisan/record.sqlite3");
@@ -402,6 +409,94 @@ private slots:
         QCOMPARE(QFileInfo(path).permissions() & QFileDevice::ReadGroup, QFileDevice::ReadGroup);
     }
 
+    // Still not writable when the program ends: what waits is kept in the state folder and
+    // said with its count, and goes into the record with the next write of a later run.
+    // With no place to keep it, the count of what is lost is said.
+    void waitingAttemptsOutliveTheProgram_data() {
+        QTest::addColumn<bool>("placeToKeep");
+        QTest::newRow("kept in the state folder") << true;
+        QTest::newRow("no place to keep them") << false;
+    }
+
+    void waitingAttemptsOutliveTheProgram() {
+        QFETCH(bool, placeToKeep);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("data/record.sqlite3");
+        const QString waiting = dir.filePath("state/kantan-keisan/waiting.sqlite3");
+        if (!placeToKeep) {
+            QFile blocker(dir.filePath("state"));
+            QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder goes
+        }
+        Report report;
+        DrillFixture f;
+        f.generate(ctl::kSelectAdd, 31);
+        int written = 1;
+        {
+            Recorder recorder(path, report.file, waiting);
+            f.dlg().SetAttemptSink(&recorder);
+            f.click(ctl::kGrade);
+            Db store(path);
+            QSqlQuery q(QSqlDatabase::database(recorder.Store().ConnectionName(), false));
+            QVERIFY(q.exec("PRAGMA max_page_count=" + store.value("PRAGMA page_count").toString()));
+            while (recorder.Waiting() < 3) {
+                f.click(ctl::kGrade);
+                written += recorder.Waiting() == 0;
+            }
+            f.dlg().SetAttemptSink(nullptr);
+        } // the program ends, the record still full
+        const QString said = report.text();
+        if (!placeToKeep) {
+            QVERIFY2(said.contains(LoadText(Text::RecordLost).arg(3)), qPrintable(said));
+            QCOMPARE(Count(path), written);
+            return;
+        }
+        QVERIFY2(said.contains(LoadText(Text::RecordKeptAside).arg(3).arg(waiting, path)),
+                 qPrintable(said));
+        QCOMPARE(Count(waiting), 3);
+        QCOMPARE(QFileInfo(waiting).permissions() &
+                     (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                 QFileDevice::Permissions());
+        {
+            Recorder later(path, nullptr, waiting); // the next run, with room again
+            f.dlg().SetAttemptSink(&later);
+            f.click(ctl::kGrade);
+            f.dlg().SetAttemptSink(nullptr);
+        }
+        QCOMPARE(Count(path), written + 3 + 1);
+        Db db(path);
+        QCOMPARE(db.value("SELECT count(*) FROM problems").toInt(), (written + 4) * 20);
+        QVERIFY(!QFile::exists(waiting));
+    }
+
+    // A record path that is a symlink (to another program's database, or pointing nowhere) is
+    // not written through: the attempts wait, and neither target is touched or made.
+    void symlinkedRecordIsNotWritten() {
+        QTemporaryDir dir;
+        const QString other = dir.filePath("other.sqlite3");
+        {
+            Db db(other);
+            QVERIFY(db.exec("CREATE TABLE notes (x)"));
+        }
+        const QByteArray before = Sha(other);
+        for (const QString& target : {other, dir.filePath("nowhere.sqlite3")}) {
+            const QString path = dir.filePath("record.sqlite3");
+            QFile::remove(path);
+            QVERIFY(QFile::link(target, path));
+            Report report;
+            Recorder recorder(path, report.file, {});
+            DrillFixture f;
+            f.dlg().SetAttemptSink(&recorder);
+            f.generate(ctl::kSelectAdd, 3);
+            f.click(ctl::kGrade);
+            QCOMPARE(recorder.Waiting(), std::size_t{1});
+            QVERIFY(report.text().contains(path));
+            f.dlg().SetAttemptSink(nullptr);
+        }
+        QCOMPARE(Sha(other), before);
+        QVERIFY(!QFile::exists(other + "-wal"));
+        QVERIFY(!QFile::exists(dir.filePath("nowhere.sqlite3")));
+    }
+
     // What waits when the window closes is written then, if it can be.
     void waitingAttemptsGoWhenTheWindowCloses() {
         QTemporaryDir dir;
@@ -608,7 +703,8 @@ private slots:
         QCOMPARE(sheet.exitCode, 0);
         QVERIFY(sheet.out.startsWith("\xEF\xBB\xBFlearner,graded_at,row,"));
         const QList<QByteArray> sheetLines = sheet.out.split('\n');
-        QCOMPARE(sheetLines[5], QByteArray("hana,2026-12-01T09:00:00+09:00,4,13,+,3,16,'=1+1,正\r"));
+        QCOMPARE(sheetLines[5],
+                 QByteArray("hana,2026-12-01T09:00:00+09:00,4,13,+,3,16,'=1+1,正\r"));
         QCOMPARE(sheetLines[6], QByteArray("hana,2026-12-01T09:00:00+09:00,5,14,+,3,17,-5,正\r"));
         QCOMPARE(sheetLines[7],
                  QByteArray("hana,2026-12-01T09:00:00+09:00,6,15,+,3,18,'@SUM(A1),正\r"));
@@ -634,7 +730,8 @@ private slots:
         QVERIFY(p.waitForFinished());
         QCOMPARE(p.exitCode(), 2);
         const QString err = QString::fromUtf8(p.readAllStandardError());
-        QVERIFY2(err.contains(LoadText(Text::StandardOutput) + " に書き込めません"), qPrintable(err));
+        QVERIFY2(err.contains(LoadText(Text::StandardOutput) + " に書き込めません"),
+                 qPrintable(err));
         QVERIFY2(!err.contains("読めません"), qPrintable(err));
     }
 

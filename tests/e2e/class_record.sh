@@ -59,7 +59,7 @@ printf '[record]\nserver=postgresql:///class?host=%s&port=%s\n' "$sock" "$port" 
 export XDG_CONFIG_HOME=$run/config
 
 as_learner() { # the learner's own data folder and role
-    export PGUSER=$1 XDG_DATA_HOME=$run/data-$1
+    export PGUSER=$1 XDG_DATA_HOME=$run/data-$1 XDG_STATE_HOME=$run/state-$1
 }
 start() {
     "$program" 2>>"$run/stderr-$PGUSER" &

@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib.sh"
 E2E_WRAP="dbus-run-session --" e2e_enter_xvfb "$0" "$@"
 export XDG_RUNTIME_DIR=$(mktemp -d)
 export XDG_CONFIG_HOME=$XDG_RUNTIME_DIR/config XDG_CONFIG_DIRS=$XDG_RUNTIME_DIR/config-dirs
-export XDG_DATA_HOME=$XDG_RUNTIME_DIR/data
+export XDG_DATA_HOME=$XDG_RUNTIME_DIR/data XDG_STATE_HOME=$XDG_RUNTIME_DIR/state
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
 /usr/libexec/at-spi-bus-launcher --launch-immediately &
 launcher=$!

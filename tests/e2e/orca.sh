@@ -25,7 +25,7 @@ cleanup() {
 }
 trap cleanup EXIT
 export HOME=$run/home XDG_RUNTIME_DIR=$run/runtime XDG_CONFIG_HOME=$run/home/.config
-export XDG_DATA_HOME=$run/home/.local/share XDG_CACHE_HOME=$run/home/.cache
+export XDG_DATA_HOME=$run/home/.local/share XDG_CACHE_HOME=$run/home/.cache XDG_STATE_HOME=$run/home/.local/state
 export XDG_CONFIG_DIRS=$run/config-dirs
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$run/speechd" "$run/orca-prefs"
 chmod 700 "$XDG_RUNTIME_DIR"

@@ -10,6 +10,7 @@ e2e_enter_xvfb "$0" "$@"
 umask 022 # a desktop's ordinary umask: the record must still be the learner's alone
 run=$(mktemp -d)
 export XDG_RUNTIME_DIR=$run/runtime XDG_DATA_HOME=$run/data XDG_CONFIG_HOME=$run/config
+export XDG_STATE_HOME=$run/state
 export XDG_CONFIG_DIRS=$run/config-dirs
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 pid=
