@@ -1,11 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/DrillApp.h"
 #include "resources/Identity.h"
+#include "resources/Texts.h"
+#include "tools/CommandLine.h"
+
+#include <cstdio>
+#include <cstring>
 
 // The one application object, constructed before main and destroyed after it. Its
 // constructor only takes the title; if even that fails, nothing could report it anyway.
 CDrillApp theApp; // NOLINT(cert-err58-cpp)
 
 int main(int argc, char** argv) {
+    // The window takes no arguments; these answer without opening it.
+    for (int i = 1; i < argc; ++i) {
+        if (IsHelpOption(argv[i])) {
+            std::printf("%s\n", qUtf8Printable(LoadText(Text::DrillHelp)));
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("kantan-keisan %s\n", KK_VERSION);
+            return 0;
+        }
+        return Refuse("kantan-keisan",
+                      LoadText(Text::BadOption).arg(QString::fromLocal8Bit(argv[i])) +
+                          QLatin1Char('\n') + LoadText(Text::DrillUsage));
+    }
     return AfxWinMain(argc, argv, kDrillIdentity);
 }

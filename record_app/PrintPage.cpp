@@ -214,6 +214,9 @@ void PrintPage::Print() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(request->paper));
     printer.setFullPage(true);
+    // The print queue and a printed PDF name the sheet, as the saved PDF does.
+    printer.setDocName(LoadText(Text::SheetTitle));
+    printer.setCreator(QStringLiteral("kantan-keisan-record"));
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;

@@ -11,6 +11,16 @@ namespace {
 // "スタート" and "タイマー" use U+30FC.
 constexpr TextEntry<Text> kTexts[] = {
     {Text::AppTitle, "Windows アプリケーション SUMIRO"},
+    {Text::DrillUsage, "使い方: kantan-keisan [--help | --version]"},
+    {Text::DrillHelp,
+     "使い方: kantan-keisan\n"
+     "\n"
+     "計算ドリルの画面を開きます。20問の問題と答えの欄、採点、タイマー、桁数の設定、\n"
+     "同じ問題をもう一度出すための保存があります。採点の結果は学習の記録に残り、\n"
+     "kantan-keisan-record で見られます。\n"
+     "\n"
+     "  --help      この説明を表示\n"
+     "  --version   版を表示"},
     {Text::EnterInteger, "整数値を入力してください。"},
     {Text::InternalError, "アプリケーション内部エラー。"},
     {Text::ChooseOperation, "処理を選択して下さい"},
@@ -125,7 +135,7 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::TargetIsADatabase, "データベースのファイルです"},
     {Text::TargetIsForeignSymlink, "ほかの利用者が置いたシンボリックリンクです"},
     {Text::StandardOutput, "標準出力"},
-    {Text::RecordBadOption, "不明な使い方です: %1"},
+    {Text::BadOption, "不明な使い方です: %1"},
     {Text::RecordWindowTitle, "学習の記録 - 簡単計算学習ソフト"},
     {Text::TabProgress, "進み具合"},
     {Text::TabAttempts, "採点の記録"},
@@ -210,8 +220,8 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::WorksheetBadSets, "組の数は 1 から 1000 までです: %1"},
     {Text::WorksheetBadPaper, "用紙は a4 か letter です: %1"},
     {Text::WorksheetNoOutput, "書き出すファイルを -o で指定してください"},
+    {Text::WorksheetMissingValue, "%1 のあとに値を書いてください"},
     {Text::WorksheetCannotWrite, "%1 に書き込めません（%2）"},
-    {Text::WorksheetBadOption, "不明な使い方です: %1"},
     {Text::TabPrint, "プリント"},
     {Text::PrintOperation, "計算:"},
     {Text::PrintLengths, "桁数:"},

@@ -6,6 +6,8 @@
 
 enum class Text {
     AppTitle, // string resource 57344, caption of every message box
+    DrillUsage,
+    DrillHelp,
     // Data exchange
     EnterInteger,
     InternalError,
@@ -96,18 +98,18 @@ enum class Text {
     // kantan-keisan-record's command line
     RecordUsage,
     RecordHelp,
-    RecordMissing,     // %1 the file
-    RecordUnreadable,  // %1 the file
-    RecordNotARecord,  // %1 the file
-    RecordNewer,       // %1 the file
-    RecordCannotWrite, // %1 the file
+    RecordMissing,       // %1 the file
+    RecordUnreadable,    // %1 the file
+    RecordNotARecord,    // %1 the file
+    RecordNewer,         // %1 the file
+    RecordCannotWrite,   // %1 the file
     RecordOutputRefused, // %1 the file, %2 why
     RecordOutputFailed,  // %1 the file, %2 why
     TargetIsTheRecord,
     TargetIsADatabase,
     TargetIsForeignSymlink,
     StandardOutput,
-    RecordBadOption,   // %1 the option
+    BadOption, // %1 the option (any program)
     // The record window
     RecordWindowTitle,
     TabProgress,
@@ -174,8 +176,8 @@ enum class Text {
     WorksheetBadSets,      // %1
     WorksheetBadPaper,     // %1
     WorksheetNoOutput,
-    WorksheetCannotWrite, // %1 the file, %2 why
-    WorksheetBadOption,   // %1
+    WorksheetMissingValue, // %1 the option
+    WorksheetCannotWrite,  // %1 the file, %2 why
     // The record window's print page
     TabPrint,
     PrintOperation,

@@ -4,10 +4,16 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# What building and running the programs needs (run.sh)...
 packages=(
     cmake g++ make pkg-config
-    qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql postgresql sqlite3 qt6-charts-dev libqt6opengl6-dev libgl-dev libcrypt-dev libbenchmark-dev
+    qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libcrypt-dev
+    libqt6sql6-sqlite libqt6sql6-psql qt6-qpa-plugins qt6-translations-l10n
     fonts-ipafont-mincho
+)
+# ...and what the tests, benchmarks and checks need besides (test.sh).
+test_packages=(
+    libbenchmark-dev postgresql sqlite3 python3
     xvfb xauth xdotool x11-utils poppler-utils
     dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng openbox
@@ -26,6 +32,9 @@ install_missing() {
     "${sudo[@]}" apt-get update
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
+
+# The programs alone, for run.sh.
+program_targets="kantan-keisan kantan-keisan-record kantan-keisan-worksheet kantan-keisan-unlock-code"
 
 # build DIR [cmake options...]; KK_TARGETS, if set, names the only targets to build.
 build() {

@@ -7,7 +7,8 @@ install_missing desktop-file-utils appstream dpkg-dev file lintian man-db
 build "$root/build"
 desktop-file-validate "$root/packaging/org.kantankeisan.drill.desktop" \
     "$root/packaging/org.kantankeisan.record.desktop"
-appstreamcli validate --no-net "$root/packaging/org.kantankeisan.drill.metainfo.xml"
+appstreamcli validate --no-net "$root/packaging/org.kantankeisan.drill.metainfo.xml" \
+    "$root/packaging/org.kantankeisan.record.metainfo.xml"
 (cd "$root/build" && rm -f ./*.deb && cpack -G DEB >/dev/null)
 deb=$(ls "$root"/build/kantan-keisan_*.deb)
 dpkg-deb --field "$deb" Package Version Depends
@@ -24,6 +25,7 @@ for f in /usr/bin/kantan-keisan /usr/bin/kantan-keisan-unlock-code /usr/bin/kant
     /usr/share/icons/hicolor/scalable/apps/kantan-keisan-record.svg \
     /usr/share/icons/hicolor/scalable/apps/kantan-keisan.svg \
     /usr/share/metainfo/org.kantankeisan.drill.metainfo.xml \
+    /usr/share/metainfo/org.kantankeisan.record.metainfo.xml \
     /usr/share/man/man1/kantan-keisan.1.gz /usr/share/man/man1/kantan-keisan-unlock-code.1.gz \
     /usr/share/man/man1/kantan-keisan-record.1.gz \
     /usr/share/kantan-keisan/class-record.sql \

@@ -3,10 +3,10 @@
 # Installs what is missing, builds with warnings as errors, and runs the whole suite
 # headless: once as built, once under AddressSanitizer and UndefinedBehaviorSanitizer.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-install_missing
+install_missing "${test_packages[@]}"
 export QT_QPA_PLATFORM=offscreen
 
-build "$root/build" -DKK_WERROR=ON
+build "$root/build" -DKK_WERROR=ON -DKK_BENCHMARKS=ON
 (cd "$root/build" && ctest --output-on-failure -j "$jobs")
 
 build "$root/build-asan" -DKK_WERROR=ON -DKK_SANITIZE=ON -DKK_BENCHMARKS=OFF

@@ -179,6 +179,8 @@ private slots:
         QTest::newRow("no output") << QStringList{"--sets", "2"} << "-o";
         QTest::newRow("unknown option")
             << QStringList{"--colour", "red", "-o", pdf} << "不明な使い方";
+        QTest::newRow("a value missing")
+            << QStringList{"-o", pdf, "--op"} << "--op のあとに値を書いてください";
         QTest::newRow("folder missing")
             << QStringList{"-o", "@missing/out.pdf"} << "書き込めません";
         QTest::newRow("a folder") << QStringList{"-o", "@"} << "書き込めません";
@@ -200,11 +202,30 @@ private slots:
     }
 
     void helpAndVersion() {
+        for (const char* help : {"--help", "-h"}) {
+            QProcess p;
+            p.start(QCoreApplication::applicationDirPath() + "/../kantan-keisan-worksheet", {help});
+            p.waitForFinished();
+            QCOMPARE(p.exitCode(), 0);
+            QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains("--lengths"));
+        }
+    }
+
+    // "-o -" is standard output, as for the record's exports: the same PDF, no file "-".
+    void toStandardOutput() {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("sheet.pdf");
+        QCOMPARE(Worksheet({"--seed", "77", "--op", "x", "-o", pdf}).exitCode, 0);
         QProcess p;
-        p.start(QCoreApplication::applicationDirPath() + "/../kantan-keisan-worksheet", {"--help"});
-        p.waitForFinished();
+        p.setWorkingDirectory(dir.path());
+        p.setStandardOutputFile(dir.filePath("piped.pdf"));
+        p.start(QCoreApplication::applicationDirPath() + "/../kantan-keisan-worksheet",
+                {"--seed", "77", "--op", "x", "-o", "-"});
+        QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 0);
-        QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains("--lengths"));
+        QVERIFY(!QFile::exists(dir.filePath("-")));
+        QCOMPARE(PageText(dir.filePath("piped.pdf"), 1), PageText(pdf, 1));
+        QCOMPARE(PageText(dir.filePath("piped.pdf"), 2), PageText(pdf, 2));
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdio>
+#include <cstring>
 
 #ifndef KK_VERSION
 #define KK_VERSION "0"
@@ -12,4 +13,9 @@
 inline int Refuse(const char* program, const QString& message) {
     (void)std::fprintf(stderr, "%s: %s\n", program, qUtf8Printable(message));
     return 2;
+}
+
+// --help, or -h as most programs also take it.
+inline bool IsHelpOption(const char* arg) {
+    return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0;
 }

@@ -17,7 +17,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QSaveFile>
+#include <QTranslator>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -54,7 +57,7 @@ Options Parse(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (std::strcmp(arg, "--help") == 0) {
+        if (IsHelpOption(arg)) {
             o.help = true;
         } else if (std::strcmp(arg, "--version") == 0) {
             o.version = true;
@@ -104,10 +107,17 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!o.bad.isEmpty())
-        return Fail(LoadText(Text::RecordBadOption).arg(o.bad) + "\n" +
-                    LoadText(Text::RecordUsage));
+        return Fail(LoadText(Text::BadOption).arg(o.bad) + "\n" + LoadText(Text::RecordUsage));
     if (o.what == Export::None) { // the window: it needs a display, the exports do not
         auto app = fw::StartToolkit(argc, argv, kRecordIdentity);
+        // The standard dialogs (file, print) in the system's language, or else in the
+        // program's own; without the translations installed they stay in English.
+        QTranslator qtTexts;
+        const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        if (qtTexts.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         translations) ||
+            qtTexts.load(QStringLiteral("qtbase_ja"), translations))
+            QCoreApplication::installTranslator(&qtTexts);
         const ServerChoice server = ChooseServer(o);
         if (!server.badSetting.isEmpty())
             return Fail(LoadText(Text::ServerBadAddress).arg(server.badSetting));

@@ -5,6 +5,7 @@
 
 #include "config/ConfigFiles.h"
 #include "resources/UnlockTexts.h"
+#include "tools/CommandLine.h"
 #include "unlock/UnlockCode.h"
 #include "unlock/UnlockCodeWriter.h"
 
@@ -156,7 +157,7 @@ int main(int argc, char** argv) {
     QString path = UserConfigFile(folders, fileName);
     bool check = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
+        if (IsHelpOption(argv[i])) {
             Say(LoadUnlockText(UnlockText::Help), stdout);
             return 0;
         }

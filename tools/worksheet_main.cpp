@@ -10,6 +10,7 @@
 
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
         const char* arg = argv[i];
         const bool hasValue = i + 1 < argc;
         const QString value = hasValue ? QString::fromLocal8Bit(argv[i + 1]) : QString();
-        if (std::strcmp(arg, "--help") == 0) {
+        if (IsHelpOption(arg)) {
             std::printf("%s\n", qUtf8Printable(LoadText(Text::WorksheetHelp)));
             return 0;
         }
@@ -47,8 +48,15 @@ int main(int argc, char** argv) {
             std::printf("kantan-keisan-worksheet %s\n", KK_VERSION);
             return 0;
         }
-        if (!hasValue || std::strncmp(arg, "-", 1) != 0)
-            return Fail(LoadText(Text::WorksheetBadOption).arg(QString::fromLocal8Bit(arg)) + "\n" +
+        static constexpr const char* kTakesValue[] = {"--op",   "--lengths", "--seed",
+                                                      "--sets", "--paper",   "-o"};
+        const bool known = std::any_of(std::begin(kTakesValue), std::end(kTakesValue),
+                                       [&](const char* o) { return std::strcmp(arg, o) == 0; });
+        if (known && !hasValue)
+            return Fail(LoadText(Text::WorksheetMissingValue).arg(QString::fromLocal8Bit(arg)) +
+                        "\n" + LoadText(Text::WorksheetUsage));
+        if (!known)
+            return Fail(LoadText(Text::BadOption).arg(QString::fromLocal8Bit(arg)) + "\n" +
                         LoadText(Text::WorksheetUsage));
         ++i;
         if (std::strcmp(arg, "--op") == 0) {
@@ -82,11 +90,8 @@ int main(int argc, char** argv) {
                 request.paper = QPageSize::Letter;
             else
                 return Fail(LoadText(Text::WorksheetBadPaper).arg(value));
-        } else if (std::strcmp(arg, "-o") == 0) {
-            out = value;
         } else {
-            return Fail(LoadText(Text::WorksheetBadOption).arg(QString::fromLocal8Bit(arg)) + "\n" +
-                        LoadText(Text::WorksheetUsage));
+            out = value; // -o
         }
     }
     if (out.isEmpty())

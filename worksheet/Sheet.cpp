@@ -5,6 +5,7 @@
 #include "resources/Texts.h"
 #include "settings/LengthCheck.h"
 
+#include <QFile>
 #include <QFont>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -191,24 +192,42 @@ QString SchoolSign(const QString& op) {
     return op;
 }
 
+bool WriteSheetPdf(QIODevice& out, const SheetRequest& request, QString* error) {
+    QPdfWriter pdf(&out);
+    pdf.setTitle(LoadText(Text::SheetTitle));
+    pdf.setCreator(QStringLiteral("kantan-keisan-worksheet"));
+    pdf.setResolution(300);
+    pdf.setPageSize(QPageSize(request.paper));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    if (!PaintSheets(pdf, request, MakeSheetSets(request))) {
+        *error = QStringLiteral("the PDF could not be drawn");
+        return false;
+    }
+    return true;
+}
+
 bool WriteSheetPdf(const QString& path, const SheetRequest& request, QString* error) {
+    if (path == QLatin1String("-")) { // standard output, as the record's exports have it
+        QFile out;
+        if (!out.open(stdout, QIODevice::WriteOnly)) {
+            *error = out.errorString();
+            return false;
+        }
+        const bool drawn = WriteSheetPdf(out, request, error);
+        if (drawn && !out.flush()) {
+            *error = out.errorString();
+            return false;
+        }
+        return drawn;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         *error = file.errorString();
         return false;
     }
-    {
-        QPdfWriter pdf(&file);
-        pdf.setTitle(LoadText(Text::SheetTitle));
-        pdf.setCreator(QStringLiteral("kantan-keisan-worksheet"));
-        pdf.setResolution(300);
-        pdf.setPageSize(QPageSize(request.paper));
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        if (!PaintSheets(pdf, request, MakeSheetSets(request))) {
-            *error = QStringLiteral("the PDF could not be drawn");
-            file.cancelWriting();
-            return false;
-        }
+    if (!WriteSheetPdf(file, request, error)) {
+        file.cancelWriting();
+        return false;
     }
     if (!file.commit()) {
         *error = file.errorString();

@@ -5,6 +5,7 @@
 
 #include "generate/SetMaker.h"
 
+#include <QIODevice>
 #include <QPageSize>
 #include <QString>
 #include <cstdint>
@@ -47,4 +48,6 @@ QString SheetOperationName(int operation);
 QString SchoolSign(const QString& op);
 
 // Writes the PDF whole or not at all (a temporary file in the target folder, then a rename).
+// path "-": standard output.
 bool WriteSheetPdf(const QString& path, const SheetRequest& request, QString* error);
+bool WriteSheetPdf(QIODevice& out, const SheetRequest& request, QString* error);

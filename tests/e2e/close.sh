@@ -12,6 +12,16 @@ if [ -z "${KK_E2E_INNER:-}" ]; then
     [ "$rc" -eq 1 ] || { echo "without a display: exit code $rc, wanted 1"; exit 1; }
     echo "$err" | grep -q 'ディスプレイを開けません' || { echo "without a display, stderr: $err"; exit 1; }
     echo "without a display: says so, exit code 1"
+
+    # Its options answer without a window; anything else is refused with exit code 2.
+    env -u DISPLAY "$program" --help | grep -q '^使い方: kantan-keisan' || { echo "--help"; exit 1; }
+    env -u DISPLAY "$program" -h | grep -q '^使い方: kantan-keisan' || { echo "-h"; exit 1; }
+    [ "$(env -u DISPLAY "$program" --version)" = "kantan-keisan $(sed -n 's/^project(kantan-keisan VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")" ] ||
+        { echo "--version: $(env -u DISPLAY "$program" --version)"; exit 1; }
+    rc=0
+    err=$(env -u DISPLAY "$program" --frob 2>&1 >/dev/null) || rc=$?
+    [ "$rc" -eq 2 ] && echo "$err" | grep -q '不明な使い方です: --frob' || { echo "--frob: $rc $err"; exit 1; }
+    echo "--help, -h, --version answer; an unknown option is refused (exit code 2)"
 fi
 e2e_enter_xvfb "$0" "$@"
 export XDG_RUNTIME_DIR=$(mktemp -d)
