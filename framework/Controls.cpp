@@ -50,6 +50,27 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, data);
     }
 };
+// The radio buttons' mark and its gap to the caption, sized to the font: the template's
+// radio buttons are barely wider than their captions, and on a small screen, where the
+// window's font shrinks, the style's fixed mark would leave the caption no room. At the
+// template's size and above, exactly the style's own.
+class RadioStyle final : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        const int standard = QProxyStyle::pixelMetric(metric, option, widget);
+        const int pixels = widget ? widget->fontInfo().pixelSize() : 0;
+        switch (metric) {
+        case PM_ExclusiveIndicatorWidth:
+        case PM_ExclusiveIndicatorHeight:
+            return pixels > 0 ? std::min(standard, std::max(7, pixels * 5 / 9)) : standard;
+        case PM_RadioButtonLabelSpacing:
+            return pixels > 0 ? std::min(standard, std::max(2, pixels / 6)) : standard;
+        default:
+            return standard;
+        }
+    }
+};
 } // namespace
 
 FieldValidator::FieldValidator(QLineEdit& edit, bool lowerCase)
@@ -151,6 +172,9 @@ void FieldEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 RadioField::RadioField(const QString& caption, QWidget* parent) : QRadioButton(caption, parent) {
+    auto* style = new RadioStyle;
+    style->setParent(this);
+    setStyle(style);
     setFocusPolicy(Qt::ClickFocus);
 }
 

@@ -9,7 +9,12 @@
 #include "framework/DialogUnits.h"
 #include "resources/ControlIds.h"
 
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 namespace {
@@ -48,6 +53,48 @@ private slots:
             QVERIFY2(!Fits(WindowAt(fw::kSmallestFontPixels, font), room), qPrintable(where));
             QVERIFY2(pixels <= fw::kSmallestFontPixels + 2, qPrintable(where));
         }
+    }
+
+    // Every caption whole at the size the window shrank to: the ink of a label's text within
+    // its control, a radio button's mark and text within its own.
+    void everyCaptionWhole() {
+        DrillFixture f;
+        QStringList clipped;
+        for (QWidget* w : f.window()->findChildren<QWidget*>()) {
+            const QFontMetrics font(w->font());
+            // Where the ink ends, not the advance: a full-width ")" is mostly air on its right.
+            struct {
+                const QFontMetrics& m;
+                int horizontalAdvance(const QString& t) const {
+                    return m.boundingRect(t).right() + 1;
+                }
+            } metrics{font};
+            int needed = 0, room = 0;
+            QString text;
+            if (auto* label = qobject_cast<QLabel*>(w)) {
+                text = label->text();
+                needed = metrics.horizontalAdvance(text);
+                room = label->contentsRect().width();
+            } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+                text = radio->text();
+                QStyleOptionButton option;
+                option.initFrom(radio);
+                option.text = text;
+                const QRect contents =
+                    radio->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, radio);
+                needed = metrics.horizontalAdvance(text);
+                room = contents.width();
+            } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+                text = button->text();
+                needed = metrics.horizontalAdvance(text);
+                room = button->contentsRect().width();
+            }
+            if (!text.isEmpty() && needed > room)
+                clipped << QStringLiteral("\"%1\" %2 > %3 px").arg(text).arg(needed).arg(room);
+        }
+        QVERIFY2(clipped.isEmpty(),
+                 qPrintable(QStringLiteral("at %1 px: ").arg(f.window()->font().pixelSize()) +
+                            clipped.join(", ")));
     }
 
     void layoutKeepsItsShape() {
