@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record_app/ExportTarget.h"
 
+#include "resources/Texts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,4 +51,16 @@ std::optional<TargetProblem> CheckExportTarget(const QString& target, const QStr
     if (IsSqliteFile(resolved))
         return TargetProblem::SqliteFile;
     return std::nullopt;
+}
+
+QString DescribeTargetProblem(TargetProblem problem) {
+    switch (problem) {
+    case TargetProblem::SameAsRecord:
+        return LoadText(Text::TargetIsTheRecord);
+    case TargetProblem::SqliteFile:
+        return LoadText(Text::TargetIsADatabase);
+    case TargetProblem::ForeignSymlink:
+        return LoadText(Text::TargetIsForeignSymlink);
+    }
+    return {};
 }

@@ -11,3 +11,5 @@
 enum class TargetProblem { SameAsRecord, SqliteFile, ForeignSymlink };
 
 std::optional<TargetProblem> CheckExportTarget(const QString& target, const QString& record);
+// Why, in a few words ("読んでいる学習の記録そのものです").
+QString DescribeTargetProblem(TargetProblem problem);

@@ -193,7 +193,7 @@ bool PrintPage::SaveTo(const QString& path, QString* error) {
         m_status->setText(LoadText(Text::WorksheetCannotWrite).arg(path, *error));
         return false;
     }
-    m_status->setText(LoadText(Text::PrintSaved).arg(path));
+    m_status->setText(LoadText(Text::Saved).arg(path));
     return true;
 }
 

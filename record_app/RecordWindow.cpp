@@ -11,21 +11,34 @@
 #include "resources/Operations.h"
 #include "resources/Texts.h"
 
+#include "record_app/CsvExport.h"
+#include "record_app/ExportTarget.h"
+
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -106,6 +119,15 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     filters->addWidget(periodLabel);
     filters->addWidget(m_period);
     filters->addStretch();
+    // For a teacher's spreadsheet: what the connection sees, as the command's --bom writes it.
+    m_export = new QPushButton(LoadText(Text::ExportCsv), record);
+    auto* exportMenu = new QMenu(m_export);
+    exportMenu->addAction(LoadText(Text::ExportAttempts), this,
+                          [this] { ExportCsv(CsvTable::Attempts); });
+    exportMenu->addAction(LoadText(Text::ExportProblems), this,
+                          [this] { ExportCsv(CsvTable::Problems); });
+    m_export->setMenu(exportMenu);
+    filters->addWidget(m_export);
 
     m_tabs = new QTabWidget(record);
     m_chart = new ProgressChart(m_tabs);
@@ -161,7 +183,8 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_stack);
-    resize(900, 620);
+    // The window's last size, page and filters, within the screen it opens on.
+    RestoreState();
 
     connect(m_learner, &QComboBox::activated, this, [this] { Refresh(true); });
     connect(m_operation, &QComboBox::currentIndexChanged, this, [this] { ApplyFilters(); });
@@ -193,12 +216,95 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
 }
 
 RecordWindow::~RecordWindow() {
+    SaveState();
     if (m_connection.isEmpty())
         return;
     if (m_server)
         CloseServer(m_connection);
     else
         CloseRecord(m_connection);
+}
+
+namespace {
+QString WindowStatePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/kantan-keisan/record-window.ini");
+}
+} // namespace
+
+void RecordWindow::RestoreState() {
+    const QSettings state(WindowStatePath(), QSettings::IniFormat);
+    const QRect screen =
+        (windowHandle() && windowHandle()->screen() ? windowHandle()->screen()
+                                                    : QGuiApplication::primaryScreen())
+            ->availableGeometry();
+    QSize size = state.value(QStringLiteral("window/size"), QSize(900, 620)).toSize();
+    // Room for the frame the window manager adds.
+    size = size.boundedTo(screen.size() - QSize(16, 48)).expandedTo(minimumSizeHint());
+    resize(size);
+    const int tab = state.value(QStringLiteral("window/page"), 0).toInt();
+    if (tab >= 0 && tab < m_tabs->count())
+        m_tabs->setCurrentIndex(tab);
+    const auto select = [&](QComboBox* box, const QString& key) {
+        const int index = box->findData(state.value(key));
+        if (index >= 0)
+            box->setCurrentIndex(index);
+    };
+    select(m_operation, QStringLiteral("filters/operation"));
+    select(m_period, QStringLiteral("filters/period"));
+}
+
+void RecordWindow::SaveState() const {
+    QSettings state(WindowStatePath(), QSettings::IniFormat);
+    state.setValue(QStringLiteral("window/size"), size());
+    state.setValue(QStringLiteral("window/page"), m_tabs->currentIndex());
+    state.setValue(QStringLiteral("filters/operation"), m_operation->currentData());
+    state.setValue(QStringLiteral("filters/period"), m_period->currentData());
+}
+
+bool RecordWindow::SaveCsv(CsvTable table, const QString& path, QString* error) {
+    if (m_connection.isEmpty()) {
+        *error = LoadText(Text::EmptyRecord).arg(m_path);
+        return false;
+    }
+    if (const std::optional<TargetProblem> problem = CheckExportTarget(path, m_path)) {
+        *error = DescribeTargetProblem(*problem);
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    // The learner's results: readable by their owner only, like the record.
+    if (!QFileInfo::exists(path))
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const DeadlineScope bounded(m_deadline.get(), m_connection, kWindowServerMs);
+    const CsvResult result =
+        table == CsvTable::Attempts
+            ? WriteAttemptsCsv(m_connection, file, m_source, CsvFor::Spreadsheets)
+            : WriteProblemsCsv(m_connection, file, m_source, CsvFor::Spreadsheets);
+    if (result == CsvResult::Written && file.commit())
+        return true;
+    *error = result == CsvResult::QueryFailed ? LoadText(Text::RecordUnreadable).arg(m_path)
+                                              : file.errorString();
+    file.cancelWriting();
+    return false;
+}
+
+void RecordWindow::ExportCsv(CsvTable table) {
+    const QString name = table == CsvTable::Attempts ? QStringLiteral("attempts.csv")
+                                                     : QStringLiteral("problems.csv");
+    const QString path =
+        QFileDialog::getSaveFileName(this, LoadText(Text::ExportCsv), QDir::home().filePath(name),
+                                     LoadText(Text::ExportCsvFilter));
+    if (path.isEmpty())
+        return;
+    QString error;
+    const QString said = SaveCsv(table, path, &error)
+                             ? LoadText(Text::Saved).arg(path)
+                             : LoadText(Text::RecordOutputFailed).arg(path, error);
+    QMessageBox::information(this, windowTitle(), said);
 }
 
 RecordScope RecordWindow::Scope() const {

@@ -25,6 +25,8 @@ class TextTableModel;
 class ServerSender;
 class ServerDeadline;
 
+enum class CsvTable { Attempts, Problems };
+
 class RecordWindow : public QWidget {
 public:
     // With a server, the window shows the class record as the connected role may see it (a
@@ -36,6 +38,9 @@ public:
     // Reads the record again if it changed (and always when forced).
     void Refresh(bool force = false);
     void SetNow(const QDateTime& now) { m_now = now; } // for the period filters; else the clock
+
+    // Writes what the window's connection sees as a spreadsheet's CSV (as --bom does).
+    bool SaveCsv(CsvTable table, const QString& path, QString* error);
 
     // For tests and the benchmark.
     ProgressChart* Chart() const { return m_chart; }
@@ -53,6 +58,9 @@ public:
     const std::vector<const AttemptSummary*>& Shown() const { return m_shown; }
 
 private:
+    void ExportCsv(CsvTable table);
+    void RestoreState();
+    void SaveState() const;
     // keep: the uid of the attempt to keep selected; by default the one selected now.
     void ApplyFilters(const std::optional<QString>& keep = std::nullopt);
     QString SelectedUid() const;
@@ -92,4 +100,5 @@ private:
     QTimer* m_poll = nullptr;
     PrintPage* m_print = nullptr;
     QPushButton* m_printAttempt = nullptr;
+    QPushButton* m_export = nullptr;
 };

@@ -109,6 +109,10 @@ enum class Text {
     TargetIsADatabase,
     TargetIsForeignSymlink,
     StandardOutput,
+    ExportCsv,
+    ExportAttempts,
+    ExportProblems,
+    ExportCsvFilter,
     BadOption, // %1 the option (any program)
     // The record window
     RecordWindowTitle,
@@ -192,7 +196,7 @@ enum class Text {
     PrintPrint,
     PrintThisAttempt,
     PrintPreviewName,
-    PrintSaved, // %1 the file
+    Saved, // %1 the file
     PrintPdfFilter,
     // The class record
     ServerNotReached,        // %1 why

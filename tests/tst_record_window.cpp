@@ -21,6 +21,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -77,6 +79,7 @@ class TestRecordWindow : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
     QString m_path;
+    std::unique_ptr<QTemporaryDir> m_config;
 
     void Write(const std::vector<Attempt>& attempts) {
         RecordStore store(m_path);
@@ -88,6 +91,61 @@ private slots:
     void init() {
         static int n = 0;
         m_path = m_dir.filePath(QStringLiteral("record-%1.sqlite3").arg(++n));
+        // Each test's window starts as a first start would: no remembered size or filters.
+        m_config = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_CONFIG_HOME", m_config->path().toLocal8Bit());
+    }
+
+    // The window comes back as it was left: size, page, filters; never larger than the screen.
+    void remembersItsState() {
+        Write({Make("a", 1, "+", {}), Make("b", 2, "x", {})});
+        {
+            RecordWindow w(m_path);
+            w.resize(700, 500);
+            w.Tabs()->setCurrentIndex(2);
+            w.OperationFilter()->setCurrentIndex(w.OperationFilter()->findData("x"));
+            w.PeriodFilter()->setCurrentIndex(2);
+        }
+        QVERIFY(QFile::exists(m_config->filePath("kantan-keisan/record-window.ini")));
+        {
+            RecordWindow w(m_path);
+            QCOMPARE(w.size(), QSize(700, 500));
+            QCOMPARE(w.Tabs()->currentIndex(), 2);
+            QCOMPARE(w.OperationFilter()->currentData().toString(), QString("x"));
+            QCOMPARE(w.PeriodFilter()->currentIndex(), 2);
+            w.resize(5000, 4000);
+        }
+        RecordWindow w(m_path);
+        const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QVERIFY(w.width() < screen.width() && w.height() < screen.height());
+    }
+
+    // "CSVに保存…" writes for a spreadsheet: a byte order mark, formulas made harmless, the
+    // file the owner's alone; never over the record.
+    void savesCsvForASpreadsheet() {
+        Attempt a = Make("a", 1, "+", {});
+        a.rows[0].answer = "=1+1";
+        Write({a});
+        RecordWindow w(m_path);
+        QString error;
+        const QString problems = m_dir.filePath("problems.csv");
+        QVERIFY2(w.SaveCsv(CsvTable::Problems, problems, &error), qPrintable(error));
+        QFile file(problems);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray csv = file.readAll();
+        QVERIFY(csv.startsWith("\xEF\xBB\xBFlearner,graded_at,row,"));
+        QVERIFY(csv.contains(",'=1+1,"));
+        QCOMPARE(csv.count('\n'), 21);
+        QCOMPARE(QFileInfo(problems).permissions() &
+                     (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+        const QString attempts = m_dir.filePath("attempts.csv");
+        QVERIFY2(w.SaveCsv(CsvTable::Attempts, attempts, &error), qPrintable(error));
+        QCOMPARE(QFileInfo(attempts).size() > 100, true);
+        const QByteArray before = Sha(m_path);
+        QVERIFY(!w.SaveCsv(CsvTable::Attempts, m_path, &error));
+        QCOMPARE(error, LoadText(Text::TargetIsTheRecord));
+        QCOMPARE(Sha(m_path), before);
     }
 
     void tableNewestFirstAndProblemsOfTheSelected() {
@@ -245,7 +303,7 @@ private slots:
         const QString pdf = m_dir.filePath("print.pdf");
         QVERIFY2(print->SaveTo(pdf, &error), qPrintable(error));
         QVERIFY(QFile(pdf).size() > 1000);
-        QCOMPARE(print->Status()->text(), LoadText(Text::PrintSaved).arg(pdf));
+        QCOMPARE(print->Status()->text(), LoadText(Text::Saved).arg(pdf));
         // The preview paints without fault.
         const QImage shot = print->grab().toImage();
         QVERIFY(!shot.isNull());

@@ -10,6 +10,7 @@
 #include "record_app/CsvExport.h"
 #include "record_app/ExportTarget.h"
 #include "record_app/RecordWindow.h"
+#include "record_app/SingleWindow.h"
 #include "resources/Identity.h"
 #include "resources/Texts.h"
 #include "tools/CommandLine.h"
@@ -29,18 +30,6 @@ namespace {
 
 int Fail(const QString& message) {
     return Refuse("kantan-keisan-record", message);
-}
-
-QString DescribeTargetProblem(TargetProblem problem) {
-    switch (problem) {
-    case TargetProblem::SameAsRecord:
-        return LoadText(Text::TargetIsTheRecord);
-    case TargetProblem::SqliteFile:
-        return LoadText(Text::TargetIsADatabase);
-    case TargetProblem::ForeignSymlink:
-        return LoadText(Text::TargetIsForeignSymlink);
-    }
-    return {};
 }
 
 enum class Export { None, Attempts, Problems };
@@ -121,7 +110,17 @@ int main(int argc, char** argv) {
         const ServerChoice server = ChooseServer(o);
         if (!server.badSetting.isEmpty())
             return Fail(LoadText(Text::ServerBadAddress).arg(server.badSetting));
-        RecordWindow window(o.db.isEmpty() ? StandardRecordPath() : o.db, server.address);
+        const QString path = o.db.isEmpty() ? StandardRecordPath() : o.db;
+        // One window per record: a second start raises the first and ends.
+        SingleWindow single(path);
+        if (single.RaisedAnother())
+            return 0;
+        RecordWindow window(path, server.address);
+        single.OnRaise([&window] {
+            window.showNormal();
+            window.raise();
+            window.activateWindow();
+        });
         window.show();
         return app->exec();
     }

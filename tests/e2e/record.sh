@@ -54,6 +54,9 @@ pid=$!
 wait_window '^学習の記録' || { echo "record window: $(cat "$run/record-stderr")"; exit 1; }
 icon=$(xprop -id "$wid" -notype 32c _NET_WM_ICON)
 case "$icon" in "_NET_WM_ICON = 256, 256,"*) ;; *) echo "record window: no icon"; exit 1 ;; esac
+# A second start brings the first window forward and ends; no second window.
+timeout 10 "$record_program" 2>>"$run/record-stderr" || { echo "second start: $?"; exit 1; }
+[ "$(xdotool search --onlyvisible --name '^学習の記録' | wc -l)" = 1 ] || { echo "two record windows"; exit 1; }
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 pid=

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "record_app/SingleWindow.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QStandardPaths>
+
+namespace {
+constexpr int kAnswerMs = 1000;
+}
+
+SingleWindow::SingleWindow(const QString& recordPath) {
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QByteArray which =
+        QCryptographicHash::hash(QFileInfo(recordPath).absoluteFilePath().toUtf8(),
+                                 QCryptographicHash::Sha256)
+            .toHex()
+            .left(16);
+    if (!runtime.isEmpty())
+        m_name = runtime + QStringLiteral("/kantan-keisan-record-") + QString::fromLatin1(which);
+}
+
+bool SingleWindow::RaisedAnother() {
+    if (m_name.isEmpty())
+        return false; // no private folder to meet in: every start opens its window
+    QLocalSocket other;
+    other.connectToServer(m_name);
+    if (other.waitForConnected(kAnswerMs)) {
+        other.write("raise\n");
+        other.waitForBytesWritten(kAnswerMs);
+        other.disconnectFromServer();
+        return true;
+    }
+    // Nobody answers: a socket left by a window that ended without closing it.
+    QLocalServer::removeServer(m_name);
+    m_server.setSocketOptions(QLocalServer::UserAccessOption);
+    m_server.listen(m_name);
+    QObject::connect(&m_server, &QLocalServer::newConnection, &m_server, [this] {
+        while (QLocalSocket* socket = m_server.nextPendingConnection()) {
+            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            if (m_raise)
+                m_raise();
+        }
+    });
+    return false;
+}
+
+void SingleWindow::OnRaise(std::function<void()> raise) {
+    m_raise = std::move(raise);
+}
