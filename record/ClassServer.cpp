@@ -115,6 +115,18 @@ std::optional<ServerAddress> ParseServerUri(const QString& uri) {
     return address;
 }
 
+bool IsLoginRefused(const QString& error) {
+    // libpq gives no SQLSTATE for a failed start-up; the server's words, in English or in
+    // Japanese (its lc_messages), tell it.
+    static const char* const kRefusals[] = {
+        "authentication failed",       "does not exist",    "pg_hba.conf", "no password supplied",
+        "not permitted to log in",     "permission denied", "認証に失敗",  "存在しません",
+        "ログインが許可されていません"};
+    return std::any_of(std::begin(kRefusals), std::end(kRefusals), [&](const char* r) {
+        return error.contains(QString::fromUtf8(r), Qt::CaseInsensitive);
+    });
+}
+
 QString PrintableServerText(const QString& text) {
     QString printable = text;
     for (QChar& c : printable)

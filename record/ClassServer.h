@@ -50,6 +50,11 @@ inline constexpr int kServerConnectTimeoutSeconds = 3;
 // How long the server may take over one statement before the client gives up on it.
 inline constexpr int kServerStatementTimeoutMs = 10000;
 
+// Whether a failed connection was a login the server refused (no such role or database, a
+// wrong or missing password, no pg_hba.conf entry): mended only by an administrator, unlike a
+// server that cannot be reached.
+bool IsLoginRefused(const QString& error);
+
 // What a server said, fit for a terminal or a window: control characters (escape sequences
 // a hostile server may send) become spaces.
 QString PrintableServerText(const QString& text);

@@ -48,6 +48,7 @@ constexpr int kPracticeRows = 100;
 constexpr int kClassAttemptsPerLearner = 200;
 constexpr qint64 kServerRetryMs = 10000;
 constexpr int kWindowServerMs = 4000;
+constexpr qint64 kRefusedRetryMs = 300000;
 
 QTableView* MakeTable(QAbstractItemModel* model, Text name, QWidget* parent) {
     auto* view = new QTableView(parent);
@@ -77,7 +78,7 @@ QString Problem(int left, const QString& op, int right) {
 
 RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QWidget* parent)
     : QWidget(parent), m_path(std::move(path)), m_server(std::move(server)),
-      m_source(m_server ? RecordSource::Server : RecordSource::Local) {
+      m_source(RecordSource::Local) {
     setWindowTitle(LoadText(Text::RecordWindowTitle));
     QFont font = QApplication::font();
     font.setFamilies(fw::MinchoFamilies());
@@ -107,8 +108,8 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     m_learnerLabel->setBuddy(m_learner);
     filters->addWidget(m_learnerLabel);
     filters->addWidget(m_learner);
-    m_learner->setVisible(m_server.has_value());
-    m_learnerLabel->setVisible(m_server.has_value());
+    m_learner->hide();
+    m_learnerLabel->hide();
     auto* operationLabel = new QLabel(LoadText(Text::FilterOperation), record);
     operationLabel->setBuddy(m_operation);
     auto* periodLabel = new QLabel(LoadText(Text::FilterPeriod), record);
@@ -175,7 +176,12 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     m_print = new PrintPage(m_tabs);
     m_tabs->addTab(m_print, LoadText(Text::TabPrint));
 
+    m_notice = new QLabel(record);
+    m_notice->setWordWrap(true);
+    m_notice->setFocusPolicy(Qt::StrongFocus); // so a screen reader reads it
+    m_notice->hide();
     auto* recordLayout = new QVBoxLayout(record);
+    recordLayout->addWidget(m_notice);
     recordLayout->addLayout(filters);
     recordLayout->addWidget(m_tabs);
     m_stack->addWidget(m_message);
@@ -217,12 +223,7 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
 
 RecordWindow::~RecordWindow() {
     SaveState();
-    if (m_connection.isEmpty())
-        return;
-    if (m_server)
-        CloseServer(m_connection);
-    else
-        CloseRecord(m_connection);
+    CloseConnection();
 }
 
 namespace {
@@ -310,7 +311,7 @@ void RecordWindow::ExportCsv(CsvTable table) {
 RecordScope RecordWindow::Scope() const {
     RecordScope scope;
     scope.source = m_source;
-    if (m_server) {
+    if (m_source == RecordSource::Server) {
         scope.learner = m_learner->currentData().toString();
         // The whole class at once would be every attempt of every learner: each learner's
         // newest are what a teacher looks at; one learner's are shown whole.
@@ -342,45 +343,79 @@ void RecordWindow::ShowMessage(const QString& text) {
     m_stack->setCurrentIndex(0);
 }
 
+bool RecordWindow::ServerTryDue() const {
+    // Connecting waits up to the connect timeout when the network is gone: not at every look,
+    // only now and then; a refused login, which only an administrator mends, more rarely.
+    return !m_nextServerTry.isValid() ||
+           m_nextServerTry.hasExpired(m_loginRefused ? kRefusedRetryMs : kServerRetryMs);
+}
+
+void RecordWindow::CloseConnection() {
+    if (m_connection.isEmpty())
+        return;
+    if (m_source == RecordSource::Server)
+        CloseServer(m_connection);
+    else
+        CloseRecord(m_connection);
+    m_connection.clear();
+    m_version.reset();
+}
+
+void RecordWindow::UseSource(RecordSource source, const QString& connection) {
+    m_source = source;
+    m_connection = connection;
+    m_version.reset();
+    const bool server = source == RecordSource::Server;
+    m_learner->setVisible(server);
+    m_learnerLabel->setVisible(server);
+    // On the local record while a class record is set up: say why, and that it is the local one.
+    m_notice->setVisible(!server && m_server);
+}
+
 bool RecordWindow::EnsureOpen() {
-    if (!m_connection.isEmpty())
+    if (m_source == RecordSource::Server && !m_connection.isEmpty())
         return true;
-    if (m_server) {
-        // Connecting waits up to the connect timeout when the network is gone: not at every
-        // look, only now and then.
-        if (m_nextServerTry.isValid() && !m_nextServerTry.hasExpired(kServerRetryMs))
-            return false;
+    if (m_server && ServerTryDue()) {
         m_nextServerTry.start();
         const QString connection = QStringLiteral("window-") + QString::number(quintptr(this));
         QString error;
-        if (!OpenServer(*m_server, connection, &error)) {
-            ShowMessage(LoadText(Text::ServerWindowUnreachable).arg(error));
-            return false;
+        if (OpenServer(*m_server, connection, &error)) {
+            CloseConnection(); // the local record, shown meanwhile
+            m_loginRefused = false;
+            m_nextServerTry.invalidate();
+            UseSource(RecordSource::Server, connection);
+            return true;
         }
-        m_connection = connection;
-        m_nextServerTry.invalidate();
-        return true;
+        m_loginRefused = IsLoginRefused(error);
+        m_serverProblem =
+            LoadText(m_loginRefused ? Text::ServerLoginRefused : Text::ServerWindowUnreachable)
+                .arg(error);
+        m_notice->setText(m_serverProblem + LoadText(Text::ServerShowingLocal));
+        m_notice->setAccessibleName(m_notice->text());
     }
+    if (!m_connection.isEmpty())
+        return true; // the local record, until the server can be had
     const OpenedRecord opened = OpenRecordReadOnly(m_path);
+    const auto problem = [&](const QString& local) {
+        // With a class record set up, what keeps it away comes first.
+        ShowMessage(m_server ? m_serverProblem + QStringLiteral("\n\n") + local : local);
+        return false;
+    };
     switch (opened.problem) {
     case RecordOpenProblem::None:
-        m_connection = opened.connection;
+        UseSource(RecordSource::Local, opened.connection);
         return true;
     case RecordOpenProblem::Missing:
-        ShowMessage(LoadText(Text::EmptyRecord).arg(m_path));
-        return false;
+        return problem(LoadText(Text::EmptyRecord).arg(m_path));
     case RecordOpenProblem::Unreadable:
-        ShowMessage(LoadText(Text::UnreadableRecord)
-                        .arg(m_path, LoadText(Text::RecordUnreadable).arg(m_path)));
-        return false;
+        return problem(LoadText(Text::UnreadableRecord)
+                           .arg(m_path, LoadText(Text::RecordUnreadable).arg(m_path)));
     case RecordOpenProblem::NotARecord:
-        ShowMessage(LoadText(Text::UnreadableRecord)
-                        .arg(m_path, LoadText(Text::RecordNotARecord).arg(m_path)));
-        return false;
+        return problem(LoadText(Text::UnreadableRecord)
+                           .arg(m_path, LoadText(Text::RecordNotARecord).arg(m_path)));
     case RecordOpenProblem::NewerVersion:
-        ShowMessage(
+        return problem(
             LoadText(Text::UnreadableRecord).arg(m_path, LoadText(Text::RecordNewer).arg(m_path)));
-        return false;
     }
     return false;
 }
@@ -393,18 +428,20 @@ void RecordWindow::Refresh(bool force) {
     // A stalled server freezes the window for a few seconds at most, then counts as gone.
     const DeadlineScope bounded(m_deadline.get(), m_connection, kWindowServerMs);
     const std::optional<QString> version = ChangeToken(m_connection, m_source);
-    if (!version && m_server) { // the server went away: connect again at the next look
-        CloseServer(m_connection);
-        m_connection.clear();
-        m_version.reset();
+    if (!version && m_source == RecordSource::Server) {
+        // The server went away: the local record meanwhile, the server again later.
+        CloseConnection();
         m_nextServerTry.start();
-        ShowMessage(LoadText(Text::ServerWindowUnreachable).arg(QString()));
+        m_serverProblem = LoadText(Text::ServerWindowUnreachable).arg(QString());
+        m_notice->setText(m_serverProblem + LoadText(Text::ServerShowingLocal));
+        m_notice->setAccessibleName(m_notice->text());
+        Refresh(true);
         return;
     }
     if (!force && version == m_version && m_stack->currentIndex() == 1)
         return;
     m_version = version;
-    if (m_server)
+    if (m_source == RecordSource::Server)
         FillLearners();
     const RecordScope scope = Scope();
     // The view points into m_all: what it shows is let go before m_all is replaced, and the

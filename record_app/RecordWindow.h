@@ -51,6 +51,8 @@ public:
     QComboBox* PeriodFilter() const { return m_period; }
     QComboBox* LearnerFilter() const { return m_learner; }
     QLabel* Message() const { return m_message; }
+    QLabel* Notice() const { return m_notice; }
+    RecordSource Source() const { return m_source; }
     PrintPage* Print() const { return m_print; }
     QPushButton* PrintThisAttempt() const { return m_printAttempt; }
     QTabWidget* Tabs() const { return m_tabs; }
@@ -67,6 +69,9 @@ private:
     void ShowProblemsOf(int row);
     void ShowMessage(const QString& text);
     bool EnsureOpen();
+    bool ServerTryDue() const;
+    void CloseConnection();
+    void UseSource(RecordSource source, const QString& connection);
 
     RecordScope Scope() const;
     void FillLearners();
@@ -84,6 +89,9 @@ private:
     std::vector<const AttemptSummary*> m_shown;
     QStackedWidget* m_stack = nullptr;
     QLabel* m_message = nullptr;
+    QLabel* m_notice = nullptr; // why the local record is shown where a class record is set up
+    QString m_serverProblem;
+    bool m_loginRefused = false;
     QTabWidget* m_tabs = nullptr;
     QComboBox* m_operation = nullptr;
     QComboBox* m_period = nullptr;

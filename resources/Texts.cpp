@@ -250,6 +250,11 @@ constexpr TextEntry<Text> kTexts[] = {
      "record.ini の server が PostgreSQL の接続 URI ではありません（パスワードは書けません）: %1"},
     {Text::ServerWindowUnreachable,
      "クラスの記録のサーバーに接続できません。つながりしだい表示します。\n\n%1"},
+    {Text::ServerLoginRefused, "クラスの記録のサーバーがこの利用者のログインを受け付けません（%"
+                               "1）。学習者のロール、パスワード、"
+                               "pg_hba.conf を管理者に確かめてもらってください。"},
+    {Text::ServerShowingLocal, "\nいまはこの計算機の記録を表示しています。"},
+    {Text::ServerUseLocal, "（この計算機の記録は --local で書き出せます）"},
     {Text::FilterLearner, "学習者:"},
     {Text::FilterWholeClass, "クラス全体"},
 };

@@ -203,6 +203,9 @@ enum class Text {
     ServerRefusedAttempt,    // %1 the attempt's uid, %2 what the server said
     ServerBadAddress,        // %1 the setting
     ServerWindowUnreachable, // %1 why
+    ServerLoginRefused,      // %1 why
+    ServerShowingLocal,
+    ServerUseLocal,
     FilterLearner,
     FilterWholeClass,
     Count

@@ -8,6 +8,7 @@
 #include "resources/Texts.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
@@ -107,6 +108,46 @@ private slots:
         QCOMPARE(w.Attempts()->currentIndex().row(), 1);
         QCOMPARE(w.Attempts()->model()->index(1, 0).data().toString(), selected);
         QCOMPARE(w.Problems()->model()->rowCount(), 20);
+    }
+
+    // A login the server refuses (no role for this user): the local record, with a notice
+    // that says so; the server is not asked again at every look.
+    void refusedLoginShowsTheLocalRecord() {
+        if (qgetenv("PGUSER") != "parent")
+            QSKIP("for a user without a role on the server");
+        QTemporaryDir dir;
+        const QString local = dir.filePath("record.sqlite3");
+        {
+            RecordStore store(local);
+            QVERIFY(store.Write({Make("2026-12-22T12:00:00+09:00")}, nullptr));
+        }
+        RecordWindow w(local, Server());
+        QVERIFY(w.ShowsRecord());
+        QCOMPARE(w.Source(), RecordSource::Local);
+        QCOMPARE(Rows(w), 1);
+        QVERIFY(!w.Notice()->isHidden());
+        QVERIFY2(w.Notice()->text().contains("ログインを受け付けません"), qPrintable(w.Notice()->text()));
+        QVERIFY(w.Notice()->text().contains("parent"));
+        QVERIFY(w.LearnerFilter()->isHidden());
+    }
+
+    // A server that cannot be reached (nothing listens there): the local record meanwhile.
+    void unreachableServerShowsTheLocalRecord() {
+        if (qgetenv("PGUSER") != "hana")
+            QSKIP("for a learner");
+        QTemporaryDir dir;
+        const QString local = dir.filePath("record.sqlite3");
+        {
+            RecordStore store(local);
+            QVERIFY(store.Write({Make("2026-12-22T12:00:00+09:00")}, nullptr));
+        }
+        const auto nowhere = ParseServerUri("postgresql:///class?host=" + dir.path());
+        QVERIFY(nowhere);
+        RecordWindow w(local, *nowhere);
+        QVERIFY(w.ShowsRecord());
+        QCOMPARE(w.Source(), RecordSource::Local);
+        QCOMPARE(Rows(w), 1);
+        QVERIFY2(w.Notice()->text().contains("接続できません"), qPrintable(w.Notice()->text()));
     }
 
     // An attempt the server will never take (out of shape: graded in 2099) is set aside,

@@ -167,7 +167,10 @@ int main(int argc, char** argv) {
         const QString connection = QStringLiteral("export");
         QString error;
         if (!OpenServer(*address, connection, &error))
-            return Fail(LoadText(Text::ServerNotReached).arg(error));
+            return Fail(
+                LoadText(IsLoginRefused(error) ? Text::ServerLoginRefused : Text::ServerNotReached)
+                    .arg(error) +
+                LoadText(Text::ServerUseLocal));
         CsvResult result = CsvResult::QueryFailed;
         {
             ServerDeadline deadline;

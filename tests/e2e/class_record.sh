@@ -227,4 +227,10 @@ as_learner sensei
 export KK_TEST_SERVER="postgresql:///class?host=$sock&port=$port"
 PGUSER=sensei QT_QPA_PLATFORM=offscreen "$window_test" || { echo "the teacher's window"; exit 1; }
 PGUSER=hana QT_QPA_PLATFORM=offscreen "$window_test" || { echo "a learner's window"; exit 1; }
+PGUSER=parent QT_QPA_PLATFORM=offscreen "$window_test" || { echo "a window without a role"; exit 1; }
+# The export of a user without a role says the login was refused, and how to read the local one.
+rc=0
+PGUSER=parent "$record_program" --csv >/dev/null 2>"$run/parent-stderr" || rc=$?
+[ "$rc" = 2 ] && grep -q 'ログインを受け付けません' "$run/parent-stderr" && grep -q -- '--local' "$run/parent-stderr" ||
+    { echo "a user without a role: $rc $(cat "$run/parent-stderr")"; exit 1; }
 echo "class record: all checks passed"
