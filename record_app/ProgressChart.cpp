@@ -5,12 +5,69 @@
 #include "resources/Texts.h"
 
 #include <QChart>
+#include <QCursor>
 #include <QDateTimeAxis>
 #include <QLineSeries>
 #include <QScatterSeries>
+#include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace {
+
+struct ChartPoint {
+    qint64 ms = 0;
+    double correct = 0;
+    std::optional<double> seconds;
+    int learners = 1;
+};
+
+// The attempts of one operation, oldest first: each its own point, or one point per day
+// (at noon) with that day's mean and the learners it counts.
+QList<ChartPoint> PointsOf(const std::vector<const AttemptSummary*>& attempts,
+                           const QString& operation, bool byDay) {
+    QList<ChartPoint> points;
+    struct Day {
+        double correct = 0, seconds = 0;
+        int attempts = 0, timed = 0;
+        std::set<QString> learners;
+    };
+    std::map<QDate, Day> days;
+    for (auto it = attempts.rbegin(); it != attempts.rend(); ++it) {
+        const AttemptSummary& a = **it;
+        if (a.operation != operation || !a.at.isValid())
+            continue;
+        if (!byDay) {
+            ChartPoint p{a.at.toMSecsSinceEpoch(), double(a.correct), std::nullopt, 1};
+            if (a.seconds)
+                p.seconds = *a.seconds;
+            points.append(p);
+            continue;
+        }
+        Day& day = days[a.at.toLocalTime().date()];
+        day.correct += a.correct;
+        ++day.attempts;
+        if (a.seconds) {
+            day.seconds += *a.seconds;
+            ++day.timed;
+        }
+        day.learners.insert(a.learner);
+    }
+    for (const auto& [date, day] : days) {
+        ChartPoint p{QDateTime(date, QTime(12, 0)).toMSecsSinceEpoch(), day.correct / day.attempts,
+                     std::nullopt, int(day.learners.size())};
+        if (day.timed > 0)
+            p.seconds = day.seconds / day.timed;
+        points.append(p);
+    }
+    return points;
+}
+
+} // namespace
 
 ProgressChart::ProgressChart(QWidget* parent) : QChartView(parent) {
     setRenderHint(QPainter::Antialiasing);
@@ -42,39 +99,64 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts) {
     chart->addAxis(correct, Qt::AlignLeft);
     chart->addAxis(seconds, Qt::AlignRight);
 
+    // Several learners' attempts (a teacher's whole class) would join into one zigzag: then
+    // one point per day, the class's mean that day, and how many learners it counts.
+    std::set<QString> learners;
+    for (const AttemptSummary* a : attempts)
+        learners.insert(a->learner);
+    const bool byDay = learners.size() > 1;
     qint64 first = 0, last = 0;
     int slowest = 0;
     for (const char* op : kOperationNames) {
+        const QList<ChartPoint> points = PointsOf(attempts, QLatin1String(op), byDay);
+        if (points.isEmpty())
+            continue;
         QList<QPointF> counts, times;
-        for (auto it = attempts.rbegin(); it != attempts.rend(); ++it) { // oldest first
-            const AttemptSummary& a = **it;
-            if (a.operation != QLatin1String(op) || !a.at.isValid())
-                continue;
-            const qint64 ms = a.at.toMSecsSinceEpoch();
-            first = first == 0 ? ms : std::min(first, ms);
-            last = std::max(last, ms);
-            counts.append(QPointF(double(ms), a.correct));
-            if (a.seconds) {
-                times.append(QPointF(double(ms), *a.seconds));
-                slowest = std::max(slowest, *a.seconds);
+        for (const ChartPoint& p : points) {
+            first = first == 0 ? p.ms : std::min(first, p.ms);
+            last = std::max(last, p.ms);
+            counts.append(QPointF(double(p.ms), p.correct));
+            if (p.seconds) {
+                times.append(QPointF(double(p.ms), *p.seconds));
+                slowest = std::max(slowest, int(std::ceil(*p.seconds)));
             }
         }
-        if (counts.isEmpty())
-            continue;
         auto* line = new QLineSeries;
-        line->setName(LoadText(Text::ChartSeriesCorrect).arg(QLatin1String(op)));
+        line->setName(LoadText(byDay ? Text::ChartSeriesClassCorrect : Text::ChartSeriesCorrect)
+                          .arg(QLatin1String(op)));
         line->setPointsVisible(true);
         line->replace(counts);
         chart->addSeries(line);
         line->attachAxis(time);
         line->attachAxis(correct);
+        if (byDay) // what each day's point stands for, on hovering it
+            QObject::connect(
+                line, &QLineSeries::hovered, this, [points](const QPointF& at, bool entered) {
+                    if (!entered)
+                        return QToolTip::hideText();
+                    const auto near = std::min_element(points.begin(), points.end(),
+                                                       [&](const auto& x, const auto& y) {
+                                                           return std::abs(double(x.ms) - at.x()) <
+                                                                  std::abs(double(y.ms) - at.x());
+                                                       });
+                    QToolTip::showText(QCursor::pos(),
+                                       LoadText(Text::ChartClassDay)
+                                           .arg(QDateTime::fromMSecsSinceEpoch(near->ms).toString(
+                                               QStringLiteral("yyyy/MM/dd")))
+                                           .arg(QString::number(near->correct, 'f', 1))
+                                           .arg(near->learners));
+                });
         if (!times.isEmpty()) {
             auto* dots = new QScatterSeries;
             dots->setName(LoadText(Text::ChartSeriesSeconds).arg(QLatin1String(op)));
             dots->setMarkerSize(8);
             dots->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
-            dots->setColor(line->color()); // the operation's colour, in squares
-            dots->setBorderColor(line->color());
+            // A colour of its own, not only another mark: the operation's, turned half round.
+            const QColor own = line->color();
+            const QColor other = QColor::fromHsv((std::max(0, own.hsvHue()) + 180) % 360,
+                                                 own.hsvSaturation(), own.value());
+            dots->setColor(other);
+            dots->setBorderColor(other.darker(130));
             dots->replace(times);
             chart->addSeries(dots);
             dots->attachAxis(time);

@@ -175,6 +175,8 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::ChartAxisSeconds, "秒数"},
     {Text::ChartSeriesCorrect, "%1 正解数"},
     {Text::ChartSeriesSeconds, "%1 秒数"},
+    {Text::ChartSeriesClassCorrect, "%1 正解数（クラスの1日の平均）"},
+    {Text::ChartClassDay, "%1: 平均%2問正解（%3人）"},
     {Text::ChartDescription, "%1回の採点。最新は%2問正解、平均%3問正解。"},
     {Text::ChartBestTime, "いちばん速かったのは%1秒。"},
     {Text::ChartNoAttempts, "この期間の採点はありません。"},

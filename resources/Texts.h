@@ -148,10 +148,12 @@ enum class Text {
     ChartAxisTime,
     ChartAxisCorrect,
     ChartAxisSeconds,
-    ChartSeriesCorrect, // %1 the operation
-    ChartSeriesSeconds, // %1 the operation
-    ChartDescription,   // %1 attempts, %2 latest correct, %3 average correct
-    ChartBestTime,      // %1 seconds
+    ChartSeriesCorrect,      // %1 the operation
+    ChartSeriesSeconds,      // %1 the operation
+    ChartSeriesClassCorrect, // %1 the operation
+    ChartClassDay,           // %1 the day, %2 mean correct, %3 learners
+    ChartDescription,        // %1 attempts, %2 latest correct, %3 average correct
+    ChartBestTime,           // %1 seconds
     ChartNoAttempts,
     EmptyRecord,       // %1 the file
     UnreadableRecord,  // %1 the file, %2 why

@@ -11,6 +11,9 @@
 #include "resources/Texts.h"
 
 #include <QAccessible>
+#include <QChart>
+#include <QLineSeries>
+#include <QScatterSeries>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QFile>
@@ -236,6 +239,44 @@ private slots:
                  LoadText(Text::ChartDescription).arg(3).arg(20).arg("19.0") +
                      LoadText(Text::ChartBestTime).arg(95));
         QVERIFY(w.Chart()->focusPolicy() & Qt::TabFocus);
+    }
+
+    // A class (several learners): one point per day, the mean of that day; seconds in a colour
+    // of their own. One learner: a point per attempt.
+    void chartOfAClassIsOneValuePerDay() {
+        Attempt a = Make("a", 3.1, "+", {{1, "+", 1, "誤"}}, 100); // 19 right
+        Attempt b = Make("b", 3.0, "+", {{1, "+", 1, "誤"}, {1, "+", 2, "誤"}, {1, "+", 3, "誤"}},
+                         60); // 17 right
+        b.learner = "taro";
+        Attempt c = Make("c", 1.0, "+", {}, 50);
+        Write({a, b, c});
+        RecordWindow w(m_path);
+        w.SetNow(kNow);
+        w.Refresh(true);
+        const auto series = w.Chart()->chart()->series();
+        QCOMPARE(series.size(), 2);
+        auto* line = qobject_cast<QLineSeries*>(series[0]);
+        QVERIFY(line && line->name().contains("クラス"));
+        QCOMPARE(line->count(), 2);
+        QCOMPARE(line->at(0).y(), 18.0);
+        QCOMPARE(line->at(1).y(), 20.0);
+        auto* seconds = qobject_cast<QScatterSeries*>(series[1]);
+        QVERIFY(seconds);
+        QCOMPARE(seconds->at(0).y(), 80.0);
+        QVERIFY(seconds->color().hue() != line->color().hue());
+        // One learner alone: each attempt its own point.
+        w.OperationFilter()->setCurrentIndex(w.OperationFilter()->findData("+"));
+        QTemporaryDir one;
+        const QString alone = one.filePath("alone.sqlite3");
+        {
+            RecordStore store(alone);
+            QVERIFY(store.Write({a, c}, nullptr));
+        }
+        RecordWindow single(alone);
+        auto* points = qobject_cast<QLineSeries*>(single.Chart()->chart()->series().front());
+        QCOMPARE(points->count(), 2);
+        QCOMPARE(points->at(0).y(), 19.0);
+        QVERIFY(!points->name().contains("クラス"));
     }
 
     void emptyAndUnreadableRecords() {
