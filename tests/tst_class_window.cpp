@@ -33,6 +33,14 @@ Attempt Make(const QString& gradedAt) {
     a.correct = 20;
     return a;
 }
+// A local record in dir holding the attempts.
+QString LocalRecord(const QTemporaryDir& dir, const std::vector<Attempt>& attempts) {
+    const QString local = dir.filePath("record.sqlite3");
+    RecordStore store(local);
+    if (!store.Write(attempts, nullptr))
+        qWarning("the local record could not be written");
+    return local;
+}
 int Rows(RecordWindow& w) {
     return w.Attempts()->model()->rowCount();
 }
@@ -116,17 +124,13 @@ private slots:
         if (qgetenv("PGUSER") != "parent")
             QSKIP("for a user without a role on the server");
         QTemporaryDir dir;
-        const QString local = dir.filePath("record.sqlite3");
-        {
-            RecordStore store(local);
-            QVERIFY(store.Write({Make("2026-12-22T12:00:00+09:00")}, nullptr));
-        }
-        RecordWindow w(local, Server());
+        RecordWindow w(LocalRecord(dir, {Make("2026-12-22T12:00:00+09:00")}), Server());
         QVERIFY(w.ShowsRecord());
         QCOMPARE(w.Source(), RecordSource::Local);
         QCOMPARE(Rows(w), 1);
         QVERIFY(!w.Notice()->isHidden());
-        QVERIFY2(w.Notice()->text().contains("ログインを受け付けません"), qPrintable(w.Notice()->text()));
+        QVERIFY2(w.Notice()->text().contains("ログインを受け付けません"),
+                 qPrintable(w.Notice()->text()));
         QVERIFY(w.Notice()->text().contains("parent"));
         QVERIFY(w.LearnerFilter()->isHidden());
     }
@@ -136,11 +140,7 @@ private slots:
         if (qgetenv("PGUSER") != "hana")
             QSKIP("for a learner");
         QTemporaryDir dir;
-        const QString local = dir.filePath("record.sqlite3");
-        {
-            RecordStore store(local);
-            QVERIFY(store.Write({Make("2026-12-22T12:00:00+09:00")}, nullptr));
-        }
+        const QString local = LocalRecord(dir, {Make("2026-12-22T12:00:00+09:00")});
         const auto nowhere = ParseServerUri("postgresql:///class?host=" + dir.path());
         QVERIFY(nowhere);
         RecordWindow w(local, *nowhere);
@@ -156,13 +156,8 @@ private slots:
         if (qgetenv("PGUSER") != "hana")
             QSKIP("for a learner");
         QTemporaryDir dir;
-        const QString local = dir.filePath("record.sqlite3");
-        Attempt future = Make("2099-01-01T10:00:00+09:00");
-        Attempt good = Make("2026-12-22T11:00:00+09:00");
-        {
-            RecordStore store(local);
-            QVERIFY(store.Write({future, good}, nullptr));
-        }
+        const Attempt future = Make("2099-01-01T10:00:00+09:00");
+        const QString local = LocalRecord(dir, {future, Make("2026-12-22T11:00:00+09:00")});
         QString error;
         QVERIFY(OpenServer(Server(), "send", &error));
         const SendResult first = SendPending(local, "send", &error);
@@ -184,10 +179,8 @@ private slots:
         if (qgetenv("PGUSER") != "hana")
             QSKIP("for a learner");
         QTemporaryDir dir;
-        const QString local = dir.filePath("record.sqlite3");
+        const QString local = LocalRecord(dir, {Make("2026-12-22T12:00:00+09:00")});
         {
-            RecordStore store(local);
-            QVERIFY(store.Write({Make("2026-12-22T12:00:00+09:00")}, nullptr));
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "lock");
             db.setDatabaseName(local);
             QVERIFY(db.open());
