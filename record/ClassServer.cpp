@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record/ClassServer.h"
 
+#include "record/RecordColumns.h"
 #include "record/RecordStore.h"
 #include "record/ServerDeadline.h"
 #include "record/SqlConnection.h"
@@ -185,25 +186,24 @@ struct LocalConnection {
 
 namespace {
 
-// An attempt waiting in the local record, with what the server's two inserts need of it.
+// An attempt waiting in the local record.
 struct Pending {
     qint64 id = 0;
-    QString uid;
-    QVariantList attempt;               // the server's attempt columns, in insert order
-    std::vector<QVariantList> problems; // the server's problem columns, in insert order
+    Attempt attempt;
+    QString uid() const { return attempt.uid; }
 };
 
 QString ServerErrorText(const QSqlError& error) {
     return PrintableServerText(error.text());
 }
 
-// The next attempts not yet sent, oldest first; nullopt if the local record cannot be read.
+// The next attempts not yet sent, oldest first, whole; nullopt if the local record cannot be
+// read.
 std::optional<std::vector<Pending>> ReadPending(QSqlDatabase& localDb, QString* error) {
     QSqlQuery pending(localDb);
     pending.setForwardOnly(true);
-    pending.prepare(QStringLiteral(
-        "SELECT id, uid, graded_at, operation, lengths, seed, reposed, correct, wrong, blank, "
-        "seconds FROM attempts WHERE sent = 0 ORDER BY id LIMIT ?"));
+    pending.prepare(QStringLiteral("SELECT id, %1 FROM attempts WHERE sent = 0 ORDER BY id LIMIT ?")
+                        .arg(ColumnNames(AttemptColumns(), Where::Local)));
     pending.addBindValue(kBatch);
     if (!pending.exec()) {
         *error = pending.lastError().text();
@@ -213,28 +213,33 @@ std::optional<std::vector<Pending>> ReadPending(QSqlDatabase& localDb, QString* 
     while (pending.next()) {
         Pending p;
         p.id = pending.value(0).toLongLong();
-        p.uid = pending.value(1).toString();
-        const QVariant gradedAt = pending.value(2);
-        p.attempt << p.uid << gradedAt << gradedAt << pending.value(3) << pending.value(4)
-                  << pending.value(5) << (pending.value(6).toInt() != 0) << pending.value(7)
-                  << pending.value(8) << pending.value(9) << pending.value(10);
+        int i = 1;
+        for (const AttemptColumn& c : AttemptColumns())
+            if (Holds(c, Where::Local)) {
+                if (c.load)
+                    c.load(p.attempt, pending.value(i));
+                ++i;
+            }
         batch.push_back(std::move(p));
     }
     QSqlQuery rows(localDb);
     rows.setForwardOnly(true);
-    rows.prepare(QStringLiteral("SELECT row, left_operand, operator, right_operand, expected, "
-                                "answer, mark FROM problems WHERE attempt_id = ? ORDER BY row"));
+    rows.prepare(QStringLiteral("SELECT %1 FROM problems WHERE attempt_id = ? ORDER BY row")
+                     .arg(ColumnNames(ProblemColumns(), Where::Local)));
     for (Pending& p : batch) {
         rows.bindValue(0, p.id);
         if (!rows.exec()) {
             *error = rows.lastError().text();
             return std::nullopt;
         }
-        while (rows.next()) {
-            QVariantList row{p.uid};
-            for (int i = 0; i < 7; ++i)
-                row << rows.value(i);
-            p.problems.push_back(std::move(row));
+        for (std::size_t r = 0; r < p.attempt.rows.size() && rows.next(); ++r) {
+            int i = 0;
+            for (const ProblemColumn& c : ProblemColumns())
+                if (Holds(c, Where::Local)) {
+                    if (c.load)
+                        c.load(p.attempt, r, rows.value(i));
+                    ++i;
+                }
         }
     }
     return batch;
@@ -249,15 +254,16 @@ bool SendBatch(QSqlDatabase& server, const std::vector<Pending>& batch, ServerDe
         *error = QStringLiteral("stopped");
         return false;
     }
+    const QString attemptRow = u'(' + Placeholders(AttemptColumns(), Where::Server) + u')';
+    const QString problemRow = u'(' + Placeholders(ProblemColumns(), Where::Server) + u')';
     QStringList attemptValues, problemValues;
     QVariantList attemptParams, problemParams;
     for (const Pending& p : batch) {
-        attemptValues << QStringLiteral(
-            "(?::uuid, ?::timestamptz, ?, ?, ?, ?, ?, ?, ?, ?, ?::int)");
-        attemptParams << p.attempt;
-        for (const QVariantList& row : p.problems) {
-            problemValues << QStringLiteral("(?::uuid, ?, ?, ?, ?, ?, ?, ?)");
-            problemParams << row;
+        attemptValues << attemptRow;
+        attemptParams << ValuesOf(AttemptColumns(), Where::Server, p.attempt);
+        for (std::size_t r = 0; r < p.attempt.rows.size(); ++r) {
+            problemValues << problemRow;
+            problemParams << ValuesOf(ProblemColumns(), Where::Server, p.attempt, r);
         }
     }
     const auto insert = [&](const QString& head, const QStringList& values,
@@ -281,12 +287,11 @@ bool SendBatch(QSqlDatabase& server, const std::vector<Pending>& batch, ServerDe
         return false;
     }
     const bool ok =
-        insert(QStringLiteral("INSERT INTO attempts (uid, graded_at, graded_at_text, "
-                              "operation, lengths, seed, reposed, correct, wrong, blank, "
-                              "seconds) VALUES "),
+        insert(QStringLiteral("INSERT INTO attempts (%1) VALUES ")
+                   .arg(ColumnNames(AttemptColumns(), Where::Server)),
                attemptValues, attemptParams, QStringLiteral(" ON CONFLICT (uid) DO NOTHING")) &&
-        insert(QStringLiteral("INSERT INTO problems (uid, row, left_operand, operator, "
-                              "right_operand, expected, answer, mark) VALUES "),
+        insert(QStringLiteral("INSERT INTO problems (%1) VALUES ")
+                   .arg(ColumnNames(ProblemColumns(), Where::Server)),
                problemValues, problemParams, QStringLiteral(" ON CONFLICT (uid, row) DO NOTHING"));
     if (!ok)
         return false; // rolled back already
@@ -387,7 +392,7 @@ SendResult SendPending(const QString& localPath, const QString& serverConnection
                 ++result.sent;
             } else {
                 ++result.refused;
-                result.refusedUids << p.uid;
+                result.refusedUids << p.uid();
                 result.refusal = refusal;
             }
         }

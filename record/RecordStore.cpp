@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record/RecordStore.h"
 
+#include "record/RecordColumns.h"
 #include "record/SqlConnection.h"
 
 #include <QDateTime>
@@ -29,36 +30,6 @@ constexpr int kSqliteNotADb = 26;  // SQLITE_NOTADB
 int PrimaryCode(const QSqlError& error) {
     return error.nativeErrorCode().toInt() & 0xff;
 }
-
-// Each step takes the schema from the version before it to its own (index + 1).
-constexpr const char* kMigrations[] = {
-    "CREATE TABLE attempts ("
-    " id INTEGER PRIMARY KEY,"
-    " uid TEXT NOT NULL UNIQUE,"
-    " graded_at TEXT NOT NULL,"
-    " learner TEXT NOT NULL,"
-    " operation TEXT NOT NULL,"
-    " lengths TEXT NOT NULL,"
-    " seed INTEGER NOT NULL,"
-    " reposed INTEGER NOT NULL,"
-    " correct INTEGER NOT NULL,"
-    " wrong INTEGER NOT NULL,"
-    " blank INTEGER NOT NULL,"
-    " seconds INTEGER,"
-    " sent INTEGER NOT NULL DEFAULT 0);"
-    "CREATE TABLE problems ("
-    " attempt_id INTEGER NOT NULL REFERENCES attempts(id),"
-    " row INTEGER NOT NULL,"
-    " left_operand INTEGER NOT NULL,"
-    " operator TEXT NOT NULL,"
-    " right_operand INTEGER NOT NULL,"
-    " expected INTEGER NOT NULL,"
-    " answer TEXT NOT NULL,"
-    " mark TEXT NOT NULL,"
-    " PRIMARY KEY (attempt_id, row));"
-    "CREATE INDEX attempts_by_time ON attempts (graded_at);",
-};
-static_assert(std::size(kMigrations) == kRecordSchemaVersion);
 
 QString Describe(const QSqlError& error) {
     return error.text().isEmpty() ? QStringLiteral("unknown error") : error.text();
@@ -90,11 +61,6 @@ Health CheckHealth(QSqlDatabase& db, QString* error) {
     if (!check.next())
         return Health::Damaged;
     return check.value(0).toString() == QLatin1String("ok") ? Health::Sound : Health::Damaged;
-}
-
-// An empty text is still a text: a blank answer is stored as "", never as NULL.
-QString Text(const QString& s) {
-    return s.isNull() ? QString(QLatin1String("")) : s;
 }
 
 int UserVersion(QSqlDatabase& db) {
@@ -179,9 +145,8 @@ Opened Prepare(QSqlDatabase& db, bool existed, QString* error) {
         return Opened::Failed;
     }
     bool ok = true;
-    for (int v = version; ok && v < kRecordSchemaVersion; ++v)
-        for (const QString& statement :
-             QString::fromLatin1(kMigrations[v]).split(u';', Qt::SkipEmptyParts))
+    for (int v = version + 1; ok && v <= kRecordSchemaVersion; ++v)
+        for (const QString& statement : LocalMigration(v))
             ok = ok && Exec(db, statement, error);
     ok = ok && Exec(db, QStringLiteral("PRAGMA user_version=%1").arg(kRecordSchemaVersion), error);
     if (ok && db.commit())
@@ -316,45 +281,26 @@ bool RecordStore::Write(const std::vector<Attempt>& attempts, QString* error) {
     if (!db.transaction())
         return fail(db.lastError());
     QSqlQuery attempt(db);
-    attempt.prepare(QStringLiteral(
-        "INSERT OR IGNORE INTO attempts (uid, graded_at, learner, operation, lengths, seed, "
-        "reposed, correct, wrong, blank, seconds) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    attempt.prepare(QStringLiteral("INSERT OR IGNORE INTO attempts (%1) VALUES (%2)")
+                        .arg(ColumnNames(AttemptColumns(), Where::Local),
+                             Placeholders(AttemptColumns(), Where::Local)));
     QSqlQuery problem(db);
-    problem.prepare(QStringLiteral(
-        "INSERT INTO problems (attempt_id, row, left_operand, operator, right_operand, expected, "
-        "answer, mark) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    problem.prepare(QStringLiteral("INSERT INTO problems (attempt_id, %1) VALUES (?, %2)")
+                        .arg(ColumnNames(ProblemColumns(), Where::Local),
+                             Placeholders(ProblemColumns(), Where::Local)));
     for (const Attempt& a : attempts) {
-        const QVariantList values{Text(a.uid),
-                                  Text(a.gradedAt),
-                                  Text(a.learner),
-                                  Text(a.operation),
-                                  Text(a.lengths),
-                                  int(a.seed),
-                                  int(a.reposed),
-                                  a.correct,
-                                  a.wrong,
-                                  a.blank,
-                                  a.seconds ? QVariant(*a.seconds)
-                                            : QVariant(QMetaType::fromType<int>())};
+        const QVariantList values = ValuesOf(AttemptColumns(), Where::Local, a);
         for (int i = 0; i < values.size(); ++i)
             attempt.bindValue(i, values[i]);
         if (!attempt.exec())
             return fail(attempt.lastError());
         if (attempt.numRowsAffected() == 0)
             continue; // written before
-        const QVariant id = attempt.lastInsertId();
+        problem.bindValue(0, attempt.lastInsertId());
         for (std::size_t r = 0; r < a.rows.size(); ++r) {
-            const AttemptRow& row = a.rows[r];
-            const QVariantList cells{id,
-                                     int(r + 1),
-                                     int(row.left),
-                                     Text(row.op),
-                                     int(row.right),
-                                     int(row.expected),
-                                     Text(row.answer),
-                                     Text(row.mark)};
+            const QVariantList cells = ValuesOf(ProblemColumns(), Where::Local, a, r);
             for (int i = 0; i < cells.size(); ++i)
-                problem.bindValue(i, cells[i]);
+                problem.bindValue(i + 1, cells[i]);
             if (!problem.exec())
                 return fail(problem.lastError());
         }
@@ -385,18 +331,23 @@ bool RecordStore::TakeIn(const QString& otherPath, QString* error) {
     if (!ok)
         *error = QStringLiteral("%1 is no record of this version").arg(otherPath);
     ok = ok && db.transaction();
-    for (const char* sql :
-         {"INSERT OR IGNORE INTO attempts (uid, graded_at, learner, operation, lengths, seed, "
-          "reposed, correct, wrong, blank, seconds) SELECT uid, graded_at, learner, operation, "
-          "lengths, seed, reposed, correct, wrong, blank, seconds FROM other.attempts ORDER BY id",
-          "INSERT OR IGNORE INTO problems (attempt_id, row, left_operand, operator, "
-          "right_operand, expected, answer, mark) SELECT a.id, p.row, p.left_operand, "
-          "p.operator, p.right_operand, p.expected, p.answer, p.mark FROM other.problems p "
-          "JOIN other.attempts o ON o.id = p.attempt_id JOIN attempts a ON a.uid = o.uid"}) {
+    const QString attempts = ColumnNames(AttemptColumns(), Where::Local);
+    QStringList problems = ColumnNames(ProblemColumns(), Where::Local).split(QLatin1String(", "));
+    const QString problemNames = problems.join(QLatin1String(", "));
+    for (QString& name : problems)
+        name.prepend(QLatin1String("p."));
+    for (const QString& sql :
+         {QStringLiteral("INSERT OR IGNORE INTO attempts (%1) SELECT %1 FROM other.attempts "
+                         "ORDER BY id")
+              .arg(attempts),
+          QStringLiteral("INSERT OR IGNORE INTO problems (attempt_id, %1) SELECT a.id, %2 FROM "
+                         "other.problems p JOIN other.attempts o ON o.id = p.attempt_id JOIN "
+                         "attempts a ON a.uid = o.uid")
+              .arg(problemNames, problems.join(QLatin1String(", ")))}) {
         if (!ok)
             break;
         QSqlQuery copy(db);
-        ok = copy.exec(QString::fromLatin1(sql));
+        ok = copy.exec(sql);
         if (!ok)
             *error = Describe(copy.lastError());
     }

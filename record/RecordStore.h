@@ -5,6 +5,7 @@
 // is not a sound record is moved aside (never overwritten) and a new record begun.
 
 #include "record/Attempt.h"
+#include "record/RecordColumns.h"
 
 #include <QString>
 #include <vector>
@@ -38,8 +39,6 @@ private:
     bool m_reopen = false; // the connection cannot write: open the file afresh
 };
 
-// The record's schema version that this program writes.
-inline constexpr int kRecordSchemaVersion = 1;
 // How long a write waits for another program holding the record.
 inline constexpr int kRecordBusyTimeoutMs = 200;
 

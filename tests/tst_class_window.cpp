@@ -3,12 +3,14 @@
 // starts the server, fills it, and gives the address in KK_TEST_SERVER (PGUSER: the role).
 
 #include "record/ClassServer.h"
+#include "record/RecordColumns.h"
 #include "record/RecordStore.h"
 #include "record_app/RecordWindow.h"
 #include "resources/Texts.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMap>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
@@ -52,6 +54,41 @@ private slots:
     void initTestCase() {
         if (qEnvironmentVariableIsEmpty("KK_TEST_SERVER"))
             QSKIP("run by e2e/class_record.sh, which starts the server");
+    }
+
+    // class-record.sql makes what the column list says the server keeps, and nothing more.
+    void serverSchemaIsTheColumnList() {
+        if (qgetenv("PGUSER") != "sensei")
+            QSKIP("once, as the teacher");
+        QString error;
+        QVERIFY2(OpenServer(Server(), "schema", &error), qPrintable(error));
+        const auto columns = [](const char* table) {
+            QSqlQuery q(QSqlDatabase::database("schema"));
+            q.prepare("SELECT column_name || ' ' || udt_name FROM information_schema.columns "
+                      "WHERE table_name = ? ORDER BY column_name");
+            q.addBindValue(QString(table));
+            QStringList found;
+            if (q.exec())
+                while (q.next())
+                    found << q.value(0).toString();
+            return found;
+        };
+        const auto listed = [](auto list) {
+            // The server's short names of its types.
+            const QMap<QString, QString> udt{
+                {"integer", "int4"}, {"boolean", "bool"}, {"smallint", "int2"}};
+            QStringList names;
+            for (const auto& c : list)
+                if (c.column.postgres) {
+                    const QString type = QString(c.column.postgres).section(' ', 0, 0);
+                    names << QString(c.column.name) + ' ' + udt.value(type, type);
+                }
+            names.sort();
+            return names;
+        };
+        QCOMPARE(columns("attempts"), listed(AttemptColumns()));
+        QCOMPARE(columns("problems"), listed(ProblemColumns()));
+        CloseServer("schema");
     }
 
     void teacherSeesTheClass() {

@@ -6,6 +6,7 @@
 #include "support/DrillFixture.h"
 
 #include "record/ClassServer.h"
+#include "record/RecordColumns.h"
 #include "record/RecordSettings.h"
 #include "record/RecordStore.h"
 #include "record/Recorder.h"
@@ -816,6 +817,35 @@ private slots:
         for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
             after[name] = Sha(dir.filePath(name));
         QCOMPARE(after, before); // nothing read is changed, and nothing is left behind
+    }
+
+    // A new record's tables are exactly the column list's local columns, in its order.
+    void localSchemaIsTheColumnList() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("record.sqlite3");
+        {
+            RecordStore store(path);
+            QVERIFY(store.Write({}, nullptr));
+        }
+        Db db(path);
+        const auto columns = [&](const char* table) {
+            QStringList found;
+            for (const QVariantList& row :
+                 db.rows(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
+                found << row[1].toString() + ' ' + row[2].toString();
+            return found;
+        };
+        const auto listed = [](auto list) {
+            QStringList names;
+            for (const auto& c : list)
+                if (c.column.sqlite)
+                    names << QString(c.column.name) + ' ' +
+                                 QString(c.column.sqlite).section(' ', 0, 0);
+            return names;
+        };
+        QCOMPARE(columns("attempts"), listed(AttemptColumns()));
+        QCOMPARE(columns("problems"), listed(ProblemColumns()));
+        QCOMPARE(db.value("PRAGMA user_version").toInt(), kRecordSchemaVersion);
     }
 
     // record.ini's server: every libpq parameter passes, quoted; a password, a parameter

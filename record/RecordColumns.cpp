@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "record/RecordColumns.h"
+
+namespace {
+
+// An empty text is still a text: a blank answer is stored as "", never as NULL.
+QVariant Text(const QString& s) {
+    return s.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(s);
+}
+
+std::int16_t Short(const QVariant& v) {
+    return static_cast<std::int16_t>(v.toInt());
+}
+
+constexpr AttemptColumn kAttempts[] = {
+    {{"id", "INTEGER PRIMARY KEY", nullptr, 1, false}, nullptr, nullptr},
+    {{"uid", "TEXT NOT NULL UNIQUE", "uuid PRIMARY KEY", 1, false},
+     [](const Attempt& a) { return Text(a.uid); },
+     [](Attempt& a, const QVariant& v) { a.uid = v.toString(); }},
+    {{"graded_at", "TEXT NOT NULL", "timestamptz NOT NULL", 1, false},
+     [](const Attempt& a) { return Text(a.gradedAt); },
+     [](Attempt& a, const QVariant& v) { a.gradedAt = v.toString(); }},
+    {{"graded_at_text", nullptr, "text NOT NULL", 1, false},
+     [](const Attempt& a) { return Text(a.gradedAt); },
+     nullptr},
+    {{"learner", "TEXT NOT NULL", "name NOT NULL DEFAULT session_user", 1, true},
+     [](const Attempt& a) { return Text(a.learner); },
+     [](Attempt& a, const QVariant& v) { a.learner = v.toString(); }},
+    {{"operation", "TEXT NOT NULL", "text NOT NULL", 1, false},
+     [](const Attempt& a) { return Text(a.operation); },
+     [](Attempt& a, const QVariant& v) { a.operation = v.toString(); }},
+    {{"lengths", "TEXT NOT NULL", "text NOT NULL", 1, false},
+     [](const Attempt& a) { return Text(a.lengths); },
+     [](Attempt& a, const QVariant& v) { a.lengths = v.toString(); }},
+    {{"seed", "INTEGER NOT NULL", "integer NOT NULL", 1, false},
+     [](const Attempt& a) { return QVariant(int(a.seed)); },
+     [](Attempt& a, const QVariant& v) { a.seed = static_cast<std::uint16_t>(v.toUInt()); }},
+    {{"reposed", "INTEGER NOT NULL", "boolean NOT NULL", 1, false},
+     [](const Attempt& a) { return QVariant(a.reposed); },
+     [](Attempt& a, const QVariant& v) { a.reposed = v.toInt() != 0; }},
+    {{"correct", "INTEGER NOT NULL", "integer NOT NULL", 1, false},
+     [](const Attempt& a) { return QVariant(a.correct); },
+     [](Attempt& a, const QVariant& v) { a.correct = v.toInt(); }},
+    {{"wrong", "INTEGER NOT NULL", "integer NOT NULL", 1, false},
+     [](const Attempt& a) { return QVariant(a.wrong); },
+     [](Attempt& a, const QVariant& v) { a.wrong = v.toInt(); }},
+    {{"blank", "INTEGER NOT NULL", "integer NOT NULL", 1, false},
+     [](const Attempt& a) { return QVariant(a.blank); },
+     [](Attempt& a, const QVariant& v) { a.blank = v.toInt(); }},
+    {{"seconds", "INTEGER", "integer", 1, false},
+     [](const Attempt& a) {
+         return a.seconds ? QVariant(*a.seconds) : QVariant(QMetaType::fromType<int>());
+     },
+     [](Attempt& a, const QVariant& v) {
+         a.seconds = v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
+     }},
+    {{"sent", "INTEGER NOT NULL DEFAULT 0", nullptr, 1, false}, nullptr, nullptr},
+    {{"received_at", nullptr, "timestamptz NOT NULL DEFAULT now()", 1, true}, nullptr, nullptr},
+};
+
+constexpr ProblemColumn kProblems[] = {
+    {{"attempt_id", "INTEGER NOT NULL REFERENCES attempts(id)", nullptr, 1, false},
+     nullptr,
+     nullptr},
+    {{"uid", nullptr, "uuid NOT NULL REFERENCES attempts (uid)", 1, false},
+     [](const Attempt& a, std::size_t) { return Text(a.uid); },
+     nullptr},
+    {{"row", "INTEGER NOT NULL", "smallint NOT NULL", 1, false},
+     [](const Attempt&, std::size_t r) { return QVariant(int(r + 1)); },
+     nullptr},
+    {{"left_operand", "INTEGER NOT NULL", "integer NOT NULL", 1, false},
+     [](const Attempt& a, std::size_t r) { return QVariant(int(a.rows[r].left)); },
+     [](Attempt& a, std::size_t r, const QVariant& v) { a.rows[r].left = Short(v); }},
+    {{"operator", "TEXT NOT NULL", "text NOT NULL", 1, false},
+     [](const Attempt& a, std::size_t r) { return Text(a.rows[r].op); },
+     [](Attempt& a, std::size_t r, const QVariant& v) { a.rows[r].op = v.toString(); }},
+    {{"right_operand", "INTEGER NOT NULL", "integer NOT NULL", 1, false},
+     [](const Attempt& a, std::size_t r) { return QVariant(int(a.rows[r].right)); },
+     [](Attempt& a, std::size_t r, const QVariant& v) { a.rows[r].right = Short(v); }},
+    {{"expected", "INTEGER NOT NULL", "integer NOT NULL", 1, false},
+     [](const Attempt& a, std::size_t r) { return QVariant(int(a.rows[r].expected)); },
+     [](Attempt& a, std::size_t r, const QVariant& v) { a.rows[r].expected = Short(v); }},
+    {{"answer", "TEXT NOT NULL", "text NOT NULL", 1, false},
+     [](const Attempt& a, std::size_t r) { return Text(a.rows[r].answer); },
+     [](Attempt& a, std::size_t r, const QVariant& v) { a.rows[r].answer = v.toString(); }},
+    {{"mark", "TEXT NOT NULL", "text NOT NULL", 1, false},
+     [](const Attempt& a, std::size_t r) { return Text(a.rows[r].mark); },
+     [](Attempt& a, std::size_t r, const QVariant& v) { a.rows[r].mark = v.toString(); }},
+};
+
+QString CreateTable(const char* table, const QStringList& columns, const char* tail) {
+    return QStringLiteral("CREATE TABLE %1 (%2%3)")
+        .arg(QLatin1String(table), columns.join(QLatin1String(", ")), QLatin1String(tail));
+}
+
+template <typename Column>
+QStringList LocalColumnsSince(std::span<const Column> columns, int version, bool exactly) {
+    QStringList defs;
+    for (const Column& c : columns)
+        if (c.column.sqlite && (exactly ? c.column.since == version : c.column.since <= version))
+            defs << QString::fromLatin1(c.column.name) + u' ' + QLatin1String(c.column.sqlite);
+    return defs;
+}
+
+} // namespace
+
+std::span<const AttemptColumn> AttemptColumns() {
+    return kAttempts;
+}
+
+std::span<const ProblemColumn> ProblemColumns() {
+    return kProblems;
+}
+
+QStringList LocalMigration(int version) {
+    const std::span<const AttemptColumn> attempts = kAttempts;
+    const std::span<const ProblemColumn> problems = kProblems;
+    if (version == 1)
+        return {CreateTable("attempts", LocalColumnsSince(attempts, 1, false), ""),
+                CreateTable("problems", LocalColumnsSince(problems, 1, false),
+                            ", PRIMARY KEY (attempt_id, row)"),
+                QStringLiteral("CREATE INDEX attempts_by_time ON attempts (graded_at)")};
+    QStringList steps;
+    for (const QString& def : LocalColumnsSince(attempts, version, true))
+        steps << QStringLiteral("ALTER TABLE attempts ADD COLUMN ") + def;
+    for (const QString& def : LocalColumnsSince(problems, version, true))
+        steps << QStringLiteral("ALTER TABLE problems ADD COLUMN ") + def;
+    return steps;
+}
