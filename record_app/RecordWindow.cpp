@@ -80,9 +80,10 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     : QWidget(parent), m_path(std::move(path)), m_server(std::move(server)),
       m_source(RecordSource::Local) {
     setWindowTitle(LoadText(Text::RecordWindowTitle));
+    // Mincho for everything in the window, its popups and dialogs too, and nothing beyond it.
     QFont font = QApplication::font();
     font.setFamilies(fw::MinchoFamilies());
-    QApplication::setFont(font); // the tables, tabs and chart too
+    setAttribute(Qt::WA_WindowPropagation);
     setFont(font);
 
     m_stack = new QStackedWidget(this);
