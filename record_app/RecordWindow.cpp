@@ -6,8 +6,7 @@
 #include "record/ServerDeadline.h"
 #include "record/ServerSender.h"
 #include "record_app/PrintPage.h"
-#include "record_app/ProgressChart.h"
-#include "record_app/TextTableModel.h"
+#include "record_app/RecordPages.h"
 #include "resources/Operations.h"
 #include "resources/Texts.h"
 
@@ -21,7 +20,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
@@ -31,7 +29,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSignalBlocker>
-#include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -44,35 +41,10 @@ namespace {
 
 // How often the window looks whether the drill wrote to the record (a cheap query).
 constexpr int kPollMs = 1000;
-constexpr int kPracticeRows = 100;
 constexpr int kClassAttemptsPerLearner = 200;
 constexpr qint64 kServerRetryMs = 10000;
 constexpr int kWindowServerMs = 4000;
 constexpr qint64 kRefusedRetryMs = 300000;
-
-QTableView* MakeTable(QAbstractItemModel* model, Text name, QWidget* parent) {
-    auto* view = new QTableView(parent);
-    view->setModel(model);
-    view->setAccessibleName(LoadText(name));
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setTabKeyNavigation(false); // Tab leaves the table, the arrows move within it
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setStretchLastSection(true);
-    view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    view->setWordWrap(false);
-    return view;
-}
-
-QString When(const QString& iso) {
-    const QDateTime at = QDateTime::fromString(iso, Qt::ISODate);
-    return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : iso;
-}
-
-QString Problem(int left, const QString& op, int right) {
-    return QStringLiteral("%1 %2 %3").arg(left).arg(op).arg(right);
-}
 
 } // namespace
 
@@ -132,50 +104,24 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     filters->addWidget(m_export);
 
     m_tabs = new QTabWidget(record);
-    m_chart = new ProgressChart(m_tabs);
-    m_tabs->addTab(m_chart, LoadText(Text::TabProgress));
-
-    m_attemptsModel = new TextTableModel(
-        {LoadText(Text::ColGradedAt), LoadText(Text::ColLearner), LoadText(Text::ColOperation),
-         LoadText(Text::ColLengths), LoadText(Text::ColCorrect), LoadText(Text::ColWrong),
-         LoadText(Text::ColBlank), LoadText(Text::ColSeconds), LoadText(Text::ColKind)},
-        this);
-    m_problemsModel = new TextTableModel({LoadText(Text::ColRow), LoadText(Text::ColProblem),
-                                          LoadText(Text::ColExpected), LoadText(Text::ColAnswer),
-                                          LoadText(Text::ColMark)},
-                                         this);
-    m_practiceModel = new TextTableModel({LoadText(Text::ColProblem), LoadText(Text::ColPosed),
-                                          LoadText(Text::ColWrong), LoadText(Text::ColBlank),
-                                          LoadText(Text::ColLastCorrect)},
-                                         this);
-    auto* attemptsPage = new QSplitter(Qt::Vertical, m_tabs);
-    m_attempts = MakeTable(m_attemptsModel, Text::AttemptsTableName, attemptsPage);
-    auto* problemsBox = new QWidget(attemptsPage);
-    auto* problemsLayout = new QVBoxLayout(problemsBox);
-    problemsLayout->setContentsMargins(0, 0, 0, 0);
-    m_problemsTitle = new QLabel(problemsBox);
-    m_problems = MakeTable(m_problemsModel, Text::ProblemsTableName, problemsBox);
-    m_problemsTitle->setBuddy(m_problems);
-    m_printAttempt = new QPushButton(LoadText(Text::PrintThisAttempt), problemsBox);
-    m_printAttempt->setEnabled(false);
-    auto* problemsHeader = new QHBoxLayout;
-    problemsHeader->addWidget(m_problemsTitle, 1);
-    problemsHeader->addWidget(m_printAttempt);
-    problemsLayout->addLayout(problemsHeader);
-    problemsLayout->addWidget(m_problems);
-    m_tabs->addTab(attemptsPage, LoadText(Text::TabAttempts));
-
-    auto* practicePage = new QWidget(m_tabs);
-    auto* practiceLayout = new QVBoxLayout(practicePage);
-    auto* practiceNote = new QLabel(LoadText(Text::PracticeExplanation), practicePage);
-    m_practice = MakeTable(m_practiceModel, Text::PracticeTableName, practicePage);
-    m_practice->setAccessibleDescription(LoadText(Text::PracticeExplanation));
-    practiceNote->setBuddy(m_practice);
-    practiceLayout->addWidget(practiceNote);
-    practiceLayout->addWidget(m_practice);
-    m_tabs->addTab(practicePage, LoadText(Text::TabPractice));
+    m_progress = new ProgressPage(m_tabs);
+    m_tabs->addTab(m_progress, LoadText(Text::TabProgress));
+    m_attemptsPage = new AttemptsPage(
+        [this](const AttemptSummary& a) {
+            const DeadlineScope bounded(m_deadline.get(), m_connection, kWindowServerMs);
+            return LoadProblems(m_connection, a, m_source);
+        },
+        [this](const AttemptSummary& a) {
+            m_print->UseAttempt(static_cast<std::uint16_t>(a.seed), a.operation, a.lengths);
+            m_tabs->setCurrentWidget(m_print);
+        },
+        m_tabs);
+    m_tabs->addTab(m_attemptsPage, LoadText(Text::TabAttempts));
+    m_practicePage = new PracticePage(m_tabs);
+    m_tabs->addTab(m_practicePage, LoadText(Text::TabPractice));
     m_print = new PrintPage(m_tabs);
     m_tabs->addTab(m_print, LoadText(Text::TabPrint));
+    m_pages = {m_progress, m_attemptsPage, m_practicePage};
 
     m_notice = new QLabel(record);
     m_notice->setWordWrap(true);
@@ -196,19 +142,6 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     connect(m_learner, &QComboBox::activated, this, [this] { Refresh(true); });
     connect(m_operation, &QComboBox::currentIndexChanged, this, [this] { ApplyFilters(); });
     connect(m_period, &QComboBox::currentIndexChanged, this, [this] { ApplyFilters(); });
-    connect(m_attempts->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { ShowProblemsOf(current.row()); });
-    connect(m_printAttempt, &QPushButton::clicked, this, [this] {
-        const int row = m_attempts->currentIndex().row();
-        if (row < 0 || std::size_t(row) >= m_shown.size())
-            return;
-        const AttemptSummary& a = *m_shown[std::size_t(row)];
-        m_print->UseAttempt(static_cast<std::uint16_t>(a.seed), a.operation, a.lengths);
-        m_tabs->setCurrentWidget(m_print);
-    });
-    // From an attempt straight to printing it, then to its problems.
-    setTabOrder(m_attempts, m_printAttempt);
-    setTabOrder(m_printAttempt, m_problems);
     m_poll = new QTimer(this);
     m_poll->setInterval(kPollMs);
     connect(m_poll, &QTimer::timeout, this, [this] { Refresh(); });
@@ -220,6 +153,22 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     if (m_sender)
         m_sender->Kick(); // what an earlier drill left unsent
     Refresh(true);
+}
+
+ProgressChart* RecordWindow::Chart() const {
+    return m_progress->Chart();
+}
+QTableView* RecordWindow::Attempts() const {
+    return m_attemptsPage->Table();
+}
+QTableView* RecordWindow::Problems() const {
+    return m_attemptsPage->Problems();
+}
+QTableView* RecordWindow::Practice() const {
+    return m_practicePage->Table();
+}
+QPushButton* RecordWindow::PrintThisAttempt() const {
+    return m_attemptsPage->PrintThis();
 }
 
 RecordWindow::~RecordWindow() {
@@ -445,77 +394,32 @@ void RecordWindow::Refresh(bool force) {
     if (m_source == RecordSource::Server)
         FillLearners();
     const RecordScope scope = Scope();
-    // The view points into m_all: what it shows is let go before m_all is replaced, and the
-    // selection is kept by the attempt's uid, never by a pointer or a row.
-    const QString selected = SelectedUid();
+    // The pages hold copies of what they show: m_shown, which points into m_all, is let go
+    // before m_all is replaced, and the selection is kept by the attempt's uid.
+    const QString selected = m_attemptsPage->SelectedUid();
     m_shown.clear();
     m_all = LoadSummaries(m_connection, scope);
     if (m_all.empty()) {
-        m_attemptsModel->SetRows({});
-        ShowProblemsOf(-1);
+        for (RecordPage* page : m_pages)
+            page->ShowAttempts({}, {});
         ShowMessage(LoadText(Text::EmptyRecord).arg(m_path));
         return;
     }
-    std::vector<QStringList> practice;
-    for (const PracticeItem& p : LoadPractice(m_connection, kPracticeRows, scope))
-        practice.push_back(
-            {Problem(p.left, p.op, p.right), QString::number(p.posed), QString::number(p.wrong),
-             QString::number(p.blank),
-             p.lastCorrect.isEmpty() ? LoadText(Text::NeverCorrect) : When(p.lastCorrect)});
-    m_practiceModel->SetRows(std::move(practice));
+    for (RecordPage* page : m_pages)
+        page->Reload(m_connection, scope);
     m_stack->setCurrentIndex(1);
     ApplyFilters(selected);
-}
-
-QString RecordWindow::SelectedUid() const {
-    const int row = m_attempts->currentIndex().row();
-    return row >= 0 && std::size_t(row) < m_shown.size() ? m_shown[std::size_t(row)]->uid
-                                                         : QString();
 }
 
 void RecordWindow::ApplyFilters(const std::optional<QString>& keep) {
     const QString operation = m_operation->currentData().toString();
     const auto period = static_cast<Period>(m_period->currentData().toInt());
     const QDateTime now = m_now.isValid() ? m_now : QDateTime::currentDateTime();
-    const QString selected = keep ? *keep : SelectedUid();
+    const QString selected = keep ? *keep : m_attemptsPage->SelectedUid();
     m_shown.clear();
-    std::vector<QStringList> rows;
-    for (const AttemptSummary& a : m_all) {
-        if (!PassesFilter(a, operation, period, now))
-            continue;
-        m_shown.push_back(&a);
-        rows.push_back({When(a.gradedAt), a.learner, a.operation, a.lengths,
-                        QString::number(a.correct), QString::number(a.wrong),
-                        QString::number(a.blank),
-                        a.seconds ? QString::number(*a.seconds) : QString(),
-                        LoadText(a.reposed ? Text::KindReposed : Text::KindNew)});
-    }
-    m_attemptsModel->SetRows(std::move(rows));
-    m_chart->Show(m_shown);
-    int row = -1;
-    for (std::size_t i = 0; !selected.isEmpty() && i < m_shown.size(); ++i)
-        if (m_shown[i]->uid == selected)
-            row = int(i);
-    if (row >= 0)
-        m_attempts->selectRow(row);
-    else
-        ShowProblemsOf(-1);
-}
-
-void RecordWindow::ShowProblemsOf(int row) {
-    std::vector<QStringList> rows;
-    m_printAttempt->setEnabled(row >= 0 && std::size_t(row) < m_shown.size());
-    if (row < 0 || std::size_t(row) >= m_shown.size()) {
-        m_problemsTitle->clear();
-        m_problemsModel->SetRows({});
-        return;
-    }
-    const AttemptSummary& a = *m_shown[std::size_t(row)];
-    const DeadlineScope bounded(m_deadline.get(), m_connection, kWindowServerMs);
-    int n = 0;
-    for (const AttemptRow& p : LoadProblems(m_connection, a, m_source))
-        rows.push_back({QString::number(++n), Problem(p.left, p.op, p.right),
-                        QString::number(p.expected), p.answer, p.mark});
-    m_problemsTitle->setText(LoadText(Text::ProblemsOfAttempt).arg(When(a.gradedAt)));
-    m_problemsModel->SetRows(std::move(rows));
+    for (const AttemptSummary& a : m_all)
+        if (PassesFilter(a, operation, period, now))
+            m_shown.push_back(&a);
+    for (RecordPage* page : m_pages)
+        page->ShowAttempts(m_shown, selected);
 }

@@ -18,10 +18,13 @@ class QStackedWidget;
 class QTableView;
 class QTabWidget;
 class QTimer;
+class AttemptsPage;
+class PracticePage;
 class PrintPage;
 class ProgressChart;
+class ProgressPage;
+class RecordPage;
 class QPushButton;
-class TextTableModel;
 class ServerSender;
 class ServerDeadline;
 
@@ -43,10 +46,10 @@ public:
     bool SaveCsv(CsvTable table, const QString& path, QString* error);
 
     // For tests and the benchmark.
-    ProgressChart* Chart() const { return m_chart; }
-    QTableView* Attempts() const { return m_attempts; }
-    QTableView* Problems() const { return m_problems; }
-    QTableView* Practice() const { return m_practice; }
+    ProgressChart* Chart() const;
+    QTableView* Attempts() const;
+    QTableView* Problems() const;
+    QTableView* Practice() const;
     QComboBox* OperationFilter() const { return m_operation; }
     QComboBox* PeriodFilter() const { return m_period; }
     QComboBox* LearnerFilter() const { return m_learner; }
@@ -54,7 +57,7 @@ public:
     QLabel* Notice() const { return m_notice; }
     RecordSource Source() const { return m_source; }
     PrintPage* Print() const { return m_print; }
-    QPushButton* PrintThisAttempt() const { return m_printAttempt; }
+    QPushButton* PrintThisAttempt() const;
     QTabWidget* Tabs() const { return m_tabs; }
     bool ShowsRecord() const;
     const std::vector<const AttemptSummary*>& Shown() const { return m_shown; }
@@ -65,8 +68,7 @@ private:
     void SaveState() const;
     // keep: the uid of the attempt to keep selected; by default the one selected now.
     void ApplyFilters(const std::optional<QString>& keep = std::nullopt);
-    QString SelectedUid() const;
-    void ShowProblemsOf(int row);
+
     void ShowMessage(const QString& text);
     bool EnsureOpen();
     bool ServerTryDue() const;
@@ -97,16 +99,11 @@ private:
     QComboBox* m_period = nullptr;
     QComboBox* m_learner = nullptr;
     QLabel* m_learnerLabel = nullptr;
-    ProgressChart* m_chart = nullptr;
-    QTableView* m_attempts = nullptr;
-    QTableView* m_problems = nullptr;
-    QLabel* m_problemsTitle = nullptr;
-    QTableView* m_practice = nullptr;
-    TextTableModel* m_attemptsModel = nullptr;
-    TextTableModel* m_problemsModel = nullptr;
-    TextTableModel* m_practiceModel = nullptr;
+    ProgressPage* m_progress = nullptr;
+    AttemptsPage* m_attemptsPage = nullptr;
+    PracticePage* m_practicePage = nullptr;
+    std::vector<RecordPage*> m_pages; // told of each reload and each filter change
     QTimer* m_poll = nullptr;
     PrintPage* m_print = nullptr;
-    QPushButton* m_printAttempt = nullptr;
     QPushButton* m_export = nullptr;
 };

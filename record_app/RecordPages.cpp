@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "record_app/RecordPages.h"
+
+#include "record_app/ProgressChart.h"
+#include "resources/Texts.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPracticeRows = 100;
+
+QTableView* MakeTable(QAbstractItemModel* model, Text name, QWidget* parent) {
+    auto* view = new QTableView(parent);
+    view->setModel(model);
+    view->setAccessibleName(LoadText(name));
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setTabKeyNavigation(false); // Tab leaves the table, the arrows move within it
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    view->setWordWrap(false);
+    return view;
+}
+
+QString When(const QString& iso) {
+    const QDateTime at = QDateTime::fromString(iso, Qt::ISODate);
+    return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : iso;
+}
+
+QString Problem(int left, const QString& op, int right) {
+    return QStringLiteral("%1 %2 %3").arg(left).arg(op).arg(right);
+}
+
+QStringList Headers(std::initializer_list<Text> texts) {
+    QStringList headers;
+    for (Text t : texts)
+        headers << LoadText(t);
+    return headers;
+}
+
+// A page whose only content is one widget.
+QVBoxLayout* Bare(QWidget* page) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return layout;
+}
+
+} // namespace
+
+ProgressPage::ProgressPage(QWidget* parent) : RecordPage(parent), m_chart(new ProgressChart(this)) {
+    Bare(this)->addWidget(m_chart);
+}
+
+void ProgressPage::ShowAttempts(const std::vector<const AttemptSummary*>& shown, const QString&) {
+    m_chart->Show(shown);
+}
+
+AttemptsPage::AttemptsPage(ProblemsOf problemsOf, PrintRequest print, QWidget* parent)
+    : RecordPage(parent), m_problemsOf(std::move(problemsOf)) {
+    m_model = new TextTableModel(Headers({Text::ColGradedAt, Text::ColLearner, Text::ColOperation,
+                                          Text::ColLengths, Text::ColCorrect, Text::ColWrong,
+                                          Text::ColBlank, Text::ColSeconds, Text::ColKind}),
+                                 this);
+    m_problemsModel = new TextTableModel(Headers({Text::ColRow, Text::ColProblem, Text::ColExpected,
+                                                  Text::ColAnswer, Text::ColMark}),
+                                         this);
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    Bare(this)->addWidget(splitter);
+    m_table = MakeTable(m_model, Text::AttemptsTableName, splitter);
+    auto* problemsBox = new QWidget(splitter);
+    auto* problemsLayout = Bare(problemsBox);
+    m_problemsTitle = new QLabel(problemsBox);
+    m_problems = MakeTable(m_problemsModel, Text::ProblemsTableName, problemsBox);
+    m_problemsTitle->setBuddy(m_problems);
+    m_printThis = new QPushButton(LoadText(Text::PrintThisAttempt), problemsBox);
+    m_printThis->setEnabled(false);
+    auto* header = new QHBoxLayout;
+    header->addWidget(m_problemsTitle, 1);
+    header->addWidget(m_printThis);
+    problemsLayout->addLayout(header);
+    problemsLayout->addWidget(m_problems);
+    // From an attempt straight to printing it, then to its problems.
+    setTabOrder(m_table, m_printThis);
+    setTabOrder(m_printThis, m_problems);
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { ShowProblemsOf(current.row()); });
+    connect(m_printThis, &QPushButton::clicked, this, [this, print = std::move(print)] {
+        if (const AttemptSummary* a = Selected())
+            print(*a);
+    });
+}
+
+const AttemptSummary* AttemptsPage::Selected() const {
+    const int row = m_table->currentIndex().row();
+    return row >= 0 && std::size_t(row) < m_rows.size() ? &m_rows[std::size_t(row)] : nullptr;
+}
+
+QString AttemptsPage::SelectedUid() const {
+    const AttemptSummary* a = Selected();
+    return a ? a->uid : QString();
+}
+
+void AttemptsPage::ShowAttempts(const std::vector<const AttemptSummary*>& shown,
+                                const QString& keepUid) {
+    std::vector<QStringList> rows;
+    std::vector<AttemptSummary> copies;
+    int keep = -1;
+    for (const AttemptSummary* a : shown) {
+        if (!keepUid.isEmpty() && a->uid == keepUid)
+            keep = int(copies.size());
+        copies.push_back(*a);
+        rows.push_back({When(a->gradedAt), a->learner, a->operation, a->lengths,
+                        QString::number(a->correct), QString::number(a->wrong),
+                        QString::number(a->blank),
+                        a->seconds ? QString::number(*a->seconds) : QString(),
+                        LoadText(a->reposed ? Text::KindReposed : Text::KindNew)});
+    }
+    m_rows = std::move(copies);
+    m_model->SetRows(std::move(rows));
+    if (keep >= 0)
+        m_table->selectRow(keep);
+    else
+        ShowProblemsOf(-1);
+}
+
+void AttemptsPage::ShowProblemsOf(int row) {
+    m_printThis->setEnabled(row >= 0 && std::size_t(row) < m_rows.size());
+    if (row < 0 || std::size_t(row) >= m_rows.size()) {
+        m_problemsTitle->clear();
+        m_problemsModel->SetRows({});
+        return;
+    }
+    const AttemptSummary& a = m_rows[std::size_t(row)];
+    std::vector<QStringList> rows;
+    int n = 0;
+    for (const AttemptRow& p : m_problemsOf(a))
+        rows.push_back({QString::number(++n), Problem(p.left, p.op, p.right),
+                        QString::number(p.expected), p.answer, p.mark});
+    m_problemsTitle->setText(LoadText(Text::ProblemsOfAttempt).arg(When(a.gradedAt)));
+    m_problemsModel->SetRows(std::move(rows));
+}
+
+PracticePage::PracticePage(QWidget* parent) : RecordPage(parent) {
+    m_model = new TextTableModel(Headers({Text::ColProblem, Text::ColPosed, Text::ColWrong,
+                                          Text::ColBlank, Text::ColLastCorrect}),
+                                 this);
+    auto* layout = new QVBoxLayout(this);
+    auto* note = new QLabel(LoadText(Text::PracticeExplanation), this);
+    m_table = MakeTable(m_model, Text::PracticeTableName, this);
+    m_table->setAccessibleDescription(LoadText(Text::PracticeExplanation));
+    note->setBuddy(m_table);
+    layout->addWidget(note);
+    layout->addWidget(m_table);
+}
+
+void PracticePage::Reload(const QString& connection, const RecordScope& scope) {
+    std::vector<QStringList> rows;
+    for (const PracticeItem& p : LoadPractice(connection, kPracticeRows, scope))
+        rows.push_back(
+            {Problem(p.left, p.op, p.right), QString::number(p.posed), QString::number(p.wrong),
+             QString::number(p.blank),
+             p.lastCorrect.isEmpty() ? LoadText(Text::NeverCorrect) : When(p.lastCorrect)});
+    m_model->SetRows(std::move(rows));
+}

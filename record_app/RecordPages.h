@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The record window's pages. Each is told two things: the record changed (read again what
+// the page needs for the scope), and the attempts that pass the filters (show them). None
+// keeps a pointer into the window's summaries: what a page shows, it holds.
+
+#include "record_app/RecordData.h"
+#include "record_app/TextTableModel.h"
+
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class ProgressChart;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+class RecordPage : public QWidget {
+public:
+    using QWidget::QWidget;
+    // The record changed, or the scope (a learner of the class): read what the page needs.
+    virtual void Reload(const QString& /*connection*/, const RecordScope& /*scope*/) {}
+    // The attempts that pass the filters, newest first; keepUid, the attempt to keep selected.
+    virtual void ShowAttempts(const std::vector<const AttemptSummary*>& /*shown*/,
+                              const QString& /*keepUid*/) {}
+};
+
+// 進み具合: the chart.
+class ProgressPage : public RecordPage {
+public:
+    explicit ProgressPage(QWidget* parent = nullptr);
+    void ShowAttempts(const std::vector<const AttemptSummary*>& shown, const QString&) override;
+    ProgressChart* Chart() const { return m_chart; }
+
+private:
+    ProgressChart* m_chart;
+};
+
+// 採点の記録: the attempts, and the problems of the one selected.
+class AttemptsPage : public RecordPage {
+public:
+    using ProblemsOf = std::function<std::vector<AttemptRow>(const AttemptSummary&)>;
+    using PrintRequest = std::function<void(const AttemptSummary&)>;
+    AttemptsPage(ProblemsOf problemsOf, PrintRequest print, QWidget* parent = nullptr);
+    void ShowAttempts(const std::vector<const AttemptSummary*>& shown,
+                      const QString& keepUid) override;
+    QString SelectedUid() const;
+
+    QTableView* Table() const { return m_table; }
+    QTableView* Problems() const { return m_problems; }
+    QPushButton* PrintThis() const { return m_printThis; }
+
+private:
+    const AttemptSummary* Selected() const;
+    void ShowProblemsOf(int row);
+    ProblemsOf m_problemsOf;
+    std::vector<AttemptSummary> m_rows; // what the table shows, row for row
+    TextTableModel* m_model;
+    TextTableModel* m_problemsModel;
+    QTableView* m_table;
+    QTableView* m_problems;
+    QLabel* m_problemsTitle;
+    QPushButton* m_printThis;
+};
+
+// よく間違える問題: the problems missed most often, counted where the record is.
+class PracticePage : public RecordPage {
+public:
+    explicit PracticePage(QWidget* parent = nullptr);
+    void Reload(const QString& connection, const RecordScope& scope) override;
+    QTableView* Table() const { return m_table; }
+
+private:
+    TextTableModel* m_model;
+    QTableView* m_table;
+};
