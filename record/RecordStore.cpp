@@ -226,7 +226,7 @@ bool RecordStore::Open(QString* error) {
             db.setConnectOptions(
                 QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kRecordBusyTimeoutMs));
             if (db.open())
-                opened = Prepare(db, existed, error);
+                opened = Prepare(db, existed && !std::exchange(m_trusted, false), error);
             else
                 *error = Describe(db.lastError());
         }
@@ -257,6 +257,21 @@ bool RecordStore::Open(QString* error) {
     }
     *error = QStringLiteral("cannot begin a new record at %1").arg(m_path);
     return false;
+}
+
+bool RecordStore::IsSound(const QString& path) {
+    const QString name = QStringLiteral("check-") + QUuid::createUuid().toString(QUuid::Id128);
+    bool sound = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1")
+                                 .arg(kRecordBusyTimeoutMs));
+        QString error;
+        sound = db.open() && CheckHealth(db, &error) == Health::Sound;
+    }
+    RemoveSqlConnection(name);
+    return sound;
 }
 
 bool RecordStore::Write(const std::vector<Attempt>& attempts, QString* error) {

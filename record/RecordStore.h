@@ -24,6 +24,12 @@ public:
     // it holds already are skipped), in one transaction.
     bool TakeIn(const QString& otherPath, QString* error);
     const QString& Path() const { return m_path; }
+    // A connection of the caller's own thread found the file sound a moment ago: the next
+    // open need not check it again.
+    void TrustSoundnessOnce() { m_trusted = true; }
+    // Whether the file at path passes SQLite's quick check (on any thread: a connection of
+    // its own). False also when it cannot be read now.
+    static bool IsSound(const QString& path);
     // Where a damaged file was moved, if one was.
     const QString& MovedAside() const { return m_movedAside; }
     // The Qt SQL connection, once open (for tests that must reach the very connection).
@@ -36,7 +42,8 @@ private:
     QString m_connection;
     QString m_movedAside;
     bool m_open = false;
-    bool m_reopen = false; // the connection cannot write: open the file afresh
+    bool m_reopen = false;  // the connection cannot write: open the file afresh
+    bool m_trusted = false; // checked already: the next open skips the quick check
 };
 
 // How long a write waits for another program holding the record.

@@ -5,12 +5,44 @@
 
 #include <QFileInfo>
 
-Recorder::Recorder(const QString& path, std::FILE* report, QString waitingPath)
-    : m_store(path), m_waitingPath(std::move(waitingPath)), m_report(report) {}
+Recorder::Recorder(const QString& path, std::FILE* report, QString waitingPath,
+                   qint64 checkAsideFrom)
+    : m_store(path), m_waitingPath(std::move(waitingPath)), m_report(report),
+      m_checkAsideFrom(checkAsideFrom) {}
 
 Recorder::~Recorder() {
+    m_ending = true; // a check still running is waited for (it is bounded by the disk)
     if (!Flush())
         KeepWaiting();
+    if (m_check.joinable())
+        m_check.join();
+}
+
+bool Recorder::Checking() {
+    if (!m_checkStarted) {
+        const QFileInfo file(m_store.Path());
+        if (!file.exists() || file.size() < m_checkAsideFrom)
+            return false; // a new record, or one small enough to check inline
+        m_checkStarted = true;
+        m_check = std::thread([this, path = m_store.Path()] {
+            if (m_beforeCheck)
+                m_beforeCheck();
+            m_sound = RecordStore::IsSound(path);
+            m_checkDone = true;
+            QMetaObject::invokeMethod(
+                &m_wake, [this] { Flush(); }, Qt::QueuedConnection);
+        });
+        return true;
+    }
+    if (!m_checkDone && !m_ending)
+        return true;
+    if (m_check.joinable()) {
+        m_check.join();
+        // A file found unsound, or not readable then, is checked again by the store.
+        if (m_sound)
+            m_store.TrustSoundnessOnce();
+    }
+    return false;
 }
 
 void Recorder::KeepWaiting() {
@@ -44,6 +76,8 @@ void Recorder::Record(const Attempt& attempt) {
 bool Recorder::Flush() {
     if (m_waiting.empty())
         return true;
+    if (Checking())
+        return false; // the attempts wait for the check, which flushes them when it ends
     QString error;
     const bool written = m_store.Write(m_waiting, &error);
     if (!m_store.MovedAside().isEmpty() && !m_toldMovedAside && m_report) {

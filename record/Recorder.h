@@ -9,15 +9,22 @@
 #include "record/Attempt.h"
 #include "record/RecordStore.h"
 
+#include <QObject>
+#include <atomic>
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <vector>
 
 class Recorder : public AttemptSink {
 public:
     // waitingPath: where what could not be written is kept at exit (none: not kept).
+    // checkAsideFrom: a record file at least this large is checked on a thread of its own
+    // before it is first written, the attempts waiting meanwhile (a large record's quick
+    // check takes seconds, more when it is not in the page cache); a smaller one inline.
     explicit Recorder(const QString& path, std::FILE* report = stderr,
-                      QString waitingPath = StandardWaitingPath());
+                      QString waitingPath = StandardWaitingPath(),
+                      qint64 checkAsideFrom = kCheckAsideFromBytes);
     ~Recorder() override; // a last try for what waits
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
@@ -25,11 +32,15 @@ public:
     void Record(const Attempt& attempt) override;
     bool Flush();
     std::size_t Waiting() const { return m_waiting.size(); }
+    // Runs on the check's thread before it checks (tests hold the check with it).
+    void SetBeforeCheck(std::function<void()> hook) { m_beforeCheck = std::move(hook); }
+    static constexpr qint64 kCheckAsideFromBytes = 1 << 20;
     const RecordStore& Store() const { return m_store; }
     // Called after each write that succeeded (the class record's sender listens).
     void SetAfterWrite(std::function<void()> afterWrite) { m_afterWrite = std::move(afterWrite); }
 
 private:
+    bool Checking(); // false once the check (if any) is over and its result taken
     void TakeInWaiting();
     void KeepWaiting();
     RecordStore m_store;
@@ -39,4 +50,12 @@ private:
     bool m_toldFailure = false;
     bool m_toldMovedAside = false;
     std::function<void()> m_afterWrite;
+    qint64 m_checkAsideFrom;
+    bool m_checkStarted = false;
+    bool m_ending = false;
+    std::thread m_check;
+    std::atomic<bool> m_checkDone{false};
+    std::atomic<bool> m_sound{false};
+    std::function<void()> m_beforeCheck;
+    QObject m_wake; // the check's end comes back to the recorder's thread through it
 };

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <semaphore>
 #include <cstdio>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -496,6 +497,53 @@ private slots:
         QCOMPARE(Sha(other), before);
         QVERIFY(!QFile::exists(other + "-wal"));
         QVERIFY(!QFile::exists(dir.filePath("nowhere.sqlite3")));
+    }
+
+    // A large record is checked on a thread of its own before its first write: the grading
+    // handler never waits for the check; the attempts wait, and go when it ends. A file the
+    // check finds damaged is still moved aside.
+    void largeRecordIsCheckedAside() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("record.sqlite3");
+        DrillFixture f;
+        f.generate(ctl::kSelectSub, 77);
+        {
+            Recorder earlier(path, nullptr, {});
+            f.dlg().SetAttemptSink(&earlier);
+            for (int i = 0; i < 3; ++i)
+                f.click(ctl::kGrade);
+            f.dlg().SetAttemptSink(nullptr);
+        }
+        std::binary_semaphore hold(0);
+        {
+            Recorder recorder(path, nullptr, {}, 0); // every file counts as large
+            recorder.SetBeforeCheck([&] { hold.acquire(); });
+            f.dlg().SetAttemptSink(&recorder);
+            f.click(ctl::kGrade); // returns while the check is held
+            f.click(ctl::kGrade);
+            QCOMPARE(recorder.Waiting(), std::size_t{2});
+            QCOMPARE(Count(path), 3);
+            hold.release();
+            QTRY_COMPARE(recorder.Waiting(), std::size_t{0});
+            QCOMPARE(Count(path), 5);
+            f.click(ctl::kGrade); // checked once: from now on written at once
+            QCOMPARE(recorder.Waiting(), std::size_t{0});
+            f.dlg().SetAttemptSink(nullptr);
+        }
+        QCOMPARE(Count(path), 6);
+        const QString garbage = dir.filePath("garbage.sqlite3");
+        {
+            QFile file(garbage);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(70000, '\x5a'));
+        }
+        Recorder damaged(garbage, nullptr, {}, 0);
+        f.dlg().SetAttemptSink(&damaged);
+        f.click(ctl::kGrade);
+        QTRY_COMPARE(damaged.Waiting(), std::size_t{0});
+        f.dlg().SetAttemptSink(nullptr);
+        QCOMPARE(Count(garbage), 1);
+        QCOMPARE(QDir(dir.path()).entryList({"garbage.sqlite3.damaged-*"}).size(), 1);
     }
 
     // What waits when the window closes is written then, if it can be.
