@@ -129,8 +129,14 @@ std::vector<PracticeItem> LoadPractice(const QString& connection, int limit,
 QStringList LoadLearners(const QString& connection, RecordSource source) {
     QStringList learners;
     QSqlQuery q = Query(connection);
+    // On the server, one index step per learner (a skip scan of attempts_by_learner), not a
+    // pass over every attempt of the class.
     if (q.exec(source == RecordSource::Server
-                   ? QStringLiteral("SELECT DISTINCT learner::text FROM attempts ORDER BY 1")
+                   ? QStringLiteral(
+                         "WITH RECURSIVE l AS (SELECT min(learner) AS learner FROM attempts "
+                         "UNION ALL SELECT (SELECT min(learner) FROM attempts WHERE learner > "
+                         "l.learner) FROM l WHERE l.learner IS NOT NULL) "
+                         "SELECT learner::text FROM l WHERE learner IS NOT NULL")
                    : QStringLiteral("SELECT DISTINCT learner FROM attempts ORDER BY 1")))
         while (q.next())
             learners << q.value(0).toString();
@@ -139,11 +145,12 @@ QStringList LoadLearners(const QString& connection, RecordSource source) {
 
 std::optional<QString> ChangeToken(const QString& connection, RecordSource source) {
     QSqlQuery q = Query(connection);
-    const bool ok = q.exec(
-        source == RecordSource::Server
-            ? QStringLiteral(
-                  "SELECT count(*) || ' ' || coalesce(max(received_at)::text, '') FROM attempts")
-            : QStringLiteral("PRAGMA data_version"));
+    const bool ok =
+        q.exec(source == RecordSource::Server
+                   // The newest arrival, an index step; a send committed after a later one is told
+                   // by the server's notification instead.
+                   ? QStringLiteral("SELECT coalesce(max(received_at)::text, '') FROM attempts")
+                   : QStringLiteral("PRAGMA data_version"));
     if (!ok || !q.next())
         return std::nullopt;
     return q.value(0).toString();

@@ -29,6 +29,8 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSignalBlocker>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -45,6 +47,7 @@ constexpr int kClassAttemptsPerLearner = 200;
 constexpr qint64 kServerRetryMs = 10000;
 constexpr int kWindowServerMs = 4000;
 constexpr qint64 kRefusedRetryMs = 300000;
+constexpr int kArrivalsMs = 300;
 
 } // namespace
 
@@ -142,6 +145,10 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     connect(m_learner, &QComboBox::activated, this, [this] { Refresh(true); });
     connect(m_operation, &QComboBox::currentIndexChanged, this, [this] { ApplyFilters(); });
     connect(m_period, &QComboBox::currentIndexChanged, this, [this] { ApplyFilters(); });
+    m_arrivals = new QTimer(this);
+    m_arrivals->setSingleShot(true);
+    m_arrivals->setInterval(kArrivalsMs);
+    connect(m_arrivals, &QTimer::timeout, this, [this] { Refresh(true); });
     m_poll = new QTimer(this);
     m_poll->setInterval(kPollMs);
     connect(m_poll, &QTimer::timeout, this, [this] { Refresh(); });
@@ -320,6 +327,13 @@ void RecordWindow::UseSource(RecordSource source, const QString& connection) {
     m_learnerLabel->setVisible(server);
     // On the local record while a class record is set up: say why, and that it is the local one.
     m_notice->setVisible(!server && m_server);
+    if (server) {
+        // New attempts are told as they are committed; many at once make one reload.
+        QSqlDriver* driver = QSqlDatabase::database(connection, false).driver();
+        if (driver && driver->subscribeToNotification(QStringLiteral("kantan_attempts")))
+            connect(driver, &QSqlDriver::notification, m_arrivals, qOverload<>(&QTimer::start),
+                    Qt::UniqueConnection);
+    }
 }
 
 bool RecordWindow::EnsureOpen() {

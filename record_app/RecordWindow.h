@@ -59,6 +59,7 @@ public:
     PrintPage* Print() const { return m_print; }
     QPushButton* PrintThisAttempt() const;
     QTabWidget* Tabs() const { return m_tabs; }
+    QTimer* Poll() const { return m_poll; }
     bool ShowsRecord() const;
     const std::vector<const AttemptSummary*>& Shown() const { return m_shown; }
 
@@ -104,6 +105,7 @@ private:
     PracticePage* m_practicePage = nullptr;
     std::vector<RecordPage*> m_pages; // told of each reload and each filter change
     QTimer* m_poll = nullptr;
+    QTimer* m_arrivals = nullptr; // a notification of the server's: reload once it is quiet
     PrintPage* m_print = nullptr;
     QPushButton* m_export = nullptr;
 };

@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QUuid>
 
@@ -142,7 +143,9 @@ private slots:
         }
         QString error;
         QVERIFY(OpenServer(Server(), "send", &error));
-        // The attempt selected stays selected as the new one (the newest) arrives above it.
+        // The attempt selected stays selected as the new one (the newest) arrives above it;
+        // it arrives by the server's notification, with the window's own look stopped.
+        w.Poll()->stop();
         w.Attempts()->selectRow(0);
         const QString selected = w.Attempts()->model()->index(0, 0).data().toString();
         const SendResult sent = SendPending(local, "send", &error);

@@ -103,8 +103,21 @@ DROP TRIGGER IF EXISTS attempt_arrives ON attempts;
 CREATE TRIGGER attempt_arrives BEFORE INSERT ON attempts
     FOR EACH ROW EXECUTE FUNCTION kantan_attempt_arrives();
 
+-- Open record windows LISTEN here: told of new attempts when they are committed, they need
+-- not count the class's attempts to notice them.
+CREATE OR REPLACE FUNCTION kantan_attempts_committed() RETURNS trigger
+LANGUAGE plpgsql AS $f$
+BEGIN
+    PERFORM pg_notify('kantan_attempts', '');
+    RETURN NULL;
+END
+$f$;
+DROP TRIGGER IF EXISTS attempts_committed ON attempts;
+CREATE TRIGGER attempts_committed AFTER INSERT ON attempts
+    FOR EACH STATEMENT EXECUTE FUNCTION kantan_attempts_committed();
+
 REVOKE ALL ON attempts, problems FROM PUBLIC;
-REVOKE ALL ON FUNCTION kantan_attempt_arrives() FROM PUBLIC;
+REVOKE ALL ON FUNCTION kantan_attempt_arrives(), kantan_attempts_committed() FROM PUBLIC;
 GRANT SELECT, INSERT ON attempts, problems TO kantan_learner;
 GRANT SELECT ON attempts, problems TO kantan_teacher;
 
