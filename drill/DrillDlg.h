@@ -11,6 +11,7 @@
 
 #include "drill/PerRow.h"
 #include "framework/Dialog.h"
+#include "drill/AnswerTimes.h"
 #include "record/Attempt.h"
 #include "unlock/UnlockCode.h"
 
@@ -154,6 +155,7 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     bool OnInitDialog() override;
     void OnHandled(int control, Notify event, bool messageShown) override;
+    void OnFieldFocus(int control, bool gained) override;
 
 private:
     void SetDefaultLengths();
@@ -186,6 +188,7 @@ private:
     void ReportGrading();
     AttemptSink* m_attemptSink = nullptr;
     SetForRecord m_posedSet, m_storedSet;
+    AnswerTimes m_answerTimes; // how long each answer was worked on, for the record
     std::uint16_t m_lastSeed = 0; // of the last SeedRandom
     int m_setSerial = 0;          // counts the sets posed
     int m_timedSet = -1;          // the set the timer last started on

@@ -4,6 +4,7 @@
 // set, its seconds. Never anything of ENTRY.
 #include "drill/DrillDlg.h"
 
+#include "framework/Clock.h"
 #include "resources/ControlIds.h"
 #include "resources/Operations.h"
 #include "resources/Texts.h"
@@ -13,6 +14,7 @@
 
 void CDrillDlg::NotePosedSet(bool reposed) {
     ++m_setSerial;
+    m_answerTimes.Restart(fw::Clock().Read().monotonicMs);
     if (reposed) {
         m_posedSet = m_storedSet;
         m_posedSet.reposed = true;
@@ -39,7 +41,9 @@ void CDrillDlg::ReportGrading() {
     attempt.reposed = m_posedSet.reposed;
     for (int r : kRows)
         attempt.rows[static_cast<std::size_t>(r - 1)] = {
-            m_nLeft[r], m_strOp[r], m_nRight[r], m_nExpected[r], m_strAnswer[r], m_strMark[r]};
+            m_nLeft[r],      m_strOp[r],   m_nRight[r],
+            m_nExpected[r],  m_strAnswer[r], m_strMark[r],
+            m_strAnswer[r].isEmpty() ? std::nullopt : m_answerTimes.Milliseconds(r)};
     const MarkCounts counts = CountMarks();
     attempt.correct = counts.correct;
     attempt.wrong = counts.wrong;
@@ -48,6 +52,17 @@ void CDrillDlg::ReportGrading() {
     if (m_strTimer == LoadText(Text::TimerEndedState) && m_timedSet == m_setSerial)
         attempt.seconds = m_nSecondsNow;
     m_attemptSink->Record(attempt);
+}
+
+void CDrillDlg::OnFieldFocus(int control, bool gained) {
+    const int row = ctl::RowOfAnswer(control);
+    if (row == 0)
+        return;
+    const std::int64_t now = fw::Clock().Read().monotonicMs;
+    if (gained)
+        m_answerTimes.FocusIn(row, now);
+    else
+        m_answerTimes.FocusOut(row, now);
 }
 
 void CDrillDlg::NoteForRecord(int control) {

@@ -27,6 +27,10 @@ void ManualClock::SetWallLocal(int hour, int minute, int second) {
     SetWall(kYear2000 + std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + second);
 }
 
+void ManualClock::AdvanceMs(std::int64_t ms) {
+    m_now.monotonicMs += ms;
+}
+
 void ManualClock::Advance(std::int64_t seconds) {
     SetWall(m_now.calendarSeconds + seconds);
     m_now.monotonicMs += seconds * 1000;

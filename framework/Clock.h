@@ -35,6 +35,7 @@ public:
     void SetWall(std::int64_t calendarSeconds);
     void SetWallLocal(int hour, int minute, int second); // on 2000-01-01
     void Advance(std::int64_t seconds);                  // both clocks move
+    void AdvanceMs(std::int64_t ms);                     // the monotonic clock alone
 private:
     ClockReading m_now{0, 0, 0, 0};
 };

@@ -134,6 +134,14 @@ void FieldEdit::focusInEvent(QFocusEvent* event) {
     if (isReadOnly() && hasSelectedText())
         SelectWhole();
     m_takingFocus = false;
+    if (m_focusObserver)
+        m_focusObserver(true);
+}
+
+void FieldEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (m_focusObserver)
+        m_focusObserver(false);
 }
 
 bool FieldEdit::ApplyEdit(QString text) {

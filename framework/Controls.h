@@ -5,6 +5,7 @@
 #include "framework/DialogTemplate.h"
 
 #include <QLineEdit>
+#include <functional>
 #include <QRadioButton>
 #include <QValidator>
 #include <vector>
@@ -48,15 +49,19 @@ public:
     bool Takes(QString text) const;
     // Horizontal pixel offset of the text position within the widget (the text never scrolls).
     int XOfPosition(int position) const;
+    // Told when the field gains (true) or loses (false) the keyboard focus.
+    void SetFocusObserver(std::function<void(bool)> observer) { m_focusObserver = std::move(observer); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool Accept(QString& text) const; // text as the rules leave it (lower-cased)
     ControlKind m_kind;
     bool m_takingFocus = false;
+    std::function<void(bool)> m_focusObserver;
 };
 
 // The automatic radio buttons of a template form one group and one tab stop: Tab reaches the

@@ -248,6 +248,9 @@ void CDialog::WireNotifications() {
             // an assistive tool); the exchange's own writes are dropped by Dispatch.
             QObject::connect(edit, &QLineEdit::textChanged, window,
                              [this, number] { Dispatch(number, Notify::Changed); });
+            if (edit->Kind() == fw::ControlKind::InputField)
+                edit->SetFocusObserver(
+                    [this, number](bool gained) { OnFieldFocus(number, gained); });
         } else if (auto* radio = dynamic_cast<fw::RadioField*>(control)) {
             WireRadio(*radio, number);
         } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {

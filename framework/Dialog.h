@@ -111,6 +111,8 @@ protected:
     virtual void OnCancel(); // close at once
     // After a notification's handler has run; messageShown: it showed a message box.
     virtual void OnHandled(int /*control*/, Notify /*event*/, bool /*messageShown*/) {}
+    // An input field gained or lost the keyboard focus (nothing in the dialog changes by it).
+    virtual void OnFieldFocus(int /*control*/, bool /*gained*/) {}
 
 private:
     friend void DDX_Text(CDataExchange*, int, QString&);

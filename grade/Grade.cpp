@@ -3,12 +3,14 @@
 
 #include "drill/DrillDlg.h"
 #include "drill/Int16.h"
+#include "framework/Clock.h"
 #include "grade/AnswerConversion.h"
 #include "resources/Texts.h"
 
 void CDrillDlg::OnChangeAnswer(int row) {
     UpdateData(true);
     m_nAnswer[row] = ConvertAnswer(m_strAnswer[row]);
+    m_answerTimes.Changed(row, fw::Clock().Read().monotonicMs); // for the record only
 }
 
 void CDrillDlg::OnGrade() {

@@ -14,6 +14,7 @@ struct AttemptRow {
     std::int16_t expected = 0;
     QString answer; // exactly as it stood in the field
     QString mark;   // "正", "誤" or "無"
+    std::optional<int> answerMs = std::nullopt; // how long it was worked on; none if empty
     bool operator==(const AttemptRow&) const = default;
 };
 

@@ -86,6 +86,14 @@ constexpr ProblemColumn kProblems[] = {
     {{"mark", "TEXT NOT NULL", "text NOT NULL", 1, false},
      [](const Attempt& a, std::size_t r) { return Text(a.rows[r].mark); },
      [](Attempt& a, std::size_t r, const QVariant& v) { a.rows[r].mark = v.toString(); }},
+    {{"answer_ms", "INTEGER", "integer", 2, false},
+     [](const Attempt& a, std::size_t r) {
+         const std::optional<int>& ms = a.rows[r].answerMs;
+         return ms ? QVariant(*ms) : QVariant(QMetaType::fromType<int>());
+     },
+     [](Attempt& a, std::size_t r, const QVariant& v) {
+         a.rows[r].answerMs = v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
+     }},
 };
 
 QString CreateTable(const char* table, const QStringList& columns, const char* tail) {

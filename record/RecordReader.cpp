@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record/RecordReader.h"
 
+#include "record/RecordColumns.h"
 #include "record/RecordStore.h"
 #include "record/SqlConnection.h"
 
@@ -9,6 +10,31 @@
 #include <QSqlQuery>
 #include <QUuid>
 #include <QVariant>
+
+namespace {
+
+// An older record is read as it is, never migrated: temporary views (in the connection's own
+// temp schema, which names resolve first) give its tables the columns added since, empty.
+template <typename Column>
+bool ShowTableAsCurrent(QSqlDatabase& db, const char* table, std::span<const Column> columns,
+                        int version) {
+    QStringList added;
+    for (const Column& c : columns)
+        if (c.column.sqlite && c.column.since > version)
+            added << QStringLiteral("NULL AS ") + QLatin1String(c.column.name);
+    if (added.isEmpty())
+        return true;
+    QSqlQuery view(db);
+    return view.exec(QStringLiteral("CREATE TEMP VIEW %1 AS SELECT *, %2 FROM main.%1")
+                         .arg(QLatin1String(table), added.join(QLatin1String(", "))));
+}
+
+bool ShowAsCurrent(QSqlDatabase& db, int version) {
+    return ShowTableAsCurrent(db, "attempts", AttemptColumns(), version) &&
+           ShowTableAsCurrent(db, "problems", ProblemColumns(), version);
+}
+
+} // namespace
 
 OpenedRecord OpenRecordReadOnly(const QString& path) {
     OpenedRecord opened;
@@ -44,6 +70,8 @@ OpenedRecord OpenRecordReadOnly(const QString& path) {
                 opened.problem = RecordOpenProblem::NewerVersion;
             else if (version < 1 || !hasAttempts)
                 opened.problem = RecordOpenProblem::NotARecord;
+            else if (version < kRecordSchemaVersion && !ShowAsCurrent(db, version))
+                opened.problem = RecordOpenProblem::Unreadable;
         }
     }
     if (opened.problem != RecordOpenProblem::None)

@@ -73,13 +73,19 @@ CsvResult WriteAttemptsCsv(const QString& connection, QIODevice& out, RecordSour
 CsvResult WriteProblemsCsv(const QString& connection, QIODevice& out, RecordSource source,
                            CsvFor reader) {
     return WriteQuery(
-        connection, "learner,graded_at,row,left,operator,right,expected,answer,mark",
+        connection, "learner,graded_at,row,left,operator,right,expected,answer,mark,answer_seconds",
+        // The seconds with one decimal, rounded half up the same way in both dialects.
         source == RecordSource::Local
             ? "SELECT a.learner, a.graded_at, p.row, p.left_operand, p.operator, "
-              "p.right_operand, p.expected, p.answer, p.mark FROM problems p JOIN attempts a "
+              "p.right_operand, p.expected, p.answer, p.mark, "
+              "((p.answer_ms + 50) / 100 / 10) || '.' || ((p.answer_ms + 50) / 100 % 10) "
+              "FROM problems p JOIN attempts a "
               "ON a.id = p.attempt_id ORDER BY a.graded_at, a.id, p.row"
             : "SELECT a.learner, a.graded_at_text, p.row, p.left_operand, p.operator, "
-              "p.right_operand, p.expected, p.answer, p.mark FROM problems p JOIN attempts a "
+              "p.right_operand, p.expected, p.answer, p.mark, "
+              "((p.answer_ms + 50) / 100 / 10)::text || '.' || ((p.answer_ms + 50) / 100 % "
+              "10)::text "
+              "FROM problems p JOIN attempts a "
               "ON a.uid = p.uid ORDER BY a.graded_at, a.learner, a.uid, p.row",
         out, reader);
 }

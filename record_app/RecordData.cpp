@@ -64,8 +64,8 @@ std::vector<AttemptRow> LoadProblems(const QString& connection, const AttemptSum
     std::vector<AttemptRow> rows;
     QSqlQuery q = Query(connection);
     const QString columns =
-        QStringLiteral("SELECT left_operand, operator, right_operand, expected, answer, mark "
-                       "FROM problems ");
+        QStringLiteral("SELECT left_operand, operator, right_operand, expected, answer, mark, "
+                       "answer_ms FROM problems ");
     if (source == RecordSource::Server) {
         q.prepare(columns + QStringLiteral("WHERE uid = ?::uuid ORDER BY row"));
         q.addBindValue(attempt.uid);
@@ -76,10 +76,12 @@ std::vector<AttemptRow> LoadProblems(const QString& connection, const AttemptSum
     if (!q.exec())
         return rows;
     while (q.next())
-        rows.push_back({static_cast<std::int16_t>(q.value(0).toInt()), q.value(1).toString(),
-                        static_cast<std::int16_t>(q.value(2).toInt()),
-                        static_cast<std::int16_t>(q.value(3).toInt()), q.value(4).toString(),
-                        q.value(5).toString()});
+        rows.push_back(
+            {static_cast<std::int16_t>(q.value(0).toInt()), q.value(1).toString(),
+             static_cast<std::int16_t>(q.value(2).toInt()),
+             static_cast<std::int16_t>(q.value(3).toInt()), q.value(4).toString(),
+             q.value(5).toString(),
+             q.value(6).isNull() ? std::nullopt : std::optional<int>(q.value(6).toInt())});
     return rows;
 }
 
@@ -169,4 +171,11 @@ bool PassesFilter(const AttemptSummary& a, const QString& operation, Period peri
         return a.at.isValid() && a.at >= now.addDays(-7);
     }
     return true;
+}
+
+QString AnswerSeconds(const std::optional<int>& ms) {
+    if (!ms)
+        return {};
+    const int tenths = (*ms + 50) / 100;
+    return QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
 }

@@ -56,6 +56,10 @@ QStringList LoadLearners(const QString& connection, RecordSource source);
 // Changes whenever someone commits to the record; nullopt if the record cannot be asked.
 std::optional<QString> ChangeToken(const QString& connection, RecordSource source);
 
+// An answer's seconds with one decimal ("4.2", rounded half up), as the exports write them;
+// empty when unknown.
+QString AnswerSeconds(const std::optional<int>& ms);
+
 enum class Period { All, Last30Days, Last7Days };
 
 // Whether an attempt passes the filters; operation empty: any.

@@ -71,9 +71,10 @@ AttemptsPage::AttemptsPage(ProblemsOf problemsOf, PrintRequest print, QWidget* p
                                           Text::ColLengths, Text::ColCorrect, Text::ColWrong,
                                           Text::ColBlank, Text::ColSeconds, Text::ColKind}),
                                  this);
-    m_problemsModel = new TextTableModel(Headers({Text::ColRow, Text::ColProblem, Text::ColExpected,
-                                                  Text::ColAnswer, Text::ColMark}),
-                                         this);
+    m_problemsModel =
+        new TextTableModel(Headers({Text::ColRow, Text::ColProblem, Text::ColExpected,
+                                    Text::ColAnswer, Text::ColMark, Text::ColAnswerSeconds}),
+                           this);
     auto* splitter = new QSplitter(Qt::Vertical, this);
     Bare(this)->addWidget(splitter);
     m_table = MakeTable(m_model, Text::AttemptsTableName, splitter);
@@ -145,7 +146,7 @@ void AttemptsPage::ShowProblemsOf(int row) {
     int n = 0;
     for (const AttemptRow& p : m_problemsOf(a))
         rows.push_back({QString::number(++n), Problem(p.left, p.op, p.right),
-                        QString::number(p.expected), p.answer, p.mark});
+                        QString::number(p.expected), p.answer, p.mark, AnswerSeconds(p.answerMs)});
     m_problemsTitle->setText(LoadText(Text::ProblemsOfAttempt).arg(When(a.gradedAt)));
     m_problemsModel->SetRows(std::move(rows));
 }

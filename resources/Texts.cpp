@@ -113,7 +113,7 @@ constexpr TextEntry<Text> kTexts[] = {
      "  --csv [ファイル]           1回の採点を1行に（learner,graded_at,operation,lengths,seed,\n"
      "                             reposed,correct,wrong,blank,seconds）\n"
      "  --csv-problems [ファイル]  1問を1行に（learner,graded_at,row,left,operator,right,\n"
-     "                             expected,answer,mark）\n"
+     "                             expected,answer,mark,answer_seconds）\n"
      "  --db パス                  ほかの記録ファイルを読む（既定: "
      "~/.local/share/kantan-keisan/record.sqlite3）\n"
      "  --local                    クラスの記録のサーバーがあっても、この計算機の記録を読む\n"
@@ -166,6 +166,7 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::ColExpected, "正しい答え"},
     {Text::ColAnswer, "答え"},
     {Text::ColMark, "判定"},
+    {Text::ColAnswerSeconds, "秒"},
     {Text::ColPosed, "出た回数"},
     {Text::ColLastCorrect, "最後に正解した日時"},
     {Text::NeverCorrect, "まだ正解していません"},

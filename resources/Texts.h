@@ -141,6 +141,7 @@ enum class Text {
     ColExpected,
     ColAnswer,
     ColMark,
+    ColAnswerSeconds,
     ColPosed,
     ColLastCorrect,
     NeverCorrect,

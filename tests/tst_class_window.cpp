@@ -135,7 +135,7 @@ private slots:
         a.operation = "x";
         a.lengths = "2-1 2-1 1-1 2-1";
         for (auto& row : a.rows)
-            row = {3, "x", 4, 12, "12", "正"};
+            row = {3, "x", 4, 12, "12", "正", 1500}; // answered in 1.5 s
         a.correct = 20;
         {
             RecordStore store(local);

@@ -199,6 +199,91 @@ private slots:
                  QFileDevice::Permissions());
     }
 
+    // Each answer's time: the focus time before its last change, over every visit, on the
+    // monotonic clock; a visit after the last change adds nothing; posing starts afresh; an
+    // empty answer has none. Real focus moves and key presses on the real window.
+    void answerTimes() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("record.sqlite3");
+        Recorder recorder(path, nullptr, {});
+        DrillFixture f;
+        f.dlg().SetAttemptSink(&recorder);
+        f.generate(ctl::kSelectAdd, 40);
+        f.click(ctl::kStore);
+        f.widget(ctl::kEntry)->setFocus(); // posing put the focus on row 1; away from it
+        f.clock.AdvanceMs(60000);          // time without the focus never counts
+        QWidget* first = f.widget(ctl::Answer(1));
+        QWidget* second = f.widget(ctl::Answer(2));
+        first->setFocus();
+        f.clock.AdvanceMs(1500);
+        QTest::keyClicks(first, "1"); // 1.5 s
+        f.clock.AdvanceMs(700);
+        QTest::keyClicks(first, "2"); // 2.2 s
+        second->setFocus();           // row 1 left; its visit ended
+        f.clock.AdvanceMs(3000);
+        QTest::keyClicks(second, "9"); // row 2: 3.0 s
+        first->setFocus();             // back to row 1: 2.2 s so far
+        f.clock.AdvanceMs(400);
+        QTest::keyClick(first, Qt::Key_Backspace); // 2.6 s
+        f.clock.AdvanceMs(5000);                   // looking, not changing: not counted
+        f.widget(ctl::Answer(3))->setFocus();
+        f.clock.AdvanceMs(9000); // row 3 visited, never changed: no time
+        f.click(ctl::kGrade);
+        f.dlg().SetUnlockCode({});
+        f.type(ctl::kEntry, "x");
+        f.click(ctl::kRepose); // the same set again: all afresh
+        QVERIFY(f.takeMessages().isEmpty());
+        f.widget(ctl::Answer(1))->setFocus();
+        f.clock.AdvanceMs(800);
+        QTest::keyClicks(f.widget(ctl::Answer(1)), "5");
+        f.click(ctl::kGrade);
+        Db db(path);
+        const auto times = db.rows("SELECT p.row, p.answer_ms FROM problems p JOIN attempts a ON "
+                                   "a.id = p.attempt_id WHERE p.row <= 3 ORDER BY a.id, p.row");
+        QCOMPARE(times.size(), 6);
+        QCOMPARE(times[0][1], QVariant(2600));
+        QCOMPARE(times[1][1], QVariant(3000));
+        QVERIFY(times[2][1].isNull()); // empty answer
+        QCOMPARE(times[3][1], QVariant(800));
+        QVERIFY(times[4][1].isNull());
+        QVERIFY(times[5][1].isNull());
+    }
+
+    // A record of the first schema (no answer times) is upgraded when written, keeping every
+    // attempt; read without writing, it is read as it is, its times empty.
+    void olderRecordGainsAnswerTimes() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("record.sqlite3");
+        {
+            Db old(path);
+            for (const QString& statement : LocalMigration(1))
+                QVERIFY(old.exec(statement));
+            QVERIFY(old.exec("PRAGMA user_version=1"));
+            QVERIFY(old.exec("INSERT INTO attempts (uid, graded_at, learner, operation, lengths, "
+                             "seed, reposed, correct, wrong, blank) VALUES ('old', "
+                             "'2026-01-01T09:00:00+09:00', 'hana', '+', '2-1 2-1 1-1 2-1', 1, 0, "
+                             "0, 0, 20)"));
+            QVERIFY(old.exec("INSERT INTO problems VALUES (1, 1, 2, '+', 3, 5, '', '無')"));
+        }
+        const Run read = RunRecord({"--db", path, "--csv-problems"});
+        QCOMPARE(read.exitCode, 0);
+        QVERIFY2(read.out.endsWith(",1,2,+,3,5,,無,\r\n"), read.out.constData());
+        {
+            Db db(path);
+            QCOMPARE(db.value("PRAGMA user_version").toInt(), 1); // only read
+        }
+        Recorder recorder(path, nullptr, {});
+        DrillFixture f;
+        f.dlg().SetAttemptSink(&recorder);
+        f.generate(ctl::kSelectAdd, 3);
+        f.click(ctl::kGrade);
+        f.dlg().SetAttemptSink(nullptr);
+        Db db(path);
+        QCOMPARE(db.value("PRAGMA user_version").toInt(), kRecordSchemaVersion);
+        QCOMPARE(Count(path), 2);
+        QVERIFY(db.value("SELECT answer_ms FROM problems WHERE attempt_id = 1").isNull());
+    }
+
     // Re-posed sets keep the stored set's seed; seconds belong only to the set they timed.
     void reposedAndTimedAttempts() {
         QTemporaryDir dir;
@@ -707,6 +792,9 @@ private slots:
             a.rows[1].mark = "誤";
             a.rows[2].answer = "say \"hi\"\n";
             a.rows[2].mark = "無";
+            a.rows[0].answerMs = 4249; // rounded half up to tenths: 4.2, 0.1, 12.0
+            a.rows[1].answerMs = 50;
+            a.rows[2].answerMs = 11950;
             a.rows[3].answer = "=1+1";
             a.rows[4].answer = "-5";
             a.rows[5].answer = "@SUM(A1)";
@@ -735,14 +823,15 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');
         QCOMPARE(lines.size(), 1 + 40 + 1 + 2); // the quoted line break, and the last CRLF
-        QCOMPARE(lines[0],
-                 QByteArray("learner,graded_at,row,left,operator,right,expected,answer,mark\r"));
-        QCOMPARE(lines[1], QByteArray("hana,2026-12-01T09:00:00+09:00,1,10,+,3,13,13,正\r"));
-        QCOMPARE(lines[2], QByteArray("hana,2026-12-01T09:00:00+09:00,2,11,+,3,14,\"1,5\",誤\r"));
+        QCOMPARE(lines[0], QByteArray("learner,graded_at,row,left,operator,right,expected,answer,"
+                                      "mark,answer_seconds\r"));
+        QCOMPARE(lines[1], QByteArray("hana,2026-12-01T09:00:00+09:00,1,10,+,3,13,13,正,4.2\r"));
+        QCOMPARE(lines[2],
+                 QByteArray("hana,2026-12-01T09:00:00+09:00,2,11,+,3,14,\"1,5\",誤,0.1\r"));
         QCOMPARE(lines[3],
                  QByteArray("hana,2026-12-01T09:00:00+09:00,3,12,+,3,15,\"say \"\"hi\"\""));
-        QCOMPARE(lines[4], QByteArray("\",無\r"));
-        QCOMPARE(lines[5], QByteArray("hana,2026-12-01T09:00:00+09:00,4,13,+,3,16,=1+1,正\r"));
+        QCOMPARE(lines[4], QByteArray("\",無,12.0\r"));
+        QCOMPARE(lines[5], QByteArray("hana,2026-12-01T09:00:00+09:00,4,13,+,3,16,=1+1,正,\r"));
         // Written for its owner only, like the record.
         QCOMPARE(QFileInfo(out).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser |
                                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner),
@@ -753,10 +842,10 @@ private slots:
         QVERIFY(sheet.out.startsWith("\xEF\xBB\xBFlearner,graded_at,row,"));
         const QList<QByteArray> sheetLines = sheet.out.split('\n');
         QCOMPARE(sheetLines[5],
-                 QByteArray("hana,2026-12-01T09:00:00+09:00,4,13,+,3,16,'=1+1,正\r"));
-        QCOMPARE(sheetLines[6], QByteArray("hana,2026-12-01T09:00:00+09:00,5,14,+,3,17,-5,正\r"));
+                 QByteArray("hana,2026-12-01T09:00:00+09:00,4,13,+,3,16,'=1+1,正,\r"));
+        QCOMPARE(sheetLines[6], QByteArray("hana,2026-12-01T09:00:00+09:00,5,14,+,3,17,-5,正,\r"));
         QCOMPARE(sheetLines[7],
-                 QByteArray("hana,2026-12-01T09:00:00+09:00,6,15,+,3,18,'@SUM(A1),正\r"));
+                 QByteArray("hana,2026-12-01T09:00:00+09:00,6,15,+,3,18,'@SUM(A1),正,\r"));
         const Run sheetAttempts = RunRecord({"--bom", "--csv", "--db", path});
         QCOMPARE(sheetAttempts.out, "\xEF\xBB\xBF" + attempts.out);
         QCOMPARE(Sha(path), before); // the record is only read

@@ -54,8 +54,10 @@ CREATE TABLE IF NOT EXISTS problems (
     expected integer NOT NULL,
     answer text NOT NULL,
     mark text NOT NULL,
+    answer_ms integer,                          -- how long it was worked on
     PRIMARY KEY (uid, row)
 );
+ALTER TABLE problems ADD COLUMN IF NOT EXISTS answer_ms integer;
 
 ALTER TABLE attempts ALTER COLUMN learner SET DEFAULT session_user;
 
@@ -77,6 +79,7 @@ SELECT pg_temp.add_check('attempts', 'lengths_format',
 SELECT pg_temp.add_check('attempts', 'seconds_range', 'seconds <= 32767');
 SELECT pg_temp.add_check('problems', 'operator_sign', $$operator IN ('+', '-', 'x', '/')$$);
 SELECT pg_temp.add_check('problems', 'answer_short', 'char_length(answer) <= 32');
+SELECT pg_temp.add_check('problems', 'answer_ms_range', 'answer_ms BETWEEN 0 AND 86400000');
 SELECT pg_temp.add_check('problems', 'mark_known', $$mark IN ('正', '誤', '無', '')$$);
 SELECT pg_temp.add_check('problems', 'operands_16_bit',
     'left_operand BETWEEN -32768 AND 32767 AND right_operand BETWEEN -32768 AND 32767'

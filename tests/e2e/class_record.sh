@@ -91,6 +91,14 @@ as_learner taro; start; grade; close
     { echo "not on the server: $(count '')"; exit 1; }
 echo "both learners' attempts are on the server"
 
+# A class record made before answer times were kept is upgraded in place by running the file
+# again, keeping every row.
+psql_as postgres -c "ALTER TABLE problems DROP COLUMN answer_ms" >/dev/null
+psql_as postgres -f "$sql" >/dev/null
+[ "$(count '')" = 2 ] && [ "$(psql_as sensei -At -c 'SELECT count(*) FROM problems WHERE answer_ms IS NULL')" = 40 ] ||
+    { echo "the upgrade lost rows: $(count '')"; exit 1; }
+echo "an older class record is upgraded in place"
+
 # Each learner sees only their own; the teacher sees both.
 [ "$(psql_as hana -At -c 'SELECT count(*), min(learner) FROM attempts')" = "1|hana" ] ||
     { echo "hana sees other attempts"; exit 1; }
@@ -228,6 +236,8 @@ export KK_TEST_SERVER="postgresql:///class?host=$sock&port=$port"
 PGUSER=sensei QT_QPA_PLATFORM=offscreen "$window_test" || { echo "the teacher's window"; exit 1; }
 PGUSER=hana QT_QPA_PLATFORM=offscreen "$window_test" || { echo "a learner's window"; exit 1; }
 PGUSER=parent QT_QPA_PLATFORM=offscreen "$window_test" || { echo "a window without a role"; exit 1; }
+[ "$(psql_as sensei -At -c 'SELECT count(*) FROM problems WHERE answer_ms = 1500')" = 20 ] ||
+    { echo "answer times did not reach the server"; exit 1; }
 # The export of a user without a role says the login was refused, and how to read the local one.
 rc=0
 PGUSER=parent "$record_program" --csv >/dev/null 2>"$run/parent-stderr" || rc=$?

@@ -46,6 +46,11 @@ problems=$("$record_program" --csv-problems | tail -n +2 | wc -l)
 [ "$problems" -eq 20 ] || { echo "problems: $problems"; exit 1; }
 "$record_program" --csv-problems | sed -n 2p | grep -q ',1,.*,x,.*,42,' || {
     echo "row 1: $("$record_program" --csv-problems | sed -n 2p)"; exit 1; }
+# Row 1 was typed into, so it has the time it was worked on; the empty rows have none.
+"$record_program" --csv-problems | sed -n 2p | grep -Eq ',42,[正誤],[0-9]+\.[0-9]'$'\r''$' || {
+    echo "row 1's answer time: $("$record_program" --csv-problems | sed -n 2p)"; exit 1; }
+[ "$(sqlite3 "$db" 'SELECT count(*) FROM problems WHERE answer_ms IS NULL')" = 19 ] || {
+    echo "times of empty rows: $(sqlite3 "$db" 'SELECT row, answer_ms FROM problems')"; exit 1; }
 echo "record: the grading survived SIGKILL, integrity ok, exported: ${csv##*$'\n'}"
 
 # The record window of the real program shows it, with its own icon.
