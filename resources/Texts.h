@@ -142,6 +142,11 @@ enum class Text {
     ColAnswer,
     ColMark,
     ColAnswerSeconds,
+    // How well a fact is known
+    FactNotYet,
+    FactPractise,
+    FactNearly,
+    FactKnown,
     ColPosed,
     ColLastCorrect,
     NeverCorrect,
