@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record_app/CsvExport.h"
 
+#include "record/Facts.h"
+#include "resources/Texts.h"
+
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
+#include <algorithm>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -88,4 +94,109 @@ CsvResult WriteProblemsCsv(const QString& connection, QIODevice& out, RecordSour
               "FROM problems p JOIN attempts a "
               "ON a.uid = p.uid ORDER BY a.graded_at, a.learner, a.uid, p.row",
         out, reader);
+}
+
+namespace {
+
+struct FactKey {
+    QString learner, op;
+    int left, right;
+    bool operator<(const FactKey& o) const {
+        return std::tie(learner, op, left, right) < std::tie(o.learner, o.op, o.left, o.right);
+    }
+};
+
+struct FactLine {
+    int expected = 0;
+    int posed = 0, correct = 0, wrong = 0, blank = 0;
+    std::vector<FactAnswer> newestFirst;
+    std::optional<int> lastMs;
+    QString lastAnswered;
+};
+
+// The operators in the drill's order, for the lines' order.
+int OperatorOrder(const QString& op) {
+    return int(QStringLiteral("+-x/").indexOf(op));
+}
+
+} // namespace
+
+CsvResult WriteFactsCsv(const QString& connection, QIODevice& out, RecordSource source,
+                        CsvFor reader) {
+    QSqlQuery query(QSqlDatabase::database(connection, false));
+    query.setForwardOnly(true);
+    // Only rows that may be facts travel; IsFact decides. Newest first within each fact (a
+    // fact twice in one set: the later row as the newer answer).
+    const QString sql = QStringLiteral(
+        "SELECT a.learner, p.operator, p.left_operand, p.right_operand, p.expected, p.mark, "
+        "p.answer_ms, a.%1 FROM problems p JOIN attempts a ON %2 WHERE "
+        "(p.operator IN ('+', 'x') AND p.left_operand BETWEEN 0 AND 9 AND p.right_operand "
+        "BETWEEN 0 AND 9) OR (p.operator = '-' AND p.right_operand BETWEEN 0 AND 9 AND "
+        "p.expected BETWEEN 0 AND 9) OR (p.operator = '/' AND p.right_operand BETWEEN 1 AND 9 "
+        "AND p.expected BETWEEN 0 AND 9) ORDER BY a.graded_at DESC, %3 DESC, p.row DESC");
+    const bool local = source == RecordSource::Local;
+    if (!query.exec(
+            sql.arg(local ? QStringLiteral("graded_at") : QStringLiteral("graded_at_text"),
+                    local ? QStringLiteral("a.id = p.attempt_id") : QStringLiteral("a.uid = p.uid"),
+                    local ? QStringLiteral("a.id") : QStringLiteral("a.uid"))))
+        return CsvResult::QueryFailed;
+    std::map<FactKey, FactLine> facts;
+    const QString right = LoadText(Text::MarkCorrect), wrong = LoadText(Text::MarkWrong);
+    while (query.next()) {
+        const int left = query.value(2).toInt(), rightOperand = query.value(3).toInt();
+        const int expected = query.value(4).toInt();
+        const QString op = query.value(1).toString();
+        if (!IsFact(left, op, rightOperand, expected))
+            continue;
+        FactLine& line = facts[{query.value(0).toString(), op, left, rightOperand}];
+        const QString mark = query.value(5).toString();
+        const std::optional<int> ms =
+            query.value(6).isNull() ? std::nullopt : std::optional<int>(query.value(6).toInt());
+        if (line.posed++ == 0) {
+            line.expected = expected;
+            line.lastMs = ms;
+            line.lastAnswered = query.value(7).toString();
+        }
+        line.correct += mark == right;
+        line.wrong += mark == wrong;
+        line.blank += mark != right && mark != wrong;
+        line.newestFirst.push_back({mark, ms});
+    }
+    if (query.lastError().isValid())
+        return CsvResult::QueryFailed;
+    std::vector<std::pair<FactKey, const FactLine*>> ordered;
+    for (const auto& [key, line] : facts)
+        ordered.emplace_back(key, &line);
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& x, const auto& y) {
+        return std::make_tuple(x.first.learner, OperatorOrder(x.first.op), x.first.left,
+                               x.first.right) < std::make_tuple(y.first.learner,
+                                                                OperatorOrder(y.first.op),
+                                                                y.first.left, y.first.right);
+    });
+    QByteArray text = reader == CsvFor::Spreadsheets ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    text += "learner,operation,left,right,answer,status,posed,correct,wrong,blank,last_seconds,"
+            "last_answered\r\n";
+    if (out.write(text) != text.size())
+        return CsvResult::WriteFailed;
+    for (const auto& [key, line] : ordered) {
+        const QStringList fields{key.learner,
+                                 key.op,
+                                 QString::number(key.left),
+                                 QString::number(key.right),
+                                 QString::number(line->expected),
+                                 FactStatusName(StatusOf(line->newestFirst)),
+                                 QString::number(line->posed),
+                                 QString::number(line->correct),
+                                 QString::number(line->wrong),
+                                 QString::number(line->blank),
+                                 AnswerSeconds(line->lastMs),
+                                 line->lastAnswered};
+        QByteArray csv;
+        for (const QString& f : fields)
+            csv += (csv.isEmpty() ? QByteArray() : QByteArray(",")) + CsvField(f, reader);
+        csv += "\r\n";
+        if (out.write(csv) != csv.size())
+            return CsvResult::WriteFailed;
+    }
+    return CsvResult::Written;
 }

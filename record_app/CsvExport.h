@@ -27,3 +27,7 @@ CsvResult WriteAttemptsCsv(const QString& connection, QIODevice& out,
 CsvResult WriteProblemsCsv(const QString& connection, QIODevice& out,
                            RecordSource source = RecordSource::Local,
                            CsvFor reader = CsvFor::Scripts);
+// One line per learner and fact posed: how often it was posed, answered right, wrong and not
+// at all, its status, and the newest answer's seconds and time.
+CsvResult WriteFactsCsv(const QString& connection, QIODevice& out,
+                        RecordSource source = RecordSource::Local, CsvFor reader = CsvFor::Scripts);

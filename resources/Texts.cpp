@@ -103,10 +103,10 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::RecordLost, "%1 回分の採点を学習の記録に書けず、どこにも残せませんでした。"},
     {Text::RecordUsage,
      "使い方: kantan-keisan-record [--db パス | --local] [--csv [ファイル] | --csv-problems "
-     "[ファイル]] [--bom] [--help | --version]"},
+     "[ファイル] | --csv-facts [ファイル]] [--bom] [--help | --version]"},
     {Text::RecordHelp,
      "使い方: kantan-keisan-record [--db パス | --local] [--csv [ファイル] | --csv-problems "
-     "[ファイル]] [--bom]\n"
+     "[ファイル] | --csv-facts [ファイル]] [--bom]\n"
      "\n"
      "学習の記録（採点ごとの結果）を書き出します。\n"
      "\n"
@@ -114,6 +114,9 @@ constexpr TextEntry<Text> kTexts[] = {
      "                             reposed,correct,wrong,blank,seconds）\n"
      "  --csv-problems [ファイル]  1問を1行に（learner,graded_at,row,left,operator,right,\n"
      "                             expected,answer,mark,answer_seconds）\n"
+     "  --csv-facts [ファイル]     覚える計算（九九など）1つを1行に（learner,operation,left,\n"
+     "                             right,answer,status,posed,correct,wrong,blank,\n"
+     "                             last_seconds,last_answered）\n"
      "  --db パス                  ほかの記録ファイルを読む（既定: "
      "~/.local/share/kantan-keisan/record.sqlite3）\n"
      "  --local                    クラスの記録のサーバーがあっても、この計算機の記録を読む\n"

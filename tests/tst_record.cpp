@@ -25,8 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
-#include <semaphore>
 #include <cstdio>
+#include <semaphore>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -849,6 +849,41 @@ private slots:
         const Run sheetAttempts = RunRecord({"--bom", "--csv", "--db", path});
         QCOMPARE(sheetAttempts.out, "\xEF\xBB\xBF" + attempts.out);
         QCOMPARE(Sha(path), before); // the record is only read
+    }
+
+    // The facts' export: a line per learner and fact posed, its status from the answers
+    // newest first (a fact twice in one set counts twice), non-facts left out.
+    void csvFacts() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("record.sqlite3");
+        Attempt older;
+        older.uid = "a";
+        older.gradedAt = "2026-12-01T09:00:00+09:00";
+        older.learner = "hana";
+        older.operation = "ALL";
+        older.lengths = "2-1 2-1 1-1 2-1";
+        older.rows[0] = {7, "x", 8, 56, "56", "正", 1000};
+        older.rows[1] = {15, "-", 7, 8, "9", "誤", 2500};
+        older.rows[2] = {35, "-", 4, 31, "31", "正", 900}; // no fact
+        older.rows[3] = {56, "/", 8, 7, "", "無"};
+        Attempt newer = older;
+        newer.uid = "b";
+        newer.gradedAt = "2026-12-02T09:00:00+09:00";
+        newer.rows = {};
+        newer.rows[0] = {7, "x", 8, 56, "56", "正", 2000};
+        newer.rows[4] = {7, "x", 8, 56, "56", "正", 3500};
+        {
+            RecordStore store(path);
+            QVERIFY(store.Write({older, newer}, nullptr));
+        }
+        const Run run = RunRecord({"--db", path, "--csv-facts"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out,
+                 QByteArray("learner,operation,left,right,answer,status,posed,correct,"
+                            "wrong,blank,last_seconds,last_answered\r\n"
+                            "hana,-,15,7,8,要練習,1,0,1,0,2.5,2026-12-01T09:00:00+09:00\r\n"
+                            "hana,x,7,8,56,もう少し,3,3,0,0,3.5,2026-12-02T09:00:00+09:00\r\n"
+                            "hana,/,56,8,7,要練習,1,0,0,1,,2026-12-01T09:00:00+09:00\r\n"));
     }
 
     // Output that fails after it was opened: said as a failure to write, with the cause.

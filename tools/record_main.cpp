@@ -32,7 +32,19 @@ int Fail(const QString& message) {
     return Refuse("kantan-keisan-record", message);
 }
 
-enum class Export { None, Attempts, Problems };
+enum class Export { None, Attempts, Problems, Facts };
+
+CsvResult WriteExport(Export what, const QString& connection, QIODevice& out, RecordSource source,
+                      CsvFor reader) {
+    switch (what) {
+    case Export::Attempts:
+        return WriteAttemptsCsv(connection, out, source, reader);
+    case Export::Facts:
+        return WriteFactsCsv(connection, out, source, reader);
+    default:
+        return WriteProblemsCsv(connection, out, source, reader);
+    }
+}
 
 struct Options {
     QString db;
@@ -56,9 +68,12 @@ Options Parse(int argc, char** argv) {
             o.bom = true;
         } else if (std::strcmp(arg, "--db") == 0 && i + 1 < argc) {
             o.db = QString::fromLocal8Bit(argv[++i]);
-        } else if ((std::strcmp(arg, "--csv") == 0 || std::strcmp(arg, "--csv-problems") == 0) &&
+        } else if ((std::strcmp(arg, "--csv") == 0 || std::strcmp(arg, "--csv-problems") == 0 ||
+                    std::strcmp(arg, "--csv-facts") == 0) &&
                    o.what == Export::None) {
-            o.what = std::strcmp(arg, "--csv") == 0 ? Export::Attempts : Export::Problems;
+            o.what = std::strcmp(arg, "--csv") == 0         ? Export::Attempts
+                     : std::strcmp(arg, "--csv-facts") == 0 ? Export::Facts
+                                                            : Export::Problems;
             if (i + 1 < argc && (argv[i + 1][0] != '-' || std::strcmp(argv[i + 1], "-") == 0))
                 o.out = QString::fromLocal8Bit(argv[++i]);
         } else if (o.bad.isEmpty()) {
@@ -176,9 +191,7 @@ int main(int argc, char** argv) {
             ServerDeadline deadline;
             SendPending(db, connection, &error, &deadline); // what cannot go now stays for later
             const DeadlineScope bounded(&deadline, connection, kServerStatementTimeoutMs);
-            result = what == Export::Attempts
-                         ? WriteAttemptsCsv(connection, *device, RecordSource::Server, reader)
-                         : WriteProblemsCsv(connection, *device, RecordSource::Server, reader);
+            result = WriteExport(what, connection, *device, RecordSource::Server, reader);
         }
         CloseServer(connection);
         return finish(result, LoadText(Text::ServerNotReached).arg(QStringLiteral("query")));
@@ -198,9 +211,7 @@ int main(int argc, char** argv) {
         return Fail(LoadText(Text::RecordNewer).arg(db));
     }
     const CsvResult result =
-        what == Export::Attempts
-            ? WriteAttemptsCsv(record.connection, *device, RecordSource::Local, reader)
-            : WriteProblemsCsv(record.connection, *device, RecordSource::Local, reader);
+        WriteExport(what, record.connection, *device, RecordSource::Local, reader);
     const int status = finish(result, LoadText(Text::RecordUnreadable).arg(db));
     CloseRecord(record.connection);
     return status;

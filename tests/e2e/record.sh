@@ -51,7 +51,10 @@ problems=$("$record_program" --csv-problems | tail -n +2 | wc -l)
     echo "row 1's answer time: $("$record_program" --csv-problems | sed -n 2p)"; exit 1; }
 [ "$(sqlite3 "$db" 'SELECT count(*) FROM problems WHERE answer_ms IS NULL')" = 19 ] || {
     echo "times of empty rows: $(sqlite3 "$db" 'SELECT row, answer_ms FROM problems')"; exit 1; }
-echo "record: the grading survived SIGKILL, integrity ok, exported: ${csv##*$'\n'}"
+# A set of "x" at its lengths (1-1) is all facts: each one posed is a line of its own.
+facts=$("$record_program" --csv-facts | tail -n +2 | wc -l)
+[ "$facts" -ge 1 ] && [ "$facts" -le 20 ] || { echo "facts: $("$record_program" --csv-facts)"; exit 1; }
+echo "record: the grading survived SIGKILL, integrity ok, exported: ${csv##*$'\n'}; $facts facts"
 
 # The record window of the real program shows it, with its own icon.
 "$record_program" 2>"$run/record-stderr" &
