@@ -123,47 +123,23 @@ int OperatorOrder(const QString& op) {
 
 CsvResult WriteFactsCsv(const QString& connection, QIODevice& out, RecordSource source,
                         CsvFor reader) {
-    QSqlQuery query(QSqlDatabase::database(connection, false));
-    query.setForwardOnly(true);
-    // Only rows that may be facts travel; IsFact decides. Newest first within each fact (a
-    // fact twice in one set: the later row as the newer answer).
-    const QString sql = QStringLiteral(
-        "SELECT a.learner, p.operator, p.left_operand, p.right_operand, p.expected, p.mark, "
-        "p.answer_ms, a.%1 FROM problems p JOIN attempts a ON %2 WHERE "
-        "(p.operator IN ('+', 'x') AND p.left_operand BETWEEN 0 AND 9 AND p.right_operand "
-        "BETWEEN 0 AND 9) OR (p.operator = '-' AND p.right_operand BETWEEN 0 AND 9 AND "
-        "p.expected BETWEEN 0 AND 9) OR (p.operator = '/' AND p.right_operand BETWEEN 1 AND 9 "
-        "AND p.expected BETWEEN 0 AND 9) ORDER BY a.graded_at DESC, %3 DESC, p.row DESC");
-    const bool local = source == RecordSource::Local;
-    if (!query.exec(
-            sql.arg(local ? QStringLiteral("graded_at") : QStringLiteral("graded_at_text"),
-                    local ? QStringLiteral("a.id = p.attempt_id") : QStringLiteral("a.uid = p.uid"),
-                    local ? QStringLiteral("a.id") : QStringLiteral("a.uid"))))
+    const std::optional<std::vector<FactAnswerRow>> answers = LoadFactAnswers(connection, source);
+    if (!answers)
         return CsvResult::QueryFailed;
     std::map<FactKey, FactLine> facts;
     const QString right = LoadText(Text::MarkCorrect), wrong = LoadText(Text::MarkWrong);
-    while (query.next()) {
-        const int left = query.value(2).toInt(), rightOperand = query.value(3).toInt();
-        const int expected = query.value(4).toInt();
-        const QString op = query.value(1).toString();
-        if (!IsFact(left, op, rightOperand, expected))
-            continue;
-        FactLine& line = facts[{query.value(0).toString(), op, left, rightOperand}];
-        const QString mark = query.value(5).toString();
-        const std::optional<int> ms =
-            query.value(6).isNull() ? std::nullopt : std::optional<int>(query.value(6).toInt());
+    for (const FactAnswerRow& a : *answers) {
+        FactLine& line = facts[{a.learner, a.op, a.left, a.right}];
         if (line.posed++ == 0) {
-            line.expected = expected;
-            line.lastMs = ms;
-            line.lastAnswered = query.value(7).toString();
+            line.expected = a.expected;
+            line.lastMs = a.answerMs;
+            line.lastAnswered = a.gradedAt;
         }
-        line.correct += mark == right;
-        line.wrong += mark == wrong;
-        line.blank += mark != right && mark != wrong;
-        line.newestFirst.push_back({mark, ms});
+        line.correct += a.mark == right;
+        line.wrong += a.mark == wrong;
+        line.blank += a.mark != right && a.mark != wrong;
+        line.newestFirst.push_back({a.mark, a.answerMs});
     }
-    if (query.lastError().isValid())
-        return CsvResult::QueryFailed;
     std::vector<std::pair<FactKey, const FactLine*>> ordered;
     for (const auto& [key, line] : facts)
         ordered.emplace_back(key, &line);

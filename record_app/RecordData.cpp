@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record_app/RecordData.h"
 
+#include "record/Facts.h"
+
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -178,4 +181,47 @@ QString AnswerSeconds(const std::optional<int>& ms) {
         return {};
     const int tenths = (*ms + 50) / 100;
     return QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
+}
+
+std::optional<std::vector<FactAnswerRow>>
+LoadFactAnswers(const QString& connection, RecordSource source, const QString& learner) {
+    const bool local = source == RecordSource::Local;
+    QSqlQuery q = Query(connection);
+    q.prepare(
+        QStringLiteral(
+            "SELECT a.learner, p.operator, p.left_operand, p.right_operand, p.expected, "
+            "p.answer, p.mark, p.answer_ms, a.%1 FROM problems p JOIN attempts a ON %2 WHERE "
+            "((p.operator IN ('+', 'x') AND p.left_operand BETWEEN 0 AND 9 AND p.right_operand "
+            "BETWEEN 0 AND 9) OR (p.operator = '-' AND p.right_operand BETWEEN 0 AND 9 AND "
+            "p.expected BETWEEN 0 AND 9) OR (p.operator = '/' AND p.right_operand BETWEEN 1 AND "
+            "9 AND p.expected BETWEEN 0 AND 9))%3 ORDER BY a.graded_at DESC, %4 DESC, p.row DESC")
+            .arg(local ? QStringLiteral("graded_at") : QStringLiteral("graded_at_text"),
+                 local ? QStringLiteral("a.id = p.attempt_id") : QStringLiteral("a.uid = p.uid"),
+                 learner.isEmpty() ? QString() : QStringLiteral(" AND a.learner = ?"),
+                 local ? QStringLiteral("a.id") : QStringLiteral("a.uid")));
+    if (!learner.isEmpty())
+        q.addBindValue(learner);
+    if (!q.exec())
+        return std::nullopt;
+    std::vector<FactAnswerRow> rows;
+    while (q.next()) {
+        FactAnswerRow r;
+        r.learner = q.value(0).toString();
+        r.op = q.value(1).toString();
+        r.left = q.value(2).toInt();
+        r.right = q.value(3).toInt();
+        r.expected = q.value(4).toInt();
+        if (!IsFact(r.left, r.op, r.right, r.expected))
+            continue;
+        r.answer = q.value(5).toString();
+        r.mark = q.value(6).toString();
+        if (!q.value(7).isNull())
+            r.answerMs = q.value(7).toInt();
+        r.gradedAt = q.value(8).toString();
+        r.at = QDateTime::fromString(r.gradedAt, Qt::ISODate);
+        rows.push_back(std::move(r));
+    }
+    if (q.lastError().isValid())
+        return std::nullopt;
+    return rows;
 }

@@ -56,6 +56,22 @@ QStringList LoadLearners(const QString& connection, RecordSource source);
 // Changes whenever someone commits to the record; nullopt if the record cannot be asked.
 std::optional<QString> ChangeToken(const QString& connection, RecordSource source);
 
+// One answer to a fact, as the record keeps it.
+struct FactAnswerRow {
+    QString learner, op;
+    int left = 0, right = 0, expected = 0;
+    QString answer, mark;
+    std::optional<int> answerMs;
+    QString gradedAt;
+    QDateTime at;
+};
+
+// Every answer to a fact that the connection may see (one learner's, if given), newest first
+// (a fact twice in one set: the later row as the newer answer). Only rows that may be facts
+// are read; IsFact decides. nullopt if the record could not be read.
+std::optional<std::vector<FactAnswerRow>>
+LoadFactAnswers(const QString& connection, RecordSource source, const QString& learner = {});
+
 // An answer's seconds with one decimal ("4.2", rounded half up), as the exports write them;
 // empty when unknown.
 QString AnswerSeconds(const std::optional<int>& ms);

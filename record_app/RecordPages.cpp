@@ -61,7 +61,8 @@ ProgressPage::ProgressPage(QWidget* parent) : RecordPage(parent), m_chart(new Pr
     Bare(this)->addWidget(m_chart);
 }
 
-void ProgressPage::ShowAttempts(const std::vector<const AttemptSummary*>& shown, const QString&) {
+void ProgressPage::ShowAttempts(const std::vector<const AttemptSummary*>& shown, const QString&,
+                                const RecordFilters&) {
     m_chart->Show(shown);
 }
 
@@ -112,7 +113,7 @@ QString AttemptsPage::SelectedUid() const {
 }
 
 void AttemptsPage::ShowAttempts(const std::vector<const AttemptSummary*>& shown,
-                                const QString& keepUid) {
+                                const QString& keepUid, const RecordFilters&) {
     std::vector<QStringList> rows;
     std::vector<AttemptSummary> copies;
     int keep = -1;

@@ -16,6 +16,13 @@ class QLabel;
 class QPushButton;
 class QTableView;
 
+// The window's filters, for a page that applies them itself.
+struct RecordFilters {
+    QString operation; // empty: any
+    Period period = Period::All;
+    QDateTime now;
+};
+
 class RecordPage : public QWidget {
 public:
     using QWidget::QWidget;
@@ -23,14 +30,15 @@ public:
     virtual void Reload(const QString& /*connection*/, const RecordScope& /*scope*/) {}
     // The attempts that pass the filters, newest first; keepUid, the attempt to keep selected.
     virtual void ShowAttempts(const std::vector<const AttemptSummary*>& /*shown*/,
-                              const QString& /*keepUid*/) {}
+                              const QString& /*keepUid*/, const RecordFilters& /*filters*/) {}
 };
 
 // 進み具合: the chart.
 class ProgressPage : public RecordPage {
 public:
     explicit ProgressPage(QWidget* parent = nullptr);
-    void ShowAttempts(const std::vector<const AttemptSummary*>& shown, const QString&) override;
+    void ShowAttempts(const std::vector<const AttemptSummary*>& shown, const QString&,
+                      const RecordFilters&) override;
     ProgressChart* Chart() const { return m_chart; }
 
 private:
@@ -43,8 +51,8 @@ public:
     using ProblemsOf = std::function<std::vector<AttemptRow>(const AttemptSummary&)>;
     using PrintRequest = std::function<void(const AttemptSummary&)>;
     AttemptsPage(ProblemsOf problemsOf, PrintRequest print, QWidget* parent = nullptr);
-    void ShowAttempts(const std::vector<const AttemptSummary*>& shown,
-                      const QString& keepUid) override;
+    void ShowAttempts(const std::vector<const AttemptSummary*>& shown, const QString& keepUid,
+                      const RecordFilters&) override;
     QString SelectedUid() const;
 
     QTableView* Table() const { return m_table; }

@@ -5,6 +5,7 @@
 #include "record/RecordReader.h"
 #include "record/ServerDeadline.h"
 #include "record/ServerSender.h"
+#include "record_app/FactsPage.h"
 #include "record_app/PrintPage.h"
 #include "record_app/RecordPages.h"
 #include "resources/Operations.h"
@@ -122,9 +123,11 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     m_tabs->addTab(m_attemptsPage, LoadText(Text::TabAttempts));
     m_practicePage = new PracticePage(m_tabs);
     m_tabs->addTab(m_practicePage, LoadText(Text::TabPractice));
+    m_factsPage = new FactsPage(m_tabs);
+    m_tabs->addTab(m_factsPage, LoadText(Text::TabFacts));
     m_print = new PrintPage(m_tabs);
     m_tabs->addTab(m_print, LoadText(Text::TabPrint));
-    m_pages = {m_progress, m_attemptsPage, m_practicePage};
+    m_pages = {m_progress, m_attemptsPage, m_practicePage, m_factsPage};
 
     m_notice = new QLabel(record);
     m_notice->setWordWrap(true);
@@ -415,7 +418,7 @@ void RecordWindow::Refresh(bool force) {
     m_all = LoadSummaries(m_connection, scope);
     if (m_all.empty()) {
         for (RecordPage* page : m_pages)
-            page->ShowAttempts({}, {});
+            page->ShowAttempts({}, {}, {});
         ShowMessage(LoadText(Text::EmptyRecord).arg(m_path));
         return;
     }
@@ -434,6 +437,7 @@ void RecordWindow::ApplyFilters(const std::optional<QString>& keep) {
     for (const AttemptSummary& a : m_all)
         if (PassesFilter(a, operation, period, now))
             m_shown.push_back(&a);
+    const RecordFilters filters{operation, period, now};
     for (RecordPage* page : m_pages)
-        page->ShowAttempts(m_shown, selected);
+        page->ShowAttempts(m_shown, selected, filters);
 }

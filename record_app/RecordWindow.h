@@ -19,6 +19,7 @@ class QTableView;
 class QTabWidget;
 class QTimer;
 class AttemptsPage;
+class FactsPage;
 class PracticePage;
 class PrintPage;
 class ProgressChart;
@@ -59,6 +60,7 @@ public:
     PrintPage* Print() const { return m_print; }
     QPushButton* PrintThisAttempt() const;
     QTabWidget* Tabs() const { return m_tabs; }
+    FactsPage* Facts() const { return m_factsPage; }
     QTimer* Poll() const { return m_poll; }
     bool ShowsRecord() const;
     const std::vector<const AttemptSummary*>& Shown() const { return m_shown; }
@@ -103,6 +105,7 @@ private:
     ProgressPage* m_progress = nullptr;
     AttemptsPage* m_attemptsPage = nullptr;
     PracticePage* m_practicePage = nullptr;
+    FactsPage* m_factsPage = nullptr;
     std::vector<RecordPage*> m_pages; // told of each reload and each filter change
     QTimer* m_poll = nullptr;
     QTimer* m_arrivals = nullptr; // a notification of the server's: reload once it is quiet

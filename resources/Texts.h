@@ -147,6 +147,17 @@ enum class Text {
     FactPractise,
     FactNearly,
     FactKnown,
+    TabFacts,
+    FactsGridAdd,
+    FactsGridSub,
+    FactsGridMul,
+    FactsGridDiv,
+    FactsSummary,    // %1 the grid, %2 facts, %3 known, %4 nearly, %5 to practise, %6 not yet
+    FactCellSpoken,  // %1 left, %2 the operation's word, %3 right, %4 answer, %5 status
+    FactCellAnswers, // %1 answers, %2 right
+    FactCellLatest,  // %1 seconds
+    FactAnswersName,
+    FactsChooseLearner,
     ColPosed,
     ColLastCorrect,
     NeverCorrect,

@@ -5,6 +5,7 @@
 
 #include "generate/SetMaker.h"
 #include "record/RecordStore.h"
+#include "record_app/FactsPage.h"
 #include "record_app/PrintPage.h"
 #include "record_app/ProgressChart.h"
 #include "record_app/RecordWindow.h"
@@ -277,6 +278,55 @@ private slots:
         QCOMPARE(points->count(), 2);
         QCOMPARE(points->at(0).y(), 19.0);
         QVERIFY(!points->name().contains("クラス"));
+    }
+
+    // 計算表: a grid per operation, each fact with its answer and status by colour and mark,
+    // its accessible text in words; the period filter applies, the 計算 filter picks the grid;
+    // a cell's answers listed when it is selected; arrows move between the cells.
+    void factsPage() {
+        std::vector<Attempt> attempts{Make("a", 40, "x", {{7, "x", 8, "誤"}}),
+                                      Make("c", 1, "ALL", {{7, "x", 8, "正"}, {7, "x", 8, "正"}})};
+        for (int i = 0; i < 3; ++i) { // 2 x 3, right within a second three times
+            Attempt a = Make(QStringLiteral("d%1").arg(i), 2 + i, "x", {});
+            a.rows[0] = {2, "x", 3, 6, "6", "正", 1000};
+            attempts.push_back(a);
+        }
+        Write(attempts);
+        RecordWindow w(m_path);
+        w.SetNow(kNow);
+        w.Refresh(true);
+        FactsPage* facts = w.Facts();
+        QTableView* nine = facts->Grid("x");
+        const QModelIndex seven = nine->model()->index(7, 8);
+        QCOMPARE(seven.data().toString(), QString("56 △"));
+        QCOMPARE(seven.data(Qt::AccessibleTextRole).toString(),
+                 QString("7 かける 8 は 56、要練習、3回のうち2回正解"));
+        QVERIFY(seven.data(Qt::BackgroundRole).value<QColor>().isValid());
+        const QModelIndex two = nine->model()->index(2, 3);
+        QCOMPARE(two.data().toString(), QString("6 ◎"));
+        QCOMPARE(two.data(Qt::AccessibleTextRole).toString(),
+                 QString("2 かける 3 は 6、覚えた、3回のうち3回正解、いちばん最近は1.0秒"));
+        QCOMPARE(nine->model()->index(0, 0).data().toString(), QString("0")); // まだ: no mark
+        QCOMPARE(facts->Summary("x")->text(),
+                 QString("九九 100問のうち 覚えた 1、もう少し 0、要練習 1、まだ 98"));
+        QCOMPARE(facts->Grid("/")->model()->rowCount(), 9);
+        // The last 30 days: the old miss is out; two right answers are not yet three.
+        w.PeriodFilter()->setCurrentIndex(1);
+        QCOMPARE(seven.data().toString(), QString("56 ○"));
+        // The grid takes the keyboard; a cell's answers, newest first.
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.Tabs()->setCurrentWidget(facts);
+        nine->setFocus();
+        nine->setCurrentIndex(nine->model()->index(7, 7));
+        QTest::keyClick(nine, Qt::Key_Right);
+        QCOMPARE(nine->currentIndex(), seven);
+        QCOMPARE(facts->Answers()->model()->rowCount(), 2);
+        QCOMPARE(facts->Answers()->model()->index(0, 2).data().toString(), QString("正"));
+        // The 計算 filter picks the grid: "+" shows the sums only.
+        w.OperationFilter()->setCurrentIndex(w.OperationFilter()->findData("+"));
+        QVERIFY(nine->isHidden());
+        QVERIFY(!facts->Grid("+")->isHidden());
     }
 
     void emptyAndUnreadableRecords() {

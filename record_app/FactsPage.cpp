@@ -1,0 +1,322 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "record_app/FactsPage.h"
+
+#include "record_app/TextTableModel.h"
+#include "resources/Texts.h"
+
+#include <QColor>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kGridOperations[] = {"+", "-", "x", "/"};
+
+Text GridTitle(const QString& op) {
+    return op == QLatin1String("+")   ? Text::FactsGridAdd
+           : op == QLatin1String("-") ? Text::FactsGridSub
+           : op == QLatin1String("x") ? Text::FactsGridMul
+                                      : Text::FactsGridDiv;
+}
+
+QString Word(const QString& op) {
+    return LoadText(op == QLatin1String("+")   ? Text::SpokenAdd
+                    : op == QLatin1String("-") ? Text::SpokenSub
+                    : op == QLatin1String("x") ? Text::SpokenMul
+                                               : Text::SpokenDiv);
+}
+
+// A mark for each status that needs no colour, and a colour that needs no mark.
+QString MarkOf(FactStatus status) {
+    switch (status) {
+    case FactStatus::Known:
+        return QStringLiteral("◎");
+    case FactStatus::Nearly:
+        return QStringLiteral("○");
+    case FactStatus::Practise:
+        return QStringLiteral("△");
+    case FactStatus::NotYet:
+        break;
+    }
+    return {};
+}
+
+QVariant ColourOf(FactStatus status) {
+    switch (status) {
+    case FactStatus::Known:
+        return QColor(0xb8, 0xe6, 0xb8);
+    case FactStatus::Nearly:
+        return QColor(0xff, 0xf0, 0xa0);
+    case FactStatus::Practise:
+        return QColor(0xf7, 0xb7, 0xb7);
+    case FactStatus::NotYet:
+        break;
+    }
+    return {};
+}
+
+bool InPeriod(const QDateTime& at, const RecordFilters& filters) {
+    const QDateTime now = filters.now.isValid() ? filters.now : QDateTime::currentDateTime();
+    switch (filters.period) {
+    case Period::All:
+        return true;
+    case Period::Last30Days:
+        return at.isValid() && at >= now.addDays(-30);
+    case Period::Last7Days:
+        return at.isValid() && at >= now.addDays(-7);
+    }
+    return true;
+}
+
+QString When(const QString& iso) {
+    const QDateTime at = QDateTime::fromString(iso, Qt::ISODate);
+    return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : iso;
+}
+
+} // namespace
+
+FactGridModel::FactGridModel(QString op, QObject* parent)
+    : QAbstractTableModel(parent), m_op(std::move(op)),
+      m_firstRow(m_op == QLatin1String("/") ? 1 : 0) {
+    const int rows = 10 - m_firstRow;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < 10; ++c) {
+            FactCell cell;
+            const int head = r + m_firstRow;
+            if (m_op == QLatin1String("+") || m_op == QLatin1String("x")) {
+                cell.left = head;
+                cell.right = c;
+                cell.expected = m_op == QLatin1String("+") ? head + c : head * c;
+            } else {
+                cell.right = head;
+                cell.expected = c;
+                cell.left = m_op == QLatin1String("-") ? head + c : head * c;
+            }
+            m_cells.push_back(cell);
+        }
+}
+
+std::optional<std::size_t> FactGridModel::CellOf(const FactAnswerRow& a) const {
+    if (a.op != m_op)
+        return std::nullopt;
+    const bool byOperands = m_op == QLatin1String("+") || m_op == QLatin1String("x");
+    const int row = (byOperands ? a.left : a.right) - m_firstRow;
+    const int column = byOperands ? a.right : a.expected;
+    if (row < 0 || row >= 10 - m_firstRow || column < 0 || column > 9)
+        return std::nullopt;
+    return std::size_t(row * 10 + column);
+}
+
+void FactGridModel::Show(const std::vector<FactAnswerRow>& answers, const RecordFilters& filters) {
+    beginResetModel();
+    for (FactCell& cell : m_cells) {
+        cell.answers.clear();
+        cell.posed = cell.correct = 0;
+        cell.lastMs.reset();
+    }
+    const QString right = LoadText(Text::MarkCorrect);
+    for (const FactAnswerRow& a : answers) // newest first
+        if (const auto at = CellOf(a); at && InPeriod(a.at, filters)) {
+            FactCell& cell = m_cells[*at];
+            if (cell.answers.empty())
+                cell.lastMs = a.answerMs;
+            cell.answers.push_back(&a);
+            ++cell.posed;
+            cell.correct += a.mark == right;
+        }
+    for (FactCell& cell : m_cells) {
+        std::vector<FactAnswer> newestFirst;
+        for (const FactAnswerRow* a : cell.answers)
+            newestFirst.push_back({a->mark, a->answerMs});
+        cell.status = StatusOf(newestFirst);
+    }
+    endResetModel();
+}
+
+const FactCell* FactGridModel::CellAt(const QModelIndex& index) const {
+    if (!index.isValid())
+        return nullptr;
+    const auto at = std::size_t(index.row() * 10 + index.column());
+    return at < m_cells.size() ? &m_cells[at] : nullptr;
+}
+
+int FactGridModel::Count(FactStatus status) const {
+    return int(std::count_if(m_cells.begin(), m_cells.end(),
+                             [&](const FactCell& c) { return c.status == status; }));
+}
+
+int FactGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 10 - m_firstRow;
+}
+
+int FactGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 10;
+}
+
+QVariant FactGridModel::data(const QModelIndex& index, int role) const {
+    const FactCell* cell = CellAt(index);
+    if (!cell)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return QStringLiteral("%1 %2").arg(cell->expected).arg(MarkOf(cell->status)).trimmed();
+    case Qt::BackgroundRole:
+        return ColourOf(cell->status);
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    case Qt::AccessibleTextRole:
+    case Qt::ToolTipRole: {
+        QString text = LoadText(Text::FactCellSpoken)
+                           .arg(cell->left)
+                           .arg(Word(m_op))
+                           .arg(cell->right)
+                           .arg(cell->expected)
+                           .arg(FactStatusName(cell->status));
+        if (cell->posed > 0)
+            text += LoadText(Text::FactCellAnswers).arg(cell->posed).arg(cell->correct);
+        if (cell->lastMs)
+            text += LoadText(Text::FactCellLatest).arg(AnswerSeconds(cell->lastMs));
+        return text;
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant FactGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return QString::number(orientation == Qt::Vertical ? section + m_firstRow : section);
+}
+
+FactsPage::FactsPage(QWidget* parent) : RecordPage(parent) {
+    auto* layout = new QVBoxLayout(this);
+    m_note = new QLabel(LoadText(Text::FactsChooseLearner), this);
+    m_note->setWordWrap(true);
+    m_note->hide();
+    layout->addWidget(m_note);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    auto* grids = new QWidget(scroll);
+    auto* gridsLayout = new QVBoxLayout(grids);
+    for (std::size_t i = 0; i < m_grids.size(); ++i) {
+        const QString op = QString::fromLatin1(kGridOperations[i]);
+        GridParts& g = m_grids[i];
+        g.model = new FactGridModel(op, this);
+        g.title = new QLabel(LoadText(GridTitle(op)), grids);
+        g.summary = new QLabel(grids);
+        g.view = new QTableView(grids);
+        g.view->setModel(g.model);
+        g.view->setAccessibleName(LoadText(GridTitle(op)));
+        g.view->setSelectionMode(QAbstractItemView::SingleSelection);
+        g.view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        g.view->setTabKeyNavigation(false); // Tab leaves the grid, the arrows move within it
+        g.view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        // Rows of one height, with room for the marks (which may come from another font).
+        const int rowHeight =
+            std::max(g.view->verticalHeader()->defaultSectionSize(),
+                     QFontMetrics(g.view->font()).boundingRect(QStringLiteral("◎△")).height() + 8);
+        g.view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        g.view->verticalHeader()->setDefaultSectionSize(rowHeight);
+        // The whole grid, no scrolling of its own: the page scrolls the grids.
+        const int height = g.view->horizontalHeader()->sizeHint().height() +
+                           g.view->verticalHeader()->defaultSectionSize() * g.model->rowCount() +
+                           2 * g.view->frameWidth();
+        g.view->setFixedHeight(height);
+        g.view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        g.title->setBuddy(g.view);
+        gridsLayout->addWidget(g.title);
+        gridsLayout->addWidget(g.summary);
+        gridsLayout->addWidget(g.view);
+        connect(g.view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this, model = g.model](const QModelIndex& current) {
+                    ShowAnswersOf(*model, current);
+                });
+    }
+    gridsLayout->addStretch();
+    scroll->setWidget(grids);
+    layout->addWidget(scroll, 3);
+    m_answersTitle = new QLabel(this);
+    m_answerModel = new TextTableModel({LoadText(Text::ColGradedAt), LoadText(Text::ColAnswer),
+                                        LoadText(Text::ColMark), LoadText(Text::ColAnswerSeconds)},
+                                       this);
+    m_answerTable = new QTableView(this);
+    m_answerTable->setModel(m_answerModel);
+    m_answerTable->setAccessibleName(LoadText(Text::FactAnswersName));
+    m_answerTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_answerTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_answerTable->setTabKeyNavigation(false);
+    m_answerTable->verticalHeader()->hide();
+    m_answerTable->horizontalHeader()->setStretchLastSection(true);
+    m_answersTitle->setBuddy(m_answerTable);
+    layout->addWidget(m_answersTitle);
+    layout->addWidget(m_answerTable, 1);
+}
+
+void FactsPage::Reload(const QString& connection, const RecordScope& scope) {
+    // A teacher's whole class is many learners' facts, which one grid of one learner cannot
+    // show: a learner is chosen first.
+    const bool wholeClass = scope.source == RecordSource::Server && scope.learner.isEmpty();
+    m_note->setVisible(wholeClass);
+    m_answers.clear();
+    if (wholeClass)
+        return;
+    if (auto answers = LoadFactAnswers(connection, scope.source, scope.learner))
+        m_answers = std::move(*answers);
+}
+
+void FactsPage::ShowAttempts(const std::vector<const AttemptSummary*>&, const QString&,
+                             const RecordFilters& filters) {
+    for (GridParts& g : m_grids) {
+        g.model->Show(m_answers, filters);
+        // The 計算 filter picks the grid; a mixed set's facts count in their own grids.
+        const bool shown = filters.operation.isEmpty() ||
+                           filters.operation == QLatin1String("ALL") ||
+                           filters.operation == g.model->Operation();
+        g.title->setVisible(shown);
+        g.summary->setVisible(shown);
+        g.view->setVisible(shown);
+        const QString summary = LoadText(Text::FactsSummary)
+                                    .arg(LoadText(GridTitle(g.model->Operation())))
+                                    .arg(g.model->Cells())
+                                    .arg(g.model->Count(FactStatus::Known))
+                                    .arg(g.model->Count(FactStatus::Nearly))
+                                    .arg(g.model->Count(FactStatus::Practise))
+                                    .arg(g.model->Count(FactStatus::NotYet));
+        g.summary->setText(summary);
+        g.view->setAccessibleDescription(summary);
+    }
+    m_answersTitle->clear();
+    m_answerModel->SetRows({});
+}
+
+void FactsPage::ShowAnswersOf(const FactGridModel& model, const QModelIndex& index) {
+    const FactCell* cell = model.CellAt(index);
+    std::vector<QStringList> rows;
+    if (cell)
+        for (const FactAnswerRow* a : cell->answers)
+            rows.push_back({When(a->gradedAt), a->answer, a->mark, AnswerSeconds(a->answerMs)});
+    m_answersTitle->setText(cell ? model.data(index, Qt::AccessibleTextRole).toString()
+                                 : QString());
+    m_answerModel->SetRows(std::move(rows));
+}
+
+QTableView* FactsPage::Grid(const QString& op) const {
+    for (const GridParts& g : m_grids)
+        if (g.model->Operation() == op)
+            return g.view;
+    return nullptr;
+}
+
+QLabel* FactsPage::Summary(const QString& op) const {
+    for (const GridParts& g : m_grids)
+        if (g.model->Operation() == op)
+            return g.summary;
+    return nullptr;
+}

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// 計算表: one grid per operation of the facts (the sums and products of 0 to 9, the
+// differences and quotients of the tables backwards), each cell a fact with its answer and
+// how well the learner knows it, by a colour and by a mark that needs no colour; a cell's
+// accessible text says it all in words. Selecting a cell lists its answers.
+
+#include "record/Facts.h"
+#include "record_app/RecordPages.h"
+
+#include <QAbstractTableModel>
+#include <array>
+#include <optional>
+
+class QLabel;
+class QTableView;
+class TextTableModel;
+
+struct FactCell {
+    int left = 0, right = 0, expected = 0;
+    FactStatus status = FactStatus::NotYet;
+    int posed = 0, correct = 0;
+    std::optional<int> lastMs;
+    std::vector<const FactAnswerRow*> answers; // newest first, within the period
+};
+
+// One operation's grid. + and x: rows the left operand 0 to 9, columns the right; -: rows
+// the right operand 0 to 9, columns the answer; /: rows the divisor 1 to 9, columns the answer.
+class FactGridModel : public QAbstractTableModel {
+public:
+    FactGridModel(QString op, QObject* parent);
+    void Show(const std::vector<FactAnswerRow>& answers, const RecordFilters& filters);
+    const FactCell* CellAt(const QModelIndex& index) const;
+    int Count(FactStatus status) const;
+    int Cells() const { return int(m_cells.size()); }
+    const QString& Operation() const { return m_op; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    std::optional<std::size_t> CellOf(const FactAnswerRow& a) const;
+    QString m_op;
+    int m_firstRow;
+    std::vector<FactCell> m_cells; // row by row
+};
+
+class FactsPage : public RecordPage {
+public:
+    explicit FactsPage(QWidget* parent = nullptr);
+    void Reload(const QString& connection, const RecordScope& scope) override;
+    void ShowAttempts(const std::vector<const AttemptSummary*>& shown, const QString& keepUid,
+                      const RecordFilters& filters) override;
+
+    // For tests: the grid of an operation ("+", "-", "x", "/"), its line of counts, the
+    // answers of the cell selected.
+    QTableView* Grid(const QString& op) const;
+    QLabel* Summary(const QString& op) const;
+    QTableView* Answers() const { return m_answerTable; }
+
+private:
+    struct GridParts {
+        FactGridModel* model;
+        QTableView* view;
+        QLabel* title;
+        QLabel* summary;
+    };
+    void ShowAnswersOf(const FactGridModel& model, const QModelIndex& index);
+    std::vector<FactAnswerRow> m_answers;
+    std::array<GridParts, 4> m_grids{};
+    QLabel* m_note = nullptr;
+    QLabel* m_answersTitle = nullptr;
+    TextTableModel* m_answerModel = nullptr;
+    QTableView* m_answerTable = nullptr;
+};
