@@ -104,6 +104,8 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
                           [this] { ExportCsv(CsvTable::Attempts); });
     exportMenu->addAction(LoadText(Text::ExportProblems), this,
                           [this] { ExportCsv(CsvTable::Problems); });
+    exportMenu->addAction(LoadText(Text::ExportFacts), this,
+                          [this] { ExportCsv(CsvTable::Facts); });
     m_export->setMenu(exportMenu);
     filters->addWidget(m_export);
 
@@ -244,6 +246,8 @@ bool RecordWindow::SaveCsv(CsvTable table, const QString& path, QString* error) 
     const CsvResult result =
         table == CsvTable::Attempts
             ? WriteAttemptsCsv(m_connection, file, m_source, CsvFor::Spreadsheets)
+        : table == CsvTable::Facts
+            ? WriteFactsCsv(m_connection, file, m_source, CsvFor::Spreadsheets)
             : WriteProblemsCsv(m_connection, file, m_source, CsvFor::Spreadsheets);
     if (result == CsvResult::Written && file.commit())
         return true;
@@ -255,6 +259,7 @@ bool RecordWindow::SaveCsv(CsvTable table, const QString& path, QString* error) 
 
 void RecordWindow::ExportCsv(CsvTable table) {
     const QString name = table == CsvTable::Attempts ? QStringLiteral("attempts.csv")
+                         : table == CsvTable::Facts  ? QStringLiteral("facts.csv")
                                                      : QStringLiteral("problems.csv");
     const QString path =
         QFileDialog::getSaveFileName(this, LoadText(Text::ExportCsv), QDir::home().filePath(name),

@@ -29,7 +29,7 @@ class QPushButton;
 class ServerSender;
 class ServerDeadline;
 
-enum class CsvTable { Attempts, Problems };
+enum class CsvTable { Attempts, Problems, Facts };
 
 class RecordWindow : public QWidget {
 public:

@@ -141,6 +141,7 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::ExportCsv, "CSVに保存…"},
     {Text::ExportAttempts, "採点の一覧（1回1行）"},
     {Text::ExportProblems, "問題の一覧（1問1行）"},
+    {Text::ExportFacts, "覚える計算の一覧（1つ1行）"},
     {Text::ExportCsvFilter, "CSV (*.csv)"},
     {Text::BadOption, "不明な使い方です: %1"},
     {Text::RecordWindowTitle, "学習の記録 - 簡単計算学習ソフト"},

@@ -112,6 +112,7 @@ enum class Text {
     ExportCsv,
     ExportAttempts,
     ExportProblems,
+    ExportFacts,
     ExportCsvFilter,
     BadOption, // %1 the option (any program)
     // The record window

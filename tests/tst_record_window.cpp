@@ -13,20 +13,20 @@
 
 #include <QAccessible>
 #include <QChart>
-#include <QLineSeries>
-#include <QScatterSeries>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QPushButton>
+#include <QScatterSeries>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -146,6 +146,11 @@ private slots:
         const QString attempts = m_dir.filePath("attempts.csv");
         QVERIFY2(w.SaveCsv(CsvTable::Attempts, attempts, &error), qPrintable(error));
         QCOMPARE(QFileInfo(attempts).size() > 100, true);
+        const QString facts = m_dir.filePath("facts.csv");
+        QVERIFY2(w.SaveCsv(CsvTable::Facts, facts, &error), qPrintable(error));
+        QFile factsFile(facts);
+        QVERIFY(factsFile.open(QIODevice::ReadOnly));
+        QVERIFY(factsFile.readAll().startsWith("\xEF\xBB\xBFlearner,operation,left,right,"));
         const QByteArray before = Sha(m_path);
         QVERIFY(!w.SaveCsv(CsvTable::Attempts, m_path, &error));
         QCOMPARE(error, LoadText(Text::TargetIsTheRecord));
