@@ -223,10 +223,14 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::SheetOpAll, "ALL（まぜて）"},
     {Text::WorksheetUsage,
      "使い方: kantan-keisan-worksheet [--op +|-|x|/|ALL] [--lengths \"2-1 2-1 1-1 2-1\"] "
-     "[--seed N] [--sets K] [--paper a4|letter] -o ファイル.pdf"},
+     "[--seed N] [--sets K] [--paper a4|letter] -o ファイル.pdf\n"
+     "      kantan-keisan-worksheet --practice [--db パス] [--op +|-|x|/|ALL] "
+     "[--paper a4|letter] -o ファイル.pdf"},
     {Text::WorksheetHelp,
      "使い方: kantan-keisan-worksheet [--op +|-|x|/|ALL] [--lengths \"2-1 2-1 1-1 2-1\"]\n"
      "                              [--seed N] [--sets K] [--paper a4|letter] -o ファイル.pdf\n"
+     "      kantan-keisan-worksheet --practice [--db パス] [--op +|-|x|/|ALL] [--paper a4|letter]\n"
+     "                              -o ファイル.pdf\n"
      "\n"
      "計算ドリルとまったく同じ問題のプリント（PDF）を作ります。1枚に1組20問、最後に答えの\n"
      "ページが付きます。\n"
@@ -237,7 +241,10 @@ constexpr TextEntry<Text> kTexts[] = {
      "  --seed      問題番号 0〜65535（既定は今の時刻の秒から。ドリルの「問題」と同じ）\n"
      "  --sets      組の数 1〜1000（既定は1）。i 組目の問題番号は (N + i) mod 65536\n"
      "  --paper     用紙 a4 か letter（既定は a4）\n"
-     "  -o          書き出す PDF ファイル\n"
+     "  -o          書き出す PDF ファイル（- で標準出力）\n"
+     "  --practice  "
+     "学習の記録から練習プリントを1枚（要練習の計算、もう少しの計算、よく間違える問題の順）\n"
+     "  --db        --practice で読む記録（既定は ~/.local/share/kantan-keisan/record.sqlite3）\n"
      "  --help      この説明を表示\n"
      "  --version   版を表示"},
     {Text::WorksheetBadOperation, "計算の種類が違います: %1（+ - x / ALL のどれか）"},
@@ -247,6 +254,9 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::WorksheetBadPaper, "用紙は a4 か letter です: %1"},
     {Text::WorksheetNoOutput, "書き出すファイルを -o で指定してください"},
     {Text::WorksheetMissingValue, "%1 のあとに値を書いてください"},
+    {Text::PracticeTitle, "練習プリント"},
+    {Text::PracticeFrom, "%1 さんの学習の記録から（%2）"},
+    {Text::PracticeNothing, "練習する問題がありません。"},
     {Text::WorksheetCannotWrite, "%1 に書き込めません（%2）"},
     {Text::TabPrint, "プリント"},
     {Text::PrintOperation, "計算:"},

@@ -201,6 +201,9 @@ enum class Text {
     WorksheetBadPaper,     // %1
     WorksheetNoOutput,
     WorksheetMissingValue, // %1 the option
+    PracticeTitle,
+    PracticeFrom,    // %1 the learner, %2 the date
+    PracticeNothing,
     WorksheetCannotWrite,  // %1 the file, %2 why
     // The record window's print page
     TabPrint,

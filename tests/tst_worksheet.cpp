@@ -5,6 +5,7 @@
 #include "support/DrillFixture.h"
 
 #include "resources/ControlIds.h"
+#include "record/RecordStore.h"
 #include "resources/Texts.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <map>
 
 namespace {
 
@@ -199,6 +201,63 @@ private slots:
         QVERIFY(run.err.startsWith("kantan-keisan-worksheet: "));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList()); // nothing left behind
+    }
+
+    // A practice sheet from a learner's record: the facts to practise (most missed first),
+    // then those nearly known (slowest first), then other problems often missed; each at most
+    // twice, never twice in a row; no 問題番号; the key after. Nothing to practise: refused.
+    void practiceSheet() {
+        QTemporaryDir dir;
+        const QString db = dir.filePath("record.sqlite3");
+        std::vector<Attempt> attempts;
+        for (int i = 0; i < 3; ++i) {
+            Attempt a;
+            a.uid = QStringLiteral("u%1").arg(i);
+            a.gradedAt = QStringLiteral("2026-12-%1T10:00:00+09:00").arg(10 + i);
+            a.learner = "hana";
+            a.operation = "ALL";
+            a.lengths = "2-1 2-1 1-1 2-1";
+            a.rows[0] = {7, "x", 8, 56, "54", "誤", 3000};                    // missed 3 times
+            a.rows[1] = {6, "x", 7, 42, i == 0 ? "" : "42", i == 0 ? "無" : "正", 2000}; // once
+            a.rows[2] = {9, "+", 8, 17, "17", "正", 4000 + 1000 * i};         // right but slow
+            a.rows[3] = {3, "+", 4, 7, "7", "正", 900};                       // known
+            a.rows[4] = {35, "-", 4, 31, "30", "誤", 5000};                   // no fact, missed
+            attempts.push_back(a);
+        }
+        {
+            RecordStore store(db);
+            QVERIFY(store.Write(attempts, nullptr));
+        }
+        const QString pdf = dir.filePath("practice.pdf");
+        const Run made = Worksheet({"--practice", "--db", db, "-o", pdf});
+        QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+        QCOMPARE(Pages(pdf), 2);
+        const QString page = PageText(pdf, 1);
+        QVERIFY2(page.contains("練習プリント"), qPrintable(page));
+        QVERIFY(page.contains("hana さんの学習の記録から"));
+        QVERIFY(!page.contains("問題番号"));
+        QStringList problems;
+        static const QRegularExpression problem(QStringLiteral("\\((\\d+)\\)\\s+(\\d+ \\S \\d+) ="));
+        std::map<int, QString> byNumber;
+        for (auto m = problem.globalMatch(page); m.hasNext();) {
+            const auto match = m.next();
+            byNumber[match.captured(1).toInt()] = match.captured(2);
+        }
+        for (const auto& [n, text] : byNumber)
+            problems << text;
+        QCOMPARE(problems, (QStringList{"7 × 8", "6 × 7", "9 + 8", "35 − 4", "7 × 8", "6 × 7",
+                                        "9 + 8", "35 − 4"}));
+        QVERIFY(PageText(pdf, 2).contains("56"));
+        // Only the sums.
+        QCOMPARE(Worksheet({"--practice", "--db", db, "--op", "+", "-o", pdf}).exitCode, 0);
+        QVERIFY(PageText(pdf, 1).contains("9 + 8"));
+        QVERIFY(!PageText(pdf, 1).contains("7 × 8"));
+        // Nothing to practise among the divisions.
+        const QString none = dir.filePath("none.pdf");
+        const Run run = Worksheet({"--practice", "--db", db, "--op", "/", "-o", none});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains("練習する問題がありません。"), qPrintable(run.err));
+        QVERIFY(!QFile::exists(none));
     }
 
     void helpAndVersion() {

@@ -2,12 +2,16 @@
 // kantan-keisan-worksheet: printable worksheets of exactly the drill's sets.
 
 #include "framework/Clock.h"
+#include "record/RecordReader.h"
+#include "record/RecordStore.h"
+#include "record_app/PracticeChoice.h"
 #include "resources/Operations.h"
 #include "resources/Texts.h"
 #include "settings/LengthCheck.h"
 #include "tools/CommandLine.h"
 #include "worksheet/Sheet.h"
 
+#include <QDate>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <algorithm>
@@ -29,6 +33,43 @@ std::optional<long> ParseNumber(const QString& text, long low, long high) {
     return value >= low && value <= high ? std::optional<long>(value) : std::nullopt;
 }
 
+// The practice sheet of a record: nullopt (the reason said) when it cannot be read, or
+// when it holds nothing to practise.
+std::optional<PracticeSheet> PracticeOf(const QString& path, const QString& op, int* status) {
+    const OpenedRecord record = OpenRecordReadOnly(path);
+    const auto refuse = [&](Text text) {
+        *status = Fail(LoadText(text).arg(path));
+        return std::nullopt;
+    };
+    switch (record.problem) {
+    case RecordOpenProblem::None:
+        break;
+    case RecordOpenProblem::Missing:
+        return refuse(Text::RecordMissing);
+    case RecordOpenProblem::Unreadable:
+        return refuse(Text::RecordUnreadable);
+    case RecordOpenProblem::NotARecord:
+    case RecordOpenProblem::NewerVersion:
+        return refuse(Text::RecordNotARecord);
+    }
+    const auto facts = LoadFactAnswers(record.connection, RecordSource::Local);
+    const std::vector<PracticeItem> missed = LoadPractice(record.connection, 100);
+    const std::vector<AttemptSummary> newest =
+        LoadSummaries(record.connection, {RecordSource::Local, {}, 1});
+    CloseRecord(record.connection);
+    if (!facts)
+        return refuse(Text::RecordUnreadable);
+    PracticeSheet sheet;
+    sheet.rows = ChoosePractice(*facts, missed, op);
+    if (sheet.rows.empty()) {
+        *status = Fail(LoadText(Text::PracticeNothing));
+        return std::nullopt;
+    }
+    sheet.learner = newest.empty() ? LoginName() : newest.front().learner;
+    sheet.date = QDate::currentDate().toString(Qt::ISODate);
+    return sheet;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -36,8 +77,14 @@ int main(int argc, char** argv) {
     request.seed = static_cast<std::uint16_t>(
         static_cast<std::uint64_t>(fw::Clock().Read().calendarSeconds) & 0xFFFFu);
     QString out;
+    bool practice = false;
+    QString db, practiceOp;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
+        if (std::strcmp(arg, "--practice") == 0) {
+            practice = true;
+            continue;
+        }
         const bool hasValue = i + 1 < argc;
         const QString value = hasValue ? QString::fromLocal8Bit(argv[i + 1]) : QString();
         if (IsHelpOption(arg)) {
@@ -48,8 +95,8 @@ int main(int argc, char** argv) {
             std::printf("kantan-keisan-worksheet %s\n", KK_VERSION);
             return 0;
         }
-        static constexpr const char* kTakesValue[] = {"--op",   "--lengths", "--seed",
-                                                      "--sets", "--paper",   "-o"};
+        static constexpr const char* kTakesValue[] = {"--op",    "--lengths", "--seed", "--sets",
+                                                      "--paper", "-o",        "--db"};
         const bool known = std::any_of(std::begin(kTakesValue), std::end(kTakesValue),
                                        [&](const char* o) { return std::strcmp(arg, o) == 0; });
         if (known && !hasValue)
@@ -64,6 +111,7 @@ int main(int argc, char** argv) {
             if (!op)
                 return Fail(LoadText(Text::WorksheetBadOperation).arg(value));
             request.operation = *op;
+            practiceOp = value;
         } else if (std::strcmp(arg, "--lengths") == 0) {
             // Four pairs, each checked by the settings' own rules.
             const auto lengths = ParseLengths(value);
@@ -90,6 +138,8 @@ int main(int argc, char** argv) {
                 request.paper = QPageSize::Letter;
             else
                 return Fail(LoadText(Text::WorksheetBadPaper).arg(value));
+        } else if (std::strcmp(arg, "--db") == 0) {
+            db = value;
         } else {
             out = value; // -o
         }
@@ -99,6 +149,13 @@ int main(int argc, char** argv) {
     // Fonts and PDF painting need the GUI library, never a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (practice) {
+        int status = 0;
+        request.practice =
+            PracticeOf(db.isEmpty() ? StandardRecordPath() : db, practiceOp, &status);
+        if (!request.practice)
+            return status;
+    }
     QString error;
     if (!WriteSheetPdf(out, request, &error))
         return Fail(LoadText(Text::WorksheetCannotWrite).arg(out, error));

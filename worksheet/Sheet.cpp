@@ -54,14 +54,20 @@ void DrawProblems(QPainter& p, const QSizeF& page, const SheetRequest& request,
     const double width = page.width() - 2 * kMargin;
     UseFont(p, 20, true);
     p.drawText(QRectF(kMargin, kMargin, width, 10), Qt::AlignLeft | Qt::AlignVCenter,
-               LoadText(Text::SheetTitle));
+               LoadText(request.practice ? Text::PracticeTitle : Text::SheetTitle));
     UseFont(p, 11);
-    p.drawText(QRectF(kMargin, kMargin, width, 10), Qt::AlignRight | Qt::AlignVCenter,
-               LoadText(Text::SheetNumber).arg(set.seed));
-    p.drawText(QRectF(kMargin, kMargin + 11, width, 6), Qt::AlignLeft | Qt::AlignVCenter,
-               LoadText(Text::SheetOperation).arg(SheetOperationName(request.operation)) +
-                   QStringLiteral("    ") +
-                   LoadText(Text::SheetLengths).arg(LengthsText(request.lengths)));
+    if (request.practice) { // whose record, and when; no 問題番号: it is no drill set
+        p.drawText(
+            QRectF(kMargin, kMargin + 11, width, 6), Qt::AlignLeft | Qt::AlignVCenter,
+            LoadText(Text::PracticeFrom).arg(request.practice->learner, request.practice->date));
+    } else {
+        p.drawText(QRectF(kMargin, kMargin, width, 10), Qt::AlignRight | Qt::AlignVCenter,
+                   LoadText(Text::SheetNumber).arg(set.seed));
+        p.drawText(QRectF(kMargin, kMargin + 11, width, 6), Qt::AlignLeft | Qt::AlignVCenter,
+                   LoadText(Text::SheetOperation).arg(SheetOperationName(request.operation)) +
+                       QStringLiteral("    ") +
+                       LoadText(Text::SheetLengths).arg(LengthsText(request.lengths)));
+    }
     // なまえ, 日付, 時間 and the score.
     const double top = kMargin + 20, height = 16;
     Box(p, QRectF(kMargin, top, width * 0.40, height), LoadText(Text::SheetName));
@@ -78,6 +84,8 @@ void DrawProblems(QPainter& p, const QSizeF& page, const SheetRequest& request,
     const double rowHeight = (page.height() - kMargin - rowsTop) / kRowsPerColumn; // > 12 mm
     UseFont(p, kProblemPt);
     for (int i = 0; i < 20; ++i) {
+        if (set.rows[std::size_t(i)].op.isEmpty())
+            continue; // a practice sheet of fewer problems
         const int column = i / kRowsPerColumn, line = i % kRowsPerColumn;
         const QRectF cell(kMargin + column * width / 2, rowsTop + line * rowHeight, width / 2,
                           rowHeight);
@@ -86,7 +94,8 @@ void DrawProblems(QPainter& p, const QSizeF& page, const SheetRequest& request,
     }
 }
 
-void DrawKey(QPainter& p, const QSizeF& page, const std::vector<SheetSet>& sets, int keyPage) {
+void DrawKey(QPainter& p, const QSizeF& page, const SheetRequest& request,
+             const std::vector<SheetSet>& sets, int keyPage) {
     const double width = page.width() - 2 * kMargin;
     UseFont(p, 16, true);
     p.drawText(QRectF(kMargin, kMargin, width, 9), Qt::AlignLeft | Qt::AlignVCenter,
@@ -100,11 +109,14 @@ void DrawKey(QPainter& p, const QSizeF& page, const std::vector<SheetSet>& sets,
         const SheetSet& set = sets[index];
         const double top = blockTop + b * blockHeight;
         UseFont(p, kKeyPt + 1, true);
-        p.drawText(QRectF(kMargin, top, width, 7), Qt::AlignLeft | Qt::AlignVCenter,
-                   LoadText(Text::SheetKeyNumber).arg(set.seed));
+        if (!request.practice)
+            p.drawText(QRectF(kMargin, top, width, 7), Qt::AlignLeft | Qt::AlignVCenter,
+                       LoadText(Text::SheetKeyNumber).arg(set.seed));
         UseFont(p, kKeyPt);
         const double lineHeight = (blockHeight - 9) / 5;
         for (int i = 0; i < 20; ++i) {
+            if (set.rows[std::size_t(i)].op.isEmpty())
+                continue;
             const int column = i / 5, line = i % 5;
             const QRectF cell(kMargin + 4 + column * (width - 4) / 4, top + 8 + line * lineHeight,
                               (width - 4) / 4, lineHeight);
@@ -120,6 +132,12 @@ void DrawKey(QPainter& p, const QSizeF& page, const std::vector<SheetSet>& sets,
 } // namespace
 
 std::vector<SheetSet> MakeSheetSets(const SheetRequest& request) {
+    if (request.practice) {
+        SheetSet set{0, {}};
+        for (std::size_t i = 0; i < request.practice->rows.size() && i < set.rows.size(); ++i)
+            set.rows[i] = request.practice->rows[i];
+        return {set};
+    }
     SetMaker maker;
     std::vector<SheetSet> sets;
     for (int i = 0; i < request.sets; ++i) {
@@ -148,7 +166,7 @@ void DrawSheetPage(QPainter& painter, const QSizeF& pageMm, const SheetRequest& 
     if (index < int(sets.size()))
         DrawProblems(painter, pageMm, request, sets[std::size_t(index)]);
     else
-        DrawKey(painter, pageMm, sets, index - int(sets.size()));
+        DrawKey(painter, pageMm, request, sets, index - int(sets.size()));
     painter.restore();
 }
 

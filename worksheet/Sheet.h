@@ -9,10 +9,18 @@
 #include <QPageSize>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QPainter;
 class QPagedPaintDevice;
+
+// A practice sheet: problems chosen from a learner's record, not a drill set.
+struct PracticeSheet {
+    QString learner;            // whose record
+    QString date;               // the day it was made from the record
+    std::vector<PosedRow> rows; // up to 20
+};
 
 struct SheetRequest {
     int operation = 5; // 1 to 5: "+", "-", "x", "/", "ALL"
@@ -20,6 +28,7 @@ struct SheetRequest {
     std::uint16_t seed = 0;
     int sets = 1;
     QPageSize::PageSizeId paper = QPageSize::A4;
+    std::optional<PracticeSheet> practice; // then one page of it and its key, nothing else
 };
 
 struct SheetSet {
@@ -27,7 +36,8 @@ struct SheetSet {
     PosedSet rows;
 };
 
-// Set i is made with seed (request.seed + i) mod 65536, by the drill's own code.
+// Set i is made with seed (request.seed + i) mod 65536, by the drill's own code; a practice
+// sheet is its one set of rows (the rest empty).
 std::vector<SheetSet> MakeSheetSets(const SheetRequest& request);
 
 // The pages: one per set, then the key pages.
