@@ -17,7 +17,8 @@ lintian --fail-on error,warning --no-tag-display-limit "$deb" 2>&1 | grep -v 'ru
 lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || { echo "lintian: findings above"; exit 1; }
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "$deb" >/dev/null
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=300 install -y \
+    --no-install-recommends "$deb" >/dev/null
 for f in /usr/bin/kantan-keisan /usr/bin/kantan-keisan-unlock-code /usr/bin/kantan-keisan-record \
     /usr/bin/kantan-keisan-worksheet /usr/share/man/man1/kantan-keisan-worksheet.1.gz \
     /usr/share/applications/org.kantankeisan.drill.desktop \
