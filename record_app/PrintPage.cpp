@@ -74,6 +74,7 @@ PrintPage::PrintPage(QWidget* parent) : QWidget(parent) {
     for (int op = 1; op <= int(kOperationNames.size()); ++op)
         m_operation->addItem(OperationNameOf(op), op);
     m_operation->setCurrentIndex(4);
+    m_operation->setAccessibleName(LoadText(Text::PrintOperationName));
     m_lengths = new QLineEdit(LengthsText(DefaultLengths()), this);
     m_seed = new QSpinBox(this);
     m_seed->setRange(0, 65535);

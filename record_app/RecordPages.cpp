@@ -4,6 +4,7 @@
 #include "record_app/ProgressChart.h"
 #include "resources/Texts.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -17,8 +18,23 @@ namespace {
 
 constexpr int kPracticeRows = 100;
 
-QTableView* MakeTable(QAbstractItemModel* model, Text name, QWidget* parent) {
-    auto* view = new QTableView(parent);
+// A table whose current row, on entering it by the keyboard, is its first if none was: a
+// screen reader then reads that row, and the first Down goes to the second.
+class RecordTable : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        if (!currentIndex().isValid() && model() && model()->rowCount() > 0)
+            setCurrentIndex(model()->index(0, 0));
+        QTableView::focusInEvent(event);
+    }
+};
+
+QTableView* MakeTable(TextTableModel* model, Text name, QWidget* parent) {
+    model->SetEmptyWord(LoadText(Text::CellEmpty));
+    auto* view = new RecordTable(parent);
     view->setModel(model);
     view->setAccessibleName(LoadText(name));
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -39,6 +55,15 @@ QString When(const QString& iso) {
 
 QString Problem(int left, const QString& op, int right) {
     return QStringLiteral("%1 %2 %3").arg(left).arg(op).arg(right);
+}
+
+// The problem as the drill says it: "7 かける 6".
+QString SpokenProblem(int left, const QString& op, int right) {
+    const Text word = op == QLatin1String("+")   ? Text::SpokenAdd
+                      : op == QLatin1String("-") ? Text::SpokenSub
+                      : op == QLatin1String("x") ? Text::SpokenMul
+                                                 : Text::SpokenDiv;
+    return LoadText(Text::SpokenProblem).arg(left).arg(LoadText(word)).arg(right);
 }
 
 QStringList Headers(std::initializer_list<Text> texts) {
@@ -143,13 +168,17 @@ void AttemptsPage::ShowProblemsOf(int row) {
         return;
     }
     const AttemptSummary& a = m_rows[std::size_t(row)];
-    std::vector<QStringList> rows;
+    std::vector<QStringList> rows, spoken;
     int n = 0;
-    for (const AttemptRow& p : m_problemsOf(a))
+    for (const AttemptRow& p : m_problemsOf(a)) {
         rows.push_back({QString::number(++n), Problem(p.left, p.op, p.right),
-                        QString::number(p.expected), p.answer, p.mark, AnswerSeconds(p.answerMs)});
+                        QString::number(p.expected), p.answer, p.mark,
+                        AnswerSeconds(p.answerMs)});
+        spoken.push_back(rows.back());
+        spoken.back()[1] = SpokenProblem(p.left, p.op, p.right);
+    }
     m_problemsTitle->setText(LoadText(Text::ProblemsOfAttempt).arg(When(a.gradedAt)));
-    m_problemsModel->SetRows(std::move(rows));
+    m_problemsModel->SetRows(std::move(rows), std::move(spoken));
 }
 
 PracticePage::PracticePage(QWidget* parent) : RecordPage(parent) {
@@ -166,11 +195,14 @@ PracticePage::PracticePage(QWidget* parent) : RecordPage(parent) {
 }
 
 void PracticePage::Reload(const QString& connection, const RecordScope& scope) {
-    std::vector<QStringList> rows;
-    for (const PracticeItem& p : LoadPractice(connection, kPracticeRows, scope))
+    std::vector<QStringList> rows, spoken;
+    for (const PracticeItem& p : LoadPractice(connection, kPracticeRows, scope)) {
         rows.push_back(
             {Problem(p.left, p.op, p.right), QString::number(p.posed), QString::number(p.wrong),
              QString::number(p.blank),
              p.lastCorrect.isEmpty() ? LoadText(Text::NeverCorrect) : When(p.lastCorrect)});
-    m_model->SetRows(std::move(rows));
+        spoken.push_back(rows.back());
+        spoken.back()[0] = SpokenProblem(p.left, p.op, p.right);
+    }
+    m_model->SetRows(std::move(rows), std::move(spoken));
 }

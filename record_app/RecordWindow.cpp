@@ -29,6 +29,7 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QSettings>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -154,6 +155,12 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     m_arrivals->setSingleShot(true);
     m_arrivals->setInterval(kArrivalsMs);
     connect(m_arrivals, &QTimer::timeout, this, [this] { Refresh(true); });
+    // Esc closes the window, as it closes the drill's.
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
+    // Two 計算 choosers on one Tab round: each named for what it does.
+    m_operation->setAccessibleName(LoadText(Text::FilterOperationName));
+    m_period->setAccessibleName(LoadText(Text::FilterPeriodName));
     m_poll = new QTimer(this);
     m_poll->setInterval(kPollMs);
     connect(m_poll, &QTimer::timeout, this, [this] { Refresh(); });

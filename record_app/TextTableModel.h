@@ -12,9 +12,12 @@ public:
     explicit TextTableModel(QStringList headers, QObject* parent = nullptr)
         : QAbstractTableModel(parent), m_headers(std::move(headers)) {}
 
-    void SetRows(std::vector<QStringList> rows) {
+    // spoken: what a screen reader says of a row's cells where it differs from what is shown
+    // (operators in words); empty, the shown texts.
+    void SetRows(std::vector<QStringList> rows, std::vector<QStringList> spoken = {}) {
         beginResetModel();
         m_rows = std::move(rows);
+        m_spoken = std::move(spoken);
         endResetModel();
     }
     const std::vector<QStringList>& Rows() const { return m_rows; }
@@ -28,9 +31,18 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
             return {};
-        const QStringList& row = m_rows[static_cast<std::size_t>(index.row())];
-        return index.column() < row.size() ? row[index.column()] : QString();
+        const auto r = static_cast<std::size_t>(index.row());
+        const QStringList& row = m_rows[r];
+        QString text = index.column() < row.size() ? row[index.column()] : QString();
+        if (role == Qt::DisplayRole)
+            return text;
+        // Read with its column's name, and an empty cell not silent.
+        if (r < m_spoken.size() && index.column() < m_spoken[r].size())
+            text = m_spoken[r][index.column()];
+        return m_headers.value(index.column()) + QLatin1Char(' ') +
+               (text.isEmpty() ? m_emptyWord : text);
     }
+    void SetEmptyWord(QString word) { m_emptyWord = std::move(word); }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_headers.size())
             return m_headers[section];
@@ -40,4 +52,6 @@ public:
 private:
     QStringList m_headers;
     std::vector<QStringList> m_rows;
+    std::vector<QStringList> m_spoken;
+    QString m_emptyWord;
 };

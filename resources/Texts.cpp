@@ -288,6 +288,10 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::ServerShowingLocal, "\nいまはこの計算機の記録を表示しています。"},
     {Text::ServerUseLocal, "（この計算機の記録は --local で書き出せます）"},
     {Text::FilterLearner, "学習者:"},
+    {Text::FilterOperationName, "計算の絞り込み"},
+    {Text::FilterPeriodName, "期間の絞り込み"},
+    {Text::PrintOperationName, "プリントの計算"},
+    {Text::CellEmpty, "なし"},
     {Text::FilterWholeClass, "クラス全体"},
 };
 

@@ -230,6 +230,10 @@ enum class Text {
     ServerShowingLocal,
     ServerUseLocal,
     FilterLearner,
+    FilterOperationName,
+    FilterPeriodName,
+    PrintOperationName,
+    CellEmpty,
     FilterWholeClass,
     Count
 };

@@ -188,6 +188,31 @@ private slots:
         QCOMPARE(Cell(w.Problems(), 0, 4), QString("誤"));
     }
 
+    // For a screen reader: each cell with its column's name, an empty one not silent, the
+    // operators in words; entering a table reads its first row; the two 計算 choosers named
+    // apart; Esc closes the window.
+    void forAScreenReader() {
+        Write({Make("a", 2, "x", {{7, "x", 6, "誤"}}), Make("b", 1, "+", {})});
+        RecordWindow w(m_path);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.Tabs()->setCurrentIndex(1);
+        QTableView* t = w.Attempts();
+        t->setFocus();
+        QCOMPARE(t->currentIndex().row(), 0); // the newest, read on entry
+        QTest::keyClick(t, Qt::Key_Down);
+        QCOMPARE(t->currentIndex().row(), 1); // the first Down goes on to the second
+        const QModelIndex problem = w.Problems()->model()->index(0, 1);
+        QCOMPARE(problem.data().toString(), QString("7 x 6"));
+        QCOMPARE(problem.data(Qt::AccessibleTextRole).toString(),
+                 LoadText(Text::ColProblem) + " 7 かける 6");
+        QCOMPARE(t->model()->index(1, 7).data(Qt::AccessibleTextRole).toString(),
+                 LoadText(Text::ColSeconds) + " " + LoadText(Text::CellEmpty));
+        QVERIFY(w.OperationFilter()->accessibleName() != w.Print()->Operation()->accessibleName());
+        QTest::keyClick(t, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+    }
+
     void problemsToPractise() {
         // Missed twice each: 7 + 5 (wrong twice, posed 3 times), 6 x 3 (wrong once, blank once),
         // 9 - 4 (blank twice): the ties go by wrongs. 8 / 2 was never missed.
