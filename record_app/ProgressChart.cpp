@@ -76,7 +76,7 @@ ProgressChart::ProgressChart(QWidget* parent) : QChartView(parent) {
     setMinimumHeight(240);
 }
 
-void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts) {
+void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, const QString& scope) {
     auto* chart = new QChart;
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->legend()->setFont(font());
@@ -184,12 +184,64 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts) {
     QChart* old = this->chart();
     setChart(chart);
     delete old;
-    setAccessibleDescription(DescribeProgress(attempts));
+    setAccessibleDescription(DescribeProgress(attempts, scope));
 }
 
-QString DescribeProgress(const std::vector<const AttemptSummary*>& attempts) {
+namespace {
+
+// The means of the first and the last week of the attempts shown (oldest first by time),
+// for the correct answers or the seconds; nullopt when they span no two weeks.
+std::optional<std::pair<double, double>> Weeks(const std::vector<const AttemptSummary*>& attempts,
+                                               bool seconds) {
+    std::vector<std::pair<QDateTime, double>> values;
+    for (const AttemptSummary* a : attempts)
+        if (a->at.isValid() && (!seconds || a->seconds))
+            values.emplace_back(a->at, seconds ? double(*a->seconds) : double(a->correct));
+    if (values.size() < 2)
+        return std::nullopt;
+    std::sort(values.begin(), values.end());
+    const QDateTime first = values.front().first, last = values.back().first;
+    if (first.daysTo(last) < 7)
+        return std::nullopt;
+    double early = 0, late = 0;
+    int earlyCount = 0, lateCount = 0;
+    for (const auto& [at, value] : values) {
+        if (first.daysTo(at) < 7) {
+            early += value;
+            ++earlyCount;
+        }
+        if (at.daysTo(last) < 7) {
+            late += value;
+            ++lateCount;
+        }
+    }
+    return std::pair{early / earlyCount, late / lateCount};
+}
+
+// Up, level or down, in words; for seconds, fewer is better.
+QString Trend(const std::pair<double, double>& weeks, double step, Text up, Text level, Text down) {
+    const double change = weeks.second - weeks.first;
+    return LoadText(change >= step ? up : change <= -step ? down : level);
+}
+
+} // namespace
+
+QString DescribeScope(const QString& operation, Period period) {
+    const Text op = operation.isEmpty()               ? Text::ScopeAnyOperation
+                    : operation == QLatin1String("+") ? Text::ScopeAdd
+                    : operation == QLatin1String("-") ? Text::ScopeSub
+                    : operation == QLatin1String("x") ? Text::ScopeMul
+                    : operation == QLatin1String("/") ? Text::ScopeDiv
+                                                      : Text::ScopeMixed;
+    const Text when = period == Period::Last7Days    ? Text::Period7Days
+                      : period == Period::Last30Days ? Text::Period30Days
+                                                     : Text::ScopeAllTime;
+    return LoadText(Text::ScopeSentence).arg(LoadText(op), LoadText(when));
+}
+
+QString DescribeProgress(const std::vector<const AttemptSummary*>& attempts, const QString& scope) {
     if (attempts.empty())
-        return LoadText(Text::ChartNoAttempts);
+        return scope + LoadText(Text::ChartNoAttempts);
     int sum = 0;
     std::optional<int> best;
     for (const AttemptSummary* a : attempts) {
@@ -198,11 +250,21 @@ QString DescribeProgress(const std::vector<const AttemptSummary*>& attempts) {
             best = a->seconds;
     }
     const double average = double(sum) / double(attempts.size());
-    QString text = LoadText(Text::ChartDescription)
-                       .arg(attempts.size())
-                       .arg(attempts.front()->correct)
-                       .arg(QString::number(average, 'f', 1));
+    QString text = scope + LoadText(Text::ChartDescription)
+                               .arg(attempts.size())
+                               .arg(attempts.front()->correct)
+                               .arg(QString::number(average, 'f', 1));
     if (best)
         text += LoadText(Text::ChartBestTime).arg(*best);
+    if (const auto weeks = Weeks(attempts, false))
+        text +=
+            LoadText(Text::ChartCorrectTrend)
+                .arg(QString::number(weeks->first, 'f', 1), QString::number(weeks->second, 'f', 1),
+                     Trend(*weeks, 0.5, Text::TrendUp, Text::TrendLevel, Text::TrendDown));
+    if (const auto weeks = Weeks(attempts, true))
+        text +=
+            LoadText(Text::ChartSecondsTrend)
+                .arg(QString::number(weeks->first, 'f', 0), QString::number(weeks->second, 'f', 0),
+                     Trend(*weeks, 5, Text::TrendSlower, Text::TrendLevel, Text::TrendFaster));
     return text;
 }

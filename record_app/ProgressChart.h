@@ -12,8 +12,14 @@
 class ProgressChart : public QChartView {
 public:
     explicit ProgressChart(QWidget* parent = nullptr);
-    // attempts newest first, already filtered.
-    void Show(const std::vector<const AttemptSummary*>& attempts);
+    // attempts newest first, already filtered; scope: what the filters chose, in words.
+    void Show(const std::vector<const AttemptSummary*>& attempts, const QString& scope = {});
 };
 
-QString DescribeProgress(const std::vector<const AttemptSummary*>& attempts);
+// What the chart shows, in words: its scope, the attempts, the latest and the average, and
+// whether the correct answers and the seconds rose or fell from the first week shown to the
+// last.
+QString DescribeProgress(const std::vector<const AttemptSummary*>& attempts,
+                         const QString& scope = {});
+// The filters in words: "かけ算、最近7日".
+QString DescribeScope(const QString& operation, Period period);

@@ -87,8 +87,8 @@ ProgressPage::ProgressPage(QWidget* parent) : RecordPage(parent), m_chart(new Pr
 }
 
 void ProgressPage::ShowAttempts(const std::vector<const AttemptSummary*>& shown, const QString&,
-                                const RecordFilters&) {
-    m_chart->Show(shown);
+                                const RecordFilters& filters) {
+    m_chart->Show(shown, DescribeScope(filters.operation, filters.period));
 }
 
 AttemptsPage::AttemptsPage(ProblemsOf problemsOf, PrintRequest print, QWidget* parent)
@@ -172,8 +172,7 @@ void AttemptsPage::ShowProblemsOf(int row) {
     int n = 0;
     for (const AttemptRow& p : m_problemsOf(a)) {
         rows.push_back({QString::number(++n), Problem(p.left, p.op, p.right),
-                        QString::number(p.expected), p.answer, p.mark,
-                        AnswerSeconds(p.answerMs)});
+                        QString::number(p.expected), p.answer, p.mark, AnswerSeconds(p.answerMs)});
         spoken.push_back(rows.back());
         spoken.back()[1] = SpokenProblem(p.left, p.op, p.right);
     }

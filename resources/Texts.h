@@ -173,6 +173,21 @@ enum class Text {
     ChartDescription,        // %1 attempts, %2 latest correct, %3 average correct
     ChartBestTime,           // %1 seconds
     ChartNoAttempts,
+    ChartCorrectTrend, // %1 the first week's mean, %2 the last week's, %3 the trend
+    ChartSecondsTrend, // likewise, in seconds
+    TrendUp,
+    TrendLevel,
+    TrendDown,
+    TrendFaster,
+    TrendSlower,
+    ScopeSentence, // %1 the operation, %2 the period
+    ScopeAnyOperation,
+    ScopeAdd,
+    ScopeSub,
+    ScopeMul,
+    ScopeDiv,
+    ScopeMixed,
+    ScopeAllTime,
     EmptyRecord,       // %1 the file
     UnreadableRecord,  // %1 the file, %2 why
     ProblemsOfAttempt, // %1 when

@@ -256,7 +256,8 @@ private slots:
         QCOMPARE(w.Attempts()->model()->rowCount(), 1);
         w.OperationFilter()->setCurrentIndex(w.OperationFilter()->findData("/"));
         QCOMPARE(w.Attempts()->model()->rowCount(), 0);
-        QCOMPARE(w.Chart()->accessibleDescription(), LoadText(Text::ChartNoAttempts));
+        QCOMPARE(w.Chart()->accessibleDescription(),
+                 QString("わり算、最近7日。") + LoadText(Text::ChartNoAttempts));
     }
 
     void chartTellsWhatItShows() {
@@ -267,7 +268,8 @@ private slots:
         QCOMPARE(chart->text(QAccessible::Name), LoadText(Text::ChartName));
         // 3 attempts, the latest 20 right, on average (18 + 19 + 20) / 3 = 19.0, best 95 s.
         QCOMPARE(chart->text(QAccessible::Description),
-                 LoadText(Text::ChartDescription).arg(3).arg(20).arg("19.0") +
+                 QString("すべての計算、全部の期間。") +
+                     LoadText(Text::ChartDescription).arg(3).arg(20).arg("19.0") +
                      LoadText(Text::ChartBestTime).arg(95));
         QVERIFY(w.Chart()->focusPolicy() & Qt::TabFocus);
     }
@@ -357,6 +359,36 @@ private slots:
         w.OperationFilter()->setCurrentIndex(w.OperationFilter()->findData("+"));
         QVERIFY(nine->isHidden());
         QVERIFY(!facts->Grid("+")->isHidden());
+    }
+
+    // The chart's description names its scope and says whether the learner is improving:
+    // the first week's mean against the last week's, for the answers and the seconds.
+    void chartTellsItsTrend() {
+        std::vector<Attempt> attempts;
+        for (int day = 0; day < 21; day += 2) { // three weeks, better and faster as they go
+            const bool early = day >= 14;
+            attempts.push_back(Make(QStringLiteral("t%1").arg(day), day, "x",
+                                    early
+                                        ? std::vector<RowSpec>{{1, "x", 1, "誤"}, {1, "x", 2, "誤"}}
+                                        : std::vector<RowSpec>{},
+                                    early ? 120 : 80));
+        }
+        Write(attempts);
+        RecordWindow w(m_path);
+        w.SetNow(kNow);
+        w.Refresh(true);
+        w.OperationFilter()->setCurrentIndex(w.OperationFilter()->findData("x"));
+        const QString said = w.Chart()->accessibleDescription();
+        QVERIFY2(said.startsWith("かけ算、全部の期間。"), qPrintable(said));
+        QVERIFY2(said.contains(
+                     "正解数は最初の週の平均18.0問から最後の週の平均20.0問へ、上がっています。"),
+                 qPrintable(said));
+        QVERIFY2(
+            said.contains("秒数は最初の週の平均120秒から最後の週の平均80秒へ、速くなっています。"),
+            qPrintable(said));
+        w.PeriodFilter()->setCurrentIndex(2); // a week: no two weeks to compare
+        QVERIFY(w.Chart()->accessibleDescription().startsWith("かけ算、最近7日。"));
+        QVERIFY(!w.Chart()->accessibleDescription().contains("最初の週"));
     }
 
     void emptyAndUnreadableRecords() {
