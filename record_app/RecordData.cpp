@@ -102,8 +102,17 @@ std::vector<PracticeItem> LoadPractice(const QString& connection, int limit,
         from += QStringLiteral(" JOIN (SELECT uid FROM (SELECT uid, row_number() OVER "
                                "(PARTITION BY learner ORDER BY graded_at DESC, uid) AS newest "
                                "FROM attempts) n WHERE newest <= ?) recent ON recent.uid = a.uid");
+    QStringList where;
     if (!scope.learner.isEmpty())
-        from += QStringLiteral(" WHERE a.learner = ?");
+        where << QStringLiteral("a.learner = ?");
+    if (!scope.operation.isEmpty())
+        where << QStringLiteral("a.operation = ?");
+    // Local times are texts with their offsets: compared as instants.
+    if (scope.since.isValid())
+        where << (server ? QStringLiteral("a.graded_at >= ?::timestamptz")
+                         : QStringLiteral("julianday(a.graded_at) >= julianday(?)"));
+    if (!where.isEmpty())
+        from += QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND "));
     // The counts are named apart from the attempts' own columns "wrong" and "blank".
     const QString missed = QStringLiteral("count(CASE WHEN p.mark <> '正' THEN 1 END)");
     const QString wrong = QStringLiteral("count(CASE WHEN p.mark = '誤' THEN 1 END)");
@@ -121,6 +130,10 @@ std::vector<PracticeItem> LoadPractice(const QString& connection, int limit,
         q.addBindValue(scope.limit);
     if (!scope.learner.isEmpty())
         q.addBindValue(scope.learner);
+    if (!scope.operation.isEmpty())
+        q.addBindValue(scope.operation);
+    if (scope.since.isValid())
+        q.addBindValue(scope.since.toUTC().toString(Qt::ISODateWithMs));
     q.addBindValue(limit);
     if (!q.exec())
         return items;

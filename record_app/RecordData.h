@@ -41,6 +41,9 @@ struct RecordScope {
     RecordSource source = RecordSource::Local;
     QString learner; // empty: everyone the connection may see
     int limit = 1000000;
+    // For the problems to practise: the sets of one operation only, and those since then.
+    QString operation;
+    QDateTime since;
 };
 
 // Newest first.

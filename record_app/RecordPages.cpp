@@ -185,6 +185,8 @@ PracticePage::PracticePage(QWidget* parent) : RecordPage(parent) {
                                           Text::ColBlank, Text::ColLastCorrect}),
                                  this);
     auto* layout = new QVBoxLayout(this);
+    m_scope = new QLabel(this);
+    layout->addWidget(m_scope);
     auto* note = new QLabel(LoadText(Text::PracticeExplanation), this);
     m_table = MakeTable(m_model, Text::PracticeTableName, this);
     m_table->setAccessibleDescription(LoadText(Text::PracticeExplanation));
@@ -194,14 +196,30 @@ PracticePage::PracticePage(QWidget* parent) : RecordPage(parent) {
 }
 
 void PracticePage::Reload(const QString& connection, const RecordScope& scope) {
+    // Counted when the filters are known, in ShowAttempts, which follows every reload.
+    m_connection = connection;
+    m_recordScope = scope;
+}
+
+void PracticePage::ShowAttempts(const std::vector<const AttemptSummary*>&, const QString&,
+                                const RecordFilters& filters) {
+    // The filters govern this page as the others: the sets of that operation, in that period.
+    RecordScope scope = m_recordScope;
+    scope.operation = filters.operation;
+    const QDateTime now = filters.now.isValid() ? filters.now : QDateTime::currentDateTime();
+    scope.since = filters.period == Period::Last7Days    ? now.addDays(-7)
+                  : filters.period == Period::Last30Days ? now.addDays(-30)
+                                                         : QDateTime();
+    m_scope->setText(DescribeScope(filters.operation, filters.period));
     std::vector<QStringList> rows, spoken;
-    for (const PracticeItem& p : LoadPractice(connection, kPracticeRows, scope)) {
-        rows.push_back(
-            {Problem(p.left, p.op, p.right), QString::number(p.posed), QString::number(p.wrong),
-             QString::number(p.blank),
-             p.lastCorrect.isEmpty() ? LoadText(Text::NeverCorrect) : When(p.lastCorrect)});
-        spoken.push_back(rows.back());
-        spoken.back()[0] = SpokenProblem(p.left, p.op, p.right);
-    }
+    if (!m_connection.isEmpty())
+        for (const PracticeItem& p : LoadPractice(m_connection, kPracticeRows, scope)) {
+            rows.push_back(
+                {Problem(p.left, p.op, p.right), QString::number(p.posed), QString::number(p.wrong),
+                 QString::number(p.blank),
+                 p.lastCorrect.isEmpty() ? LoadText(Text::NeverCorrect) : When(p.lastCorrect)});
+            spoken.push_back(rows.back());
+            spoken.back()[0] = SpokenProblem(p.left, p.op, p.right);
+        }
     m_model->SetRows(std::move(rows), std::move(spoken));
 }

@@ -77,9 +77,15 @@ class PracticePage : public RecordPage {
 public:
     explicit PracticePage(QWidget* parent = nullptr);
     void Reload(const QString& connection, const RecordScope& scope) override;
+    void ShowAttempts(const std::vector<const AttemptSummary*>& shown, const QString& keepUid,
+                      const RecordFilters& filters) override;
     QTableView* Table() const { return m_table; }
+    QLabel* Scope() const { return m_scope; }
 
 private:
+    QString m_connection;
+    RecordScope m_recordScope;
     TextTableModel* m_model;
     QTableView* m_table;
+    QLabel* m_scope;
 };

@@ -7,6 +7,7 @@
 #include "record/RecordStore.h"
 #include "record_app/FactsPage.h"
 #include "record_app/PrintPage.h"
+#include "record_app/RecordPages.h"
 #include "record_app/ProgressChart.h"
 #include "record_app/RecordWindow.h"
 #include "resources/Texts.h"
@@ -232,6 +233,28 @@ private slots:
         QCOMPARE(rows, (QStringList{"7 + 5 3/2/0", "6 x 3 2/1/1", "9 - 4 2/0/2"}));
         QVERIFY(Cell(w.Practice(), 0, 4).startsWith("2026-12-21")); // 7 + 5, right a day ago
         QCOMPARE(Cell(w.Practice(), 1, 4), LoadText(Text::NeverCorrect));
+    }
+
+    // The filters govern the problems to practise too, and the page says its scope.
+    void practiseFollowsTheFilters() {
+        Write({Make("a", 40, "+", {{7, "+", 5, "誤"}}), Make("b", 3, "x", {{6, "x", 3, "誤"}})});
+        RecordWindow w(m_path);
+        w.SetNow(kNow);
+        w.Refresh(true);
+        const auto problems = [&] {
+            QStringList r;
+            for (int i = 0; i < w.Practice()->model()->rowCount(); ++i)
+                r << Cell(w.Practice(), i, 0);
+            return r;
+        };
+        QCOMPARE(problems(), (QStringList{"7 + 5", "6 x 3"}));
+        w.PeriodFilter()->setCurrentIndex(1); // the last 30 days
+        QCOMPARE(problems(), QStringList{"6 x 3"});
+        w.PeriodFilter()->setCurrentIndex(0);
+        w.OperationFilter()->setCurrentIndex(w.OperationFilter()->findData("+"));
+        QCOMPARE(problems(), QStringList{"7 + 5"});
+        const auto* page = static_cast<PracticePage*>(w.Practice()->parentWidget());
+        QCOMPARE(page->Scope()->text(), QString("たし算、全部の期間。"));
     }
 
     void filters() {

@@ -33,6 +33,12 @@ std::optional<long> ParseNumber(const QString& text, long low, long high) {
     return value >= low && value <= high ? std::optional<long>(value) : std::nullopt;
 }
 
+RecordScope NewestOnly() {
+    RecordScope scope;
+    scope.limit = 1;
+    return scope;
+}
+
 // The practice sheet of a record: nullopt (the reason said) when it cannot be read, or
 // when it holds nothing to practise.
 std::optional<PracticeSheet> PracticeOf(const QString& path, const QString& op, int* status) {
@@ -54,8 +60,7 @@ std::optional<PracticeSheet> PracticeOf(const QString& path, const QString& op, 
     }
     const auto facts = LoadFactAnswers(record.connection, RecordSource::Local);
     const std::vector<PracticeItem> missed = LoadPractice(record.connection, 100);
-    const std::vector<AttemptSummary> newest =
-        LoadSummaries(record.connection, {RecordSource::Local, {}, 1});
+    const std::vector<AttemptSummary> newest = LoadSummaries(record.connection, NewestOnly());
     CloseRecord(record.connection);
     if (!facts)
         return refuse(Text::RecordUnreadable);
