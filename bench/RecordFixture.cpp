@@ -33,7 +33,14 @@ bool MakeRecordFixture(const QString& path, int attempts, int days) {
         for (std::size_t r = 0; r < a.rows.size(); ++r) {
             const int s = op == 4 ? int(random() % 4) : op;
             const int right = 1 + int(random() % 9);
-            const int left = s == 3 ? right * (1 + int(random() % 9)) : 10 + int(random() % 90);
+            // About half the sums, differences and products are facts (one-digit operands, or
+            // a one-digit difference), as in sets of short lengths.
+            const bool fact = random() % 2 == 0;
+            const int digit = int(random() % 10);
+            const int left = s == 3   ? right * (1 + int(random() % 9))
+                             : !fact  ? 10 + int(random() % 90)
+                             : s == 1 ? right + digit
+                                      : digit;
             const int expected = s == 0   ? left + right
                                  : s == 1 ? left - right
                                  : s == 2 ? left * right
@@ -49,7 +56,8 @@ bool MakeRecordFixture(const QString& path, int attempts, int days) {
                                : QString::number(right_answer ? expected : expected + 1),
                          QString::fromUtf8(right_answer ? "正"
                                            : blank      ? "無"
-                                                        : "誤")};
+                                                        : "誤"),
+                         blank ? std::nullopt : std::optional<int>(800 + int(random() % 5200))};
             a.correct += right_answer;
             a.blank += blank;
             a.wrong += !right_answer && !blank;

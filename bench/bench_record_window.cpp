@@ -1,25 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The record window on a record of 10,000 attempts: opening it to a painted chart and table,
-// and switching a filter (with the repaint).
+// and switching a filter (with the repaint); the 計算表 page on 20,000 attempts.
 #include "bench/RecordFixture.h"
+#include "record_app/FactsPage.h"
 #include "record_app/RecordWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-const QString& Fixture() {
+QString MakeFixture(int attempts, int days) {
     static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString p = dir.filePath("record.sqlite3");
-        if (!MakeRecordFixture(p, 10000, 180))
-            qFatal("cannot make the fixture");
-        return p;
-    }();
+    const QString p = dir.filePath(QStringLiteral("record-%1.sqlite3").arg(attempts));
+    if (!MakeRecordFixture(p, attempts, days))
+        qFatal("cannot make the fixture");
+    return p;
+}
+
+const QString& Fixture() {
+    static const QString path = MakeFixture(10000, 180);
+    return path;
+}
+
+// A learner who does 10 sets a day for six years.
+const QString& LargeFixture() {
+    static const QString path = MakeFixture(20000, 2000);
     return path;
 }
 
@@ -63,6 +73,32 @@ void BM_SwitchPeriodFilter(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SwitchPeriodFilter)->Unit(benchmark::kMillisecond);
+
+// The window opened on its 計算表 page, painted.
+void BM_OpenFactsPage(benchmark::State& state) {
+    const QString path = LargeFixture();
+    for (auto _ : state) {
+        RecordWindow w(path);
+        w.Tabs()->setCurrentWidget(w.Facts());
+        w.show();
+        Paint(w);
+    }
+}
+BENCHMARK(BM_OpenFactsPage)->Unit(benchmark::kMillisecond);
+
+// The 計算表 page switching the operation it shows, painted.
+void BM_SwitchFactsOperation(benchmark::State& state) {
+    RecordWindow w(LargeFixture());
+    w.Tabs()->setCurrentWidget(w.Facts());
+    w.show();
+    Paint(w);
+    int i = 0;
+    for (auto _ : state) {
+        w.OperationFilter()->setCurrentIndex(++i % w.OperationFilter()->count());
+        Paint(w);
+    }
+}
+BENCHMARK(BM_SwitchFactsOperation)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -61,17 +61,20 @@ QVariant ColourOf(FactStatus status) {
     return {};
 }
 
-bool InPeriod(const QDateTime& at, const RecordFilters& filters) {
-    const QDateTime now = filters.now.isValid() ? filters.now : QDateTime::currentDateTime();
+// Since when the answers count: nothing for the whole record; in UTC, so that comparing it
+// with each answer's time does not consult the time zone each time.
+QDateTime Cutoff(const RecordFilters& filters) {
+    const QDateTime now =
+        (filters.now.isValid() ? filters.now : QDateTime::currentDateTime()).toUTC();
     switch (filters.period) {
     case Period::All:
-        return true;
+        break;
     case Period::Last30Days:
-        return at.isValid() && at >= now.addDays(-30);
+        return now.addDays(-30);
     case Period::Last7Days:
-        return at.isValid() && at >= now.addDays(-7);
+        return now.addDays(-7);
     }
-    return true;
+    return {};
 }
 
 QString When(const QString& iso) {
@@ -121,8 +124,10 @@ void FactGridModel::Show(const std::vector<FactAnswerRow>& answers, const Record
         cell.lastMs.reset();
     }
     const QString right = LoadText(Text::MarkCorrect);
+    const QDateTime cutoff = Cutoff(filters);
     for (const FactAnswerRow& a : answers) // newest first
-        if (const auto at = CellOf(a); at && InPeriod(a.at, filters)) {
+        if (const auto at = CellOf(a);
+            at && (!cutoff.isValid() || (a.at.isValid() && a.at >= cutoff))) {
             FactCell& cell = m_cells[*at];
             if (cell.answers.empty())
                 cell.lastMs = a.answerMs;

@@ -231,7 +231,13 @@ LoadFactAnswers(const QString& connection, RecordSource source, const QString& l
         if (!q.value(7).isNull())
             r.answerMs = q.value(7).toInt();
         r.gradedAt = q.value(8).toString();
-        r.at = QDateTime::fromString(r.gradedAt, Qt::ISODate);
+        // An attempt's twenty rows come together: its time is read once.
+        if (!rows.empty() && rows.back().gradedAt == r.gradedAt) {
+            r.gradedAt = rows.back().gradedAt; // shared, not copied
+            r.at = rows.back().at;
+        } else {
+            r.at = QDateTime::fromString(r.gradedAt, Qt::ISODate);
+        }
         rows.push_back(std::move(r));
     }
     if (q.lastError().isValid())

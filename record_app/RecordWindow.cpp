@@ -443,7 +443,9 @@ void RecordWindow::Refresh(bool force) {
 void RecordWindow::ApplyFilters(const std::optional<QString>& keep) {
     const QString operation = m_operation->currentData().toString();
     const auto period = static_cast<Period>(m_period->currentData().toInt());
-    const QDateTime now = m_now.isValid() ? m_now : QDateTime::currentDateTime();
+    // In UTC: compared with every attempt's time, a local time would consult the time zone
+    // at each comparison.
+    const QDateTime now = (m_now.isValid() ? m_now : QDateTime::currentDateTime()).toUTC();
     const QString selected = keep ? *keep : m_attemptsPage->SelectedUid();
     m_shown.clear();
     for (const AttemptSummary& a : m_all)
