@@ -141,6 +141,7 @@ CsvResult WriteFactsCsv(const QString& connection, QIODevice& out, RecordSource 
         line.newestFirst.push_back({a.mark, a.answerMs});
     }
     std::vector<std::pair<FactKey, const FactLine*>> ordered;
+    ordered.reserve(facts.size());
     for (const auto& [key, line] : facts)
         ordered.emplace_back(key, &line);
     std::stable_sort(ordered.begin(), ordered.end(), [](const auto& x, const auto& y) {

@@ -147,7 +147,7 @@ void FactGridModel::Show(const std::vector<FactAnswerRow>& answers, const Record
 const FactCell* FactGridModel::CellAt(const QModelIndex& index) const {
     if (!index.isValid())
         return nullptr;
-    const auto at = std::size_t(index.row() * 10 + index.column());
+    const auto at = std::size_t(index.row()) * 10 + std::size_t(index.column());
     return at < m_cells.size() ? &m_cells[at] : nullptr;
 }
 

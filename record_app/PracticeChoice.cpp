@@ -68,6 +68,7 @@ std::vector<PosedRow> ChoosePractice(const std::vector<FactAnswerRow>& factAnswe
         return x.newestMs > y.newestMs;
     });
     std::vector<PosedRow> order;
+    order.reserve(practise.size() + nearly.size() + missed.size());
     for (const Candidate& c : practise)
         order.push_back(c.row);
     for (const Candidate& c : nearly)
