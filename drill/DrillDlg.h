@@ -9,9 +9,9 @@
 //   timer/        the drill timer
 //   stored_sets/  storing and re-posing a set, clearing the counts
 
+#include "drill/AnswerTimes.h"
 #include "drill/PerRow.h"
 #include "framework/Dialog.h"
-#include "drill/AnswerTimes.h"
 #include "record/Attempt.h"
 #include "unlock/UnlockCode.h"
 
@@ -188,7 +188,7 @@ private:
     void ReportGrading();
     AttemptSink* m_attemptSink = nullptr;
     SetForRecord m_posedSet, m_storedSet;
-    AnswerTimes m_answerTimes; // how long each answer was worked on, for the record
+    AnswerTimes m_answerTimes;    // how long each answer was worked on, for the record
     std::uint16_t m_lastSeed = 0; // of the last SeedRandom
     int m_setSerial = 0;          // counts the sets posed
     int m_timedSet = -1;          // the set the timer last started on

@@ -41,8 +41,12 @@ void CDrillDlg::ReportGrading() {
     attempt.reposed = m_posedSet.reposed;
     for (int r : kRows)
         attempt.rows[static_cast<std::size_t>(r - 1)] = {
-            m_nLeft[r],      m_strOp[r],   m_nRight[r],
-            m_nExpected[r],  m_strAnswer[r], m_strMark[r],
+            m_nLeft[r],
+            m_strOp[r],
+            m_nRight[r],
+            m_nExpected[r],
+            m_strAnswer[r],
+            m_strMark[r],
             m_strAnswer[r].isEmpty() ? std::nullopt : m_answerTimes.Milliseconds(r)};
     const MarkCounts counts = CountMarks();
     attempt.correct = counts.correct;

@@ -5,9 +5,9 @@
 #include "framework/DialogTemplate.h"
 
 #include <QLineEdit>
-#include <functional>
 #include <QRadioButton>
 #include <QValidator>
+#include <functional>
 #include <vector>
 
 namespace fw {
@@ -50,7 +50,9 @@ public:
     // Horizontal pixel offset of the text position within the widget (the text never scrolls).
     int XOfPosition(int position) const;
     // Told when the field gains (true) or loses (false) the keyboard focus.
-    void SetFocusObserver(std::function<void(bool)> observer) { m_focusObserver = std::move(observer); }
+    void SetFocusObserver(std::function<void(bool)> observer) {
+        m_focusObserver = std::move(observer);
+    }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

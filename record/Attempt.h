@@ -12,8 +12,8 @@ struct AttemptRow {
     QString op; // "+", "-", "x" or "/"
     std::int16_t right = 0;
     std::int16_t expected = 0;
-    QString answer; // exactly as it stood in the field
-    QString mark;   // "正", "誤" or "無"
+    QString answer;                             // exactly as it stood in the field
+    QString mark;                               // "正", "誤" or "無"
     std::optional<int> answerMs = std::nullopt; // how long it was worked on; none if empty
     bool operator==(const AttemptRow&) const = default;
 };

@@ -217,9 +217,9 @@ enum class Text {
     WorksheetNoOutput,
     WorksheetMissingValue, // %1 the option
     PracticeTitle,
-    PracticeFrom,    // %1 the learner, %2 the date
+    PracticeFrom, // %1 the learner, %2 the date
     PracticeNothing,
-    WorksheetCannotWrite,  // %1 the file, %2 why
+    WorksheetCannotWrite, // %1 the file, %2 why
     // The record window's print page
     TabPrint,
     PrintOperation,

@@ -7,8 +7,8 @@
 #include "record/RecordStore.h"
 #include "record_app/FactsPage.h"
 #include "record_app/PrintPage.h"
-#include "record_app/RecordPages.h"
 #include "record_app/ProgressChart.h"
+#include "record_app/RecordPages.h"
 #include "record_app/RecordWindow.h"
 #include "resources/Texts.h"
 

@@ -4,8 +4,8 @@
 
 #include "support/DrillFixture.h"
 
-#include "resources/ControlIds.h"
 #include "record/RecordStore.h"
+#include "resources/ControlIds.h"
 #include "resources/Texts.h"
 
 #include <QDir>
@@ -217,11 +217,11 @@ private slots:
             a.learner = "hana";
             a.operation = "ALL";
             a.lengths = "2-1 2-1 1-1 2-1";
-            a.rows[0] = {7, "x", 8, 56, "54", "誤", 3000};                    // missed 3 times
+            a.rows[0] = {7, "x", 8, 56, "54", "誤", 3000}; // missed 3 times
             a.rows[1] = {6, "x", 7, 42, i == 0 ? "" : "42", i == 0 ? "無" : "正", 2000}; // once
-            a.rows[2] = {9, "+", 8, 17, "17", "正", 4000 + 1000 * i};         // right but slow
-            a.rows[3] = {3, "+", 4, 7, "7", "正", 900};                       // known
-            a.rows[4] = {35, "-", 4, 31, "30", "誤", 5000};                   // no fact, missed
+            a.rows[2] = {9, "+", 8, 17, "17", "正", 4000 + 1000 * i}; // right but slow
+            a.rows[3] = {3, "+", 4, 7, "7", "正", 900};               // known
+            a.rows[4] = {35, "-", 4, 31, "30", "誤", 5000};           // no fact, missed
             attempts.push_back(a);
         }
         {
@@ -237,7 +237,8 @@ private slots:
         QVERIFY(page.contains("hana さんの学習の記録から"));
         QVERIFY(!page.contains("問題番号"));
         QStringList problems;
-        static const QRegularExpression problem(QStringLiteral("\\((\\d+)\\)\\s+(\\d+ \\S \\d+) ="));
+        static const QRegularExpression problem(
+            QStringLiteral("\\((\\d+)\\)\\s+(\\d+ \\S \\d+) ="));
         std::map<int, QString> byNumber;
         for (auto m = problem.globalMatch(page); m.hasNext();) {
             const auto match = m.next();
