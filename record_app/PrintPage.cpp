@@ -70,6 +70,9 @@ void SheetPreview::paintEvent(QPaintEvent*) {
 }
 
 PrintPage::PrintPage(QWidget* parent) : QWidget(parent) {
+    m_kind = new QComboBox(this);
+    m_kind->addItem(LoadText(Text::SheetTitle));
+    m_kind->addItem(LoadText(Text::PracticeTitle));
     m_operation = new QComboBox(this);
     for (int op = 1; op <= int(kOperationNames.size()); ++op)
         m_operation->addItem(OperationNameOf(op), op);
@@ -84,6 +87,7 @@ PrintPage::PrintPage(QWidget* parent) : QWidget(parent) {
     m_paper->addItem(QStringLiteral("A4"), int(QPageSize::A4));
     m_paper->addItem(QStringLiteral("Letter"), int(QPageSize::Letter));
     auto* form = new QFormLayout;
+    form->addRow(LoadText(Text::PrintKind), m_kind);
     form->addRow(LoadText(Text::PrintOperation), m_operation);
     form->addRow(LoadText(Text::PrintLengths), m_lengths);
     form->addRow(LoadText(Text::PrintSeed), m_seed);
@@ -121,6 +125,13 @@ PrintPage::PrintPage(QWidget* parent) : QWidget(parent) {
         m_page = 0;
         UpdatePreview();
     };
+    connect(m_kind, &QComboBox::currentIndexChanged, this, [this, changed] {
+        // A practice sheet is chosen from the record: no lengths, number or sets of its own.
+        const bool practice = m_kind->currentIndex() == 1;
+        for (QWidget* own : std::initializer_list<QWidget*>{m_lengths, m_seed, m_sets})
+            own->setEnabled(!practice);
+        changed();
+    });
     connect(m_operation, &QComboBox::currentIndexChanged, this, changed);
     connect(m_paper, &QComboBox::currentIndexChanged, this, changed);
     connect(m_lengths, &QLineEdit::textChanged, this, changed);
@@ -140,6 +151,7 @@ PrintPage::PrintPage(QWidget* parent) : QWidget(parent) {
 }
 
 void PrintPage::UseAttempt(std::uint16_t seed, const QString& operation, const QString& lengths) {
+    m_kind->setCurrentIndex(0);
     m_operation->setCurrentIndex(m_operation->findData(OperationNumberOf(operation).value_or(5)));
     m_lengths->setText(lengths);
     m_seed->setValue(seed);
@@ -147,6 +159,19 @@ void PrintPage::UseAttempt(std::uint16_t seed, const QString& operation, const Q
 }
 
 std::optional<SheetRequest> PrintPage::Request() {
+    if (m_kind->currentIndex() == 1) {
+        SheetRequest request;
+        request.operation = m_operation->currentData().toInt();
+        request.paper = static_cast<QPageSize::PageSizeId>(m_paper->currentData().toInt());
+        request.practice =
+            m_practiceSource ? m_practiceSource(OperationNameOf(request.operation)) : std::nullopt;
+        if (!request.practice) {
+            m_status->setText(LoadText(Text::PracticeNothing));
+            return std::nullopt;
+        }
+        m_status->clear();
+        return request;
+    }
     const std::optional<AppliedLengths> lengths = ParseLengths(m_lengths->text());
     if (!lengths) {
         m_status->setText(LoadText(Text::WorksheetBadLengths).arg(m_lengths->text()));

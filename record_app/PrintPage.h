@@ -6,6 +6,7 @@
 #include "worksheet/Sheet.h"
 
 #include <QWidget>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -32,6 +33,11 @@ class PrintPage : public QWidget {
 public:
     explicit PrintPage(QWidget* parent = nullptr);
 
+    // Where the practice sheet comes from (the window's record): the sheet for an operation
+    // ("ALL": all), nullopt when there is nothing to practise.
+    using PracticeSource = std::function<std::optional<PracticeSheet>(const QString& op)>;
+    void SetPracticeSource(PracticeSource source) { m_practiceSource = std::move(source); }
+
     // The sheet of a recorded attempt: its seed, operation and lengths.
     void UseAttempt(std::uint16_t seed, const QString& operation, const QString& lengths);
     // The options as they stand; nullopt (with the message shown) when the lengths are refused.
@@ -40,6 +46,7 @@ public:
     void Print();
 
     QComboBox* Operation() const { return m_operation; }
+    QComboBox* Kind() const { return m_kind; } // 計算プリント or 練習プリント
     QLineEdit* Lengths() const { return m_lengths; }
     QSpinBox* Seed() const { return m_seed; }
     QSpinBox* Sets() const { return m_sets; }
@@ -50,6 +57,8 @@ private:
     void UpdatePreview();
     void SavePdf();
 
+    QComboBox* m_kind = nullptr;
+    PracticeSource m_practiceSource;
     QComboBox* m_operation = nullptr;
     QLineEdit* m_lengths = nullptr;
     QSpinBox* m_seed = nullptr;

@@ -6,6 +6,7 @@
 #include "record/ServerDeadline.h"
 #include "record/ServerSender.h"
 #include "record_app/FactsPage.h"
+#include "record_app/PracticeChoice.h"
 #include "record_app/PrintPage.h"
 #include "record_app/RecordPages.h"
 #include "resources/Operations.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -129,6 +131,22 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     m_factsPage = new FactsPage(m_tabs);
     m_tabs->addTab(m_factsPage, LoadText(Text::TabFacts));
     m_print = new PrintPage(m_tabs);
+    m_print->SetPracticeSource([this](const QString& op) -> std::optional<PracticeSheet> {
+        if (m_connection.isEmpty())
+            return std::nullopt;
+        const RecordScope scope = Scope();
+        const DeadlineScope bounded(m_deadline.get(), m_connection, kWindowServerMs);
+        const auto facts = LoadFactAnswers(m_connection, m_source, scope.learner);
+        if (!facts || (m_source == RecordSource::Server && scope.learner.isEmpty()))
+            return std::nullopt; // one learner's sheet, never a class's
+        PracticeSheet sheet;
+        sheet.rows = ChoosePractice(*facts, LoadPractice(m_connection, 100, scope), op);
+        if (sheet.rows.empty())
+            return std::nullopt;
+        sheet.learner = m_all.empty() ? LoginName() : m_all.front().learner;
+        sheet.date = QDate::currentDate().toString(Qt::ISODate);
+        return sheet;
+    });
     m_tabs->addTab(m_print, LoadText(Text::TabPrint));
     m_pages = {m_progress, m_attemptsPage, m_practicePage, m_factsPage};
 

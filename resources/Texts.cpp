@@ -274,6 +274,7 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::PracticeNothing, "練習する問題がありません。"},
     {Text::WorksheetCannotWrite, "%1 に書き込めません（%2）"},
     {Text::TabPrint, "プリント"},
+    {Text::PrintKind, "種類:"},
     {Text::PrintOperation, "計算:"},
     {Text::PrintLengths, "桁数:"},
     {Text::PrintSeed, "問題番号:"},

@@ -222,6 +222,7 @@ enum class Text {
     WorksheetCannotWrite, // %1 the file, %2 why
     // The record window's print page
     TabPrint,
+    PrintKind,
     PrintOperation,
     PrintLengths,
     PrintSeed,

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QProcess>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QScreen>
@@ -483,6 +484,31 @@ private slots:
         // The preview paints without fault.
         const QImage shot = print->grab().toImage();
         QVERIFY(!shot.isNull());
+    }
+
+    // The プリント page offers the practice sheet of the record beside the drill's sheets, with
+    // the same preview and PDF.
+    void printPageOffersThePracticeSheet() {
+        Write({Make("a", 2, "x", {{7, "x", 8, "誤"}, {35, "-", 4, "誤"}})});
+        RecordWindow w(m_path);
+        PrintPage* print = w.Print();
+        print->Kind()->setCurrentIndex(1);
+        QVERIFY(!print->Seed()->isEnabled());
+        QCOMPARE(print->PreviewSets().size(), std::size_t(1));
+        const PosedRow first = print->PreviewSets().front().rows[0];
+        QCOMPARE(first.left, std::int16_t(7));
+        QCOMPARE(first.op, QString("x"));
+        QString error;
+        const QString pdf = m_dir.filePath("practice.pdf");
+        QVERIFY2(print->SaveTo(pdf, &error), qPrintable(error));
+        QProcess text;
+        text.start("pdftotext", {"-f", "1", "-l", "1", pdf, "-"});
+        QVERIFY(text.waitForFinished());
+        QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains("練習プリント"));
+        // Nothing to practise among the divisions: said, and no preview.
+        print->Operation()->setCurrentIndex(print->Operation()->findData(4));
+        QCOMPARE(print->Status()->text(), LoadText(Text::PracticeNothing));
+        QVERIFY(print->PreviewSets().empty());
     }
 
     // The drill writes while the window is open: it shows within two seconds, also when the
