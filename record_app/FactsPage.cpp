@@ -105,19 +105,56 @@ FactGridModel::FactGridModel(QString op, QObject* parent)
         }
 }
 
-std::optional<std::size_t> FactGridModel::CellOf(const FactAnswerRow& a) const {
-    if (a.op != m_op)
+std::optional<std::size_t> FactGridModel::CellOf(const QString& op, int left, int right,
+                                                 int expected) const {
+    if (op != m_op)
         return std::nullopt;
     const bool byOperands = m_op == QLatin1String("+") || m_op == QLatin1String("x");
-    const int row = (byOperands ? a.left : a.right) - m_firstRow;
-    const int column = byOperands ? a.right : a.expected;
+    const int row = (byOperands ? left : right) - m_firstRow;
+    const int column = byOperands ? right : expected;
     if (row < 0 || row >= 10 - m_firstRow || column < 0 || column > 9)
         return std::nullopt;
-    return std::size_t(row * 10 + column);
+    return std::size_t(row) * 10 + std::size_t(column);
+}
+
+std::optional<std::size_t> FactGridModel::CellOf(const FactAnswerRow& a) const {
+    return CellOf(a.op, a.left, a.right, a.expected);
+}
+
+void FactGridModel::ShowClass(const std::vector<FactClassCount>& counts) {
+    beginResetModel();
+    m_class = true;
+    for (FactCell& cell : m_cells) {
+        FactCell fresh;
+        fresh.left = cell.left;
+        fresh.right = cell.right;
+        fresh.expected = cell.expected;
+        cell = std::move(fresh);
+    }
+    for (const FactClassCount& c : counts) {
+        // The server's rows name the operands; the cell's answer follows from them.
+        const int expected = m_op == QLatin1String("-")                   ? c.left - c.right
+                             : m_op == QLatin1String("/") && c.right != 0 ? c.left / c.right
+                                                                          : 0;
+        if (const auto at = CellOf(c.op, c.left, c.right, expected)) {
+            FactCell& cell = m_cells[*at];
+            cell.knownLearners = c.known;
+            cell.nearlyLearners = c.nearly;
+            cell.practiseLearners = c.practise;
+            // The cell's colour: what most of the class is at, the weaker on a tie.
+            const int most = std::max({c.known, c.nearly, c.practise});
+            cell.status = most == 0            ? FactStatus::NotYet
+                          : c.practise == most ? FactStatus::Practise
+                          : c.nearly == most   ? FactStatus::Nearly
+                                               : FactStatus::Known;
+        }
+    }
+    endResetModel();
 }
 
 void FactGridModel::Show(const std::vector<FactAnswerRow>& answers, const RecordFilters& filters) {
     beginResetModel();
+    m_class = false;
     for (FactCell& cell : m_cells) {
         cell.answers.clear();
         cell.posed = cell.correct = 0;
@@ -168,6 +205,27 @@ QVariant FactGridModel::data(const QModelIndex& index, int role) const {
     const FactCell* cell = CellAt(index);
     if (!cell)
         return {};
+    if (m_class &&
+        (role == Qt::DisplayRole || role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)) {
+        if (role == Qt::DisplayRole) {
+            QString text = QString::number(cell->expected);
+            for (const auto& [status, n] :
+                 {std::pair{FactStatus::Known, cell->knownLearners},
+                  std::pair{FactStatus::Nearly, cell->nearlyLearners},
+                  std::pair{FactStatus::Practise, cell->practiseLearners}})
+                if (n > 0)
+                    text += QLatin1Char(' ') + MarkOf(status) + QString::number(n);
+            return text;
+        }
+        return LoadText(Text::FactCellClass)
+            .arg(cell->left)
+            .arg(Word(m_op))
+            .arg(cell->right)
+            .arg(cell->expected)
+            .arg(cell->knownLearners)
+            .arg(cell->nearlyLearners)
+            .arg(cell->practiseLearners);
+    }
     switch (role) {
     case Qt::DisplayRole:
         return QStringLiteral("%1 %2").arg(cell->expected).arg(MarkOf(cell->status)).trimmed();
@@ -265,12 +323,13 @@ FactsPage::FactsPage(QWidget* parent) : RecordPage(parent) {
 }
 
 void FactsPage::Reload(const QString& connection, const RecordScope& scope) {
-    // A teacher's whole class is many learners' facts, which one grid of one learner cannot
-    // show: a learner is chosen first.
-    const bool wholeClass = scope.source == RecordSource::Server && scope.learner.isEmpty();
-    m_note->setVisible(wholeClass);
+    // A teacher's whole class: how many learners have each fact in each status, counted on
+    // the server when shown; one learner: their own answers.
+    m_class = scope.source == RecordSource::Server && scope.learner.isEmpty();
+    m_note->setVisible(m_class);
+    m_connection = connection;
     m_answers.clear();
-    if (wholeClass)
+    if (m_class)
         return;
     if (auto answers = LoadFactAnswers(connection, scope.source, scope.learner))
         m_answers = std::move(*answers);
@@ -278,8 +337,14 @@ void FactsPage::Reload(const QString& connection, const RecordScope& scope) {
 
 void FactsPage::ShowAttempts(const std::vector<const AttemptSummary*>&, const QString&,
                              const RecordFilters& filters) {
+    std::vector<FactClassCount> counts;
+    if (m_class)
+        counts = LoadClassFacts(m_connection, Cutoff(filters)).value_or(counts);
     for (GridParts& g : m_grids) {
-        g.model->Show(m_answers, filters);
+        if (m_class)
+            g.model->ShowClass(counts);
+        else
+            g.model->Show(m_answers, filters);
         // The 計算 filter picks the grid; a mixed set's facts count in their own grids.
         const bool shown = filters.operation.isEmpty() ||
                            filters.operation == QLatin1String("ALL") ||

@@ -22,6 +22,8 @@ struct FactCell {
     int posed = 0, correct = 0;
     std::optional<int> lastMs;
     std::vector<const FactAnswerRow*> answers; // newest first, within the period
+    // A class: how many learners have the fact in each status.
+    int knownLearners = 0, nearlyLearners = 0, practiseLearners = 0;
 };
 
 // One operation's grid. + and x: rows the left operand 0 to 9, columns the right; -: rows
@@ -30,6 +32,8 @@ class FactGridModel : public QAbstractTableModel {
 public:
     FactGridModel(QString op, QObject* parent);
     void Show(const std::vector<FactAnswerRow>& answers, const RecordFilters& filters);
+    // A class's counts of learners per status, as the server counted them.
+    void ShowClass(const std::vector<FactClassCount>& counts);
     const FactCell* CellAt(const QModelIndex& index) const;
     int Count(FactStatus status) const;
     int Cells() const { return int(m_cells.size()); }
@@ -42,8 +46,10 @@ public:
 
 private:
     std::optional<std::size_t> CellOf(const FactAnswerRow& a) const;
+    std::optional<std::size_t> CellOf(const QString& op, int left, int right, int expected) const;
     QString m_op;
     int m_firstRow;
+    bool m_class = false;
     std::vector<FactCell> m_cells; // row by row
 };
 
@@ -69,6 +75,8 @@ private:
     };
     void ShowAnswersOf(const FactGridModel& model, const QModelIndex& index);
     std::vector<FactAnswerRow> m_answers;
+    QString m_connection; // for a class, counted on the server at each showing
+    bool m_class = false;
     std::array<GridParts, 4> m_grids{};
     QLabel* m_note = nullptr;
     QLabel* m_answersTitle = nullptr;

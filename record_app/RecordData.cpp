@@ -244,3 +244,40 @@ LoadFactAnswers(const QString& connection, RecordSource source, const QString& l
         return std::nullopt;
     return rows;
 }
+
+std::optional<std::vector<FactClassCount>> LoadClassFacts(const QString& connection,
+                                                          const QDateTime& since) {
+    // The statuses of StatusOf, for every learner and fact at once, where the rows are: the
+    // last three answers per learner and fact (newest first as LoadFactAnswers reads them).
+    QSqlQuery q = Query(connection);
+    q.prepare(QStringLiteral(
+        "WITH answers AS (SELECT a.learner, p.operator, p.left_operand, p.right_operand, "
+        "p.mark, p.answer_ms, row_number() OVER (PARTITION BY a.learner, p.operator, "
+        "p.left_operand, p.right_operand ORDER BY a.graded_at DESC, a.uid DESC, p.row DESC) AS n "
+        "FROM problems p JOIN attempts a ON a.uid = p.uid WHERE "
+        "((p.operator IN ('+', 'x') AND p.left_operand BETWEEN 0 AND 9 AND p.right_operand "
+        "BETWEEN 0 AND 9) OR (p.operator = '-' AND p.right_operand BETWEEN 0 AND 9 AND "
+        "p.expected BETWEEN 0 AND 9 AND p.left_operand - p.right_operand = p.expected) OR "
+        "(p.operator = '/' AND p.right_operand BETWEEN 1 AND 9 AND p.expected BETWEEN 0 AND 9 "
+        "AND p.right_operand * p.expected = p.left_operand)) "
+        "AND (?::timestamptz IS NULL OR a.graded_at >= ?::timestamptz)), "
+        "statuses AS (SELECT operator, left_operand, right_operand, CASE "
+        "WHEN bool_or(mark <> '正') THEN 'practise' "
+        "WHEN count(*) = 3 AND bool_and(answer_ms IS NOT NULL AND answer_ms <= 3000) "
+        "THEN 'known' ELSE 'nearly' END AS status FROM answers WHERE n <= 3 "
+        "GROUP BY learner, operator, left_operand, right_operand) "
+        "SELECT operator, left_operand, right_operand, count(*) FILTER (WHERE status = 'known'), "
+        "count(*) FILTER (WHERE status = 'nearly'), count(*) FILTER (WHERE status = 'practise') "
+        "FROM statuses GROUP BY 1, 2, 3 ORDER BY 1, 2, 3"));
+    const QVariant when = since.isValid() ? QVariant(since.toUTC().toString(Qt::ISODateWithMs))
+                                          : QVariant(QMetaType::fromType<QString>());
+    q.addBindValue(when);
+    q.addBindValue(when);
+    if (!q.exec())
+        return std::nullopt;
+    std::vector<FactClassCount> counts;
+    while (q.next())
+        counts.push_back({q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt(),
+                          q.value(3).toInt(), q.value(4).toInt(), q.value(5).toInt()});
+    return counts;
+}

@@ -75,6 +75,16 @@ struct FactAnswerRow {
 std::optional<std::vector<FactAnswerRow>>
 LoadFactAnswers(const QString& connection, RecordSource source, const QString& learner = {});
 
+// How many learners have a fact in each status, counted on the server (the class record):
+// every fact posed to anyone the connection may see, since a time if given.
+struct FactClassCount {
+    QString op;
+    int left = 0, right = 0;
+    int known = 0, nearly = 0, practise = 0;
+};
+std::optional<std::vector<FactClassCount>> LoadClassFacts(const QString& connection,
+                                                          const QDateTime& since = {});
+
 // An answer's seconds with one decimal ("4.2", rounded half up), as the exports write them;
 // empty when unknown.
 QString AnswerSeconds(const std::optional<int>& ms);

@@ -157,6 +157,7 @@ enum class Text {
     FactCellSpoken,  // %1 left, %2 the operation's word, %3 right, %4 answer, %5 status
     FactCellAnswers, // %1 answers, %2 right
     FactCellLatest,  // %1 seconds
+    FactCellClass,   // %1 left, %2 word, %3 right, %4 answer, %5 known, %6 nearly, %7 to practise
     FactAnswersName,
     FactsChooseLearner,
     ColPosed,

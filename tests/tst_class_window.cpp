@@ -3,8 +3,10 @@
 // starts the server, fills it, and gives the address in KK_TEST_SERVER (PGUSER: the role).
 
 #include "record/ClassServer.h"
+#include "record/Facts.h"
 #include "record/RecordColumns.h"
 #include "record/RecordStore.h"
+#include "record_app/FactsPage.h"
 #include "record_app/RecordWindow.h"
 #include "resources/Texts.h"
 
@@ -18,6 +20,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
+#include <array>
+#include <map>
+#include <tuple>
 
 namespace {
 ServerAddress Server() {
@@ -90,6 +95,44 @@ private slots:
         QCOMPARE(columns("attempts"), listed(AttemptColumns()));
         QCOMPARE(columns("problems"), listed(ProblemColumns()));
         CloseServer("schema");
+    }
+
+    // The class's 計算表 is counted on the server, and agrees with the one definition of a
+    // fact's status applied to the same answers here.
+    void classFactsCountedOnTheServer() {
+        if (qgetenv("PGUSER") != "sensei")
+            QSKIP("for the teacher");
+        QString error;
+        QVERIFY2(OpenServer(Server(), "facts", &error), qPrintable(error));
+        const auto counted = LoadClassFacts("facts");
+        const auto answers = LoadFactAnswers("facts", RecordSource::Server);
+        CloseServer("facts");
+        QVERIFY(counted && answers);
+        std::map<std::tuple<QString, QString, int, int>, std::vector<FactAnswer>> perLearner;
+        for (const FactAnswerRow& a : *answers)
+            perLearner[{a.learner, a.op, a.left, a.right}].push_back({a.mark, a.answerMs});
+        std::map<std::tuple<QString, int, int>, std::array<int, 3>> here, there;
+        for (const auto& [key, list] : perLearner) {
+            auto& n = here[{std::get<1>(key), std::get<2>(key), std::get<3>(key)}];
+            const FactStatus status = StatusOf(list);
+            ++n[status == FactStatus::Known ? 0 : status == FactStatus::Nearly ? 1 : 2];
+        }
+        for (const FactClassCount& c : *counted)
+            there[{c.op, c.left, c.right}] = {c.known, c.nearly, c.practise};
+        QCOMPARE(there, here);
+        // hana answered 3 x 4 right within 1.5 s twenty times in one set (sent by the
+        // learner's test): once it is there, the class's grid says so.
+        if (here.count({"x", 3, 4}) == 0)
+            return;
+        QTemporaryDir dir;
+        RecordWindow w(dir.filePath("none.sqlite3"), Server());
+        QVERIFY(w.Facts()
+                    ->Grid("x")
+                    ->model()
+                    ->index(3, 4)
+                    .data(Qt::AccessibleTextRole)
+                    .toString()
+                    .contains(QString("覚えた %1人").arg(here[{"x", 3, 4}][0])));
     }
 
     void teacherSeesTheClass() {

@@ -236,6 +236,9 @@ export KK_TEST_SERVER="postgresql:///class?host=$sock&port=$port"
 PGUSER=sensei QT_QPA_PLATFORM=offscreen "$window_test" || { echo "the teacher's window"; exit 1; }
 PGUSER=hana QT_QPA_PLATFORM=offscreen "$window_test" || { echo "a learner's window"; exit 1; }
 PGUSER=parent QT_QPA_PLATFORM=offscreen "$window_test" || { echo "a window without a role"; exit 1; }
+# The class's facts again, now that a learner's facts have arrived.
+PGUSER=sensei QT_QPA_PLATFORM=offscreen "$window_test" classFactsCountedOnTheServer ||
+    { echo "the class's facts"; exit 1; }
 [ "$(psql_as sensei -At -c 'SELECT count(*) FROM problems WHERE answer_ms = 1500')" = 20 ] ||
     { echo "answer times did not reach the server"; exit 1; }
 # The export of a user without a role says the login was refused, and how to read the local one.
