@@ -38,8 +38,12 @@ SELECT gen_random_uuid(), 'learner' || lpad((i % 40)::text, 2, '0'),
        '2-1 2-1 1-1 2-1', i % 65536, i % 4 = 0, 10 + i % 11, (10 - i % 11) / 2,
        10 - i % 11 - (10 - i % 11) / 2, CASE WHEN i % 3 = 0 THEN 60 + i % 200 END
 FROM generate_series(1, 400000) i;
-INSERT INTO problems SELECT a.uid, r, 10 + (r * 7 + a.seed) % 90, '+', 1 + (r + a.seed) % 9,
-       0, '', CASE WHEN r <= a.correct THEN '正' WHEN r <= a.correct + a.wrong THEN '誤' ELSE '無' END
+-- Half the rows facts (one-digit sums), with answer times, so the class's 計算表 has work.
+INSERT INTO problems SELECT a.uid, r,
+       CASE WHEN r % 2 = 0 THEN (r * 7 + a.seed) % 10 ELSE 10 + (r * 7 + a.seed) % 90 END, '+',
+       1 + (r + a.seed) % 9, 0, '',
+       CASE WHEN r <= a.correct THEN '正' WHEN r <= a.correct + a.wrong THEN '誤' ELSE '無' END,
+       800 + (r * 331 + a.seed) % 4000
 FROM attempts a, generate_series(1, 20) r;
 ANALYZE;
 SQL

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // open_class_window URI: opens the record window on a class record (as PGUSER) and prints
-// how long it took to a painted chart and table, then how long switching to one learner took.
+// how long it took to a painted chart and table (the class's 計算表 counted on the server
+// among it), then how long switching to one learner took, then the class's facts alone.
+#include "record_app/RecordData.h"
 #include "record_app/RecordWindow.h"
 
 #include <QApplication>
@@ -30,9 +32,18 @@ int main(int argc, char** argv) {
         w.LearnerFilter()->setCurrentIndex(1);
         emit w.LearnerFilter()->activated(1);
         (void)w.grab();
-        std::printf("open (class, %d rows): %lld ms; one learner (%d rows): %lld ms\n", classRows,
-                    static_cast<long long>(open), w.Attempts()->model()->rowCount(),
-                    static_cast<long long>(timer.elapsed()));
+        const qint64 learner = timer.elapsed();
+        QString error;
+        OpenServer(*server, QStringLiteral("facts"), &error);
+        timer.restart();
+        const auto facts = LoadClassFacts(QStringLiteral("facts"));
+        const qint64 classFacts = timer.elapsed();
+        CloseServer(QStringLiteral("facts"));
+        std::printf("open (class, %d rows): %lld ms; one learner (%d rows): %lld ms; the class's "
+                    "facts (%d cells): %lld ms\n",
+                    classRows, static_cast<long long>(open), w.Attempts()->model()->rowCount(),
+                    static_cast<long long>(learner), facts ? int(facts->size()) : -1,
+                    static_cast<long long>(classFacts));
     }
     return 0;
 }

@@ -324,21 +324,38 @@ FactsPage::FactsPage(QWidget* parent) : RecordPage(parent) {
 
 void FactsPage::Reload(const QString& connection, const RecordScope& scope) {
     // A teacher's whole class: how many learners have each fact in each status, counted on
-    // the server when shown; one learner: their own answers.
+    // the server; one learner: their own answers.
     m_class = scope.source == RecordSource::Server && scope.learner.isEmpty();
     m_note->setVisible(m_class);
     m_connection = connection;
+    m_scope = scope;
     m_answers.clear();
-    if (m_class)
-        return;
-    if (auto answers = LoadFactAnswers(connection, scope.source, scope.learner))
-        m_answers = std::move(*answers);
+    m_stale = true; // read again when shown
 }
 
 void FactsPage::ShowAttempts(const std::vector<const AttemptSummary*>&, const QString&,
                              const RecordFilters& filters) {
+    m_filters = filters;
+    if (isVisible())
+        Recount();
+    else
+        m_stale = true;
+}
+
+void FactsPage::showEvent(QShowEvent* event) {
+    RecordPage::showEvent(event);
+    if (m_stale)
+        Recount();
+}
+
+void FactsPage::Recount() {
+    if (m_stale && !m_class && !m_connection.isEmpty())
+        m_answers = LoadFactAnswers(m_connection, m_scope.source, m_scope.learner)
+                        .value_or(std::vector<FactAnswerRow>{});
+    m_stale = false;
+    const RecordFilters& filters = m_filters;
     std::vector<FactClassCount> counts;
-    if (m_class)
+    if (m_class && !m_connection.isEmpty())
         counts = LoadClassFacts(m_connection, Cutoff(filters)).value_or(counts);
     for (GridParts& g : m_grids) {
         if (m_class)

@@ -66,7 +66,16 @@ public:
     QLabel* Summary(const QString& op) const;
     QTableView* Answers() const { return m_answerTable; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Reads and counts what the page shows; only while it is shown (a class's count is one
+    // query over every answer of the class), else when it is shown next.
+    void Recount();
+    RecordScope m_scope;
+    RecordFilters m_filters;
+    bool m_stale = true;
     struct GridParts {
         FactGridModel* model;
         QTableView* view;

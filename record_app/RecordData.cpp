@@ -16,6 +16,31 @@ QSqlQuery Query(const QString& connection) {
 }
 } // namespace
 
+namespace {
+
+// The learners of the server's attempts, one index step each. ORDER BY ... LIMIT 1, not
+// min(): there is no min() of the name type, and min(learner::text) cannot use the index.
+QString SkipScanOfLearners() {
+    return QStringLiteral(
+        "WITH RECURSIVE l AS ((SELECT learner FROM attempts ORDER BY learner LIMIT 1) UNION ALL "
+        "SELECT (SELECT a.learner FROM attempts a WHERE a.learner > l.learner ORDER BY a.learner "
+        "LIMIT 1) FROM l WHERE l.learner IS NOT NULL) SELECT learner FROM l WHERE learner IS NOT "
+        "NULL");
+}
+
+// The server's attempts, each learner's newest (the limit bound next), in one index scan per
+// learner (a skip scan for the learners, then attempts_by_learner backwards), not a sort of
+// the whole class. where: " WHERE learner = ?" for one learner, else empty.
+QString NewestPerLearner(const QString& where) {
+    return QStringLiteral("(SELECT n.* FROM (") + SkipScanOfLearners() +
+           QStringLiteral(") ls CROSS JOIN LATERAL (SELECT * FROM attempts ") +
+           (where.isEmpty() ? QStringLiteral("WHERE learner = ls.learner")
+                            : QStringLiteral("WHERE learner = ls.learner AND learner = ?")) +
+           QStringLiteral(" ORDER BY graded_at DESC, uid LIMIT ?) n)");
+}
+
+} // namespace
+
 std::vector<AttemptSummary> LoadSummaries(const QString& connection, const RecordScope& scope) {
     std::vector<AttemptSummary> result;
     QSqlQuery q = Query(connection);
@@ -27,9 +52,8 @@ std::vector<AttemptSummary> LoadSummaries(const QString& connection, const Recor
     q.prepare(server
                   ? QStringLiteral("SELECT 0, graded_at_text, learner, operation, lengths, seed, "
                                    "reposed::int, correct, wrong, blank, seconds, uid::text "
-                                   "FROM (SELECT *, row_number() OVER (PARTITION BY learner "
-                                   "ORDER BY graded_at DESC, uid) AS newest FROM attempts") +
-                        where + QStringLiteral(") a WHERE newest <= ? ORDER BY graded_at DESC, uid")
+                                   "FROM ") +
+                        NewestPerLearner(where) + QStringLiteral(" a ORDER BY graded_at DESC, uid")
                   : QStringLiteral("SELECT id, graded_at, learner, operation, lengths, seed, "
                                    "reposed, correct, wrong, blank, seconds, uid FROM attempts") +
                         where + QStringLiteral(" ORDER BY graded_at DESC, id DESC LIMIT ?"));
@@ -95,13 +119,14 @@ std::vector<PracticeItem> LoadPractice(const QString& connection, int limit,
     const bool server = scope.source == RecordSource::Server;
     // Only the attempts shown count, when not all of them are (a class's newest).
     const bool recentOnly = server && scope.limit < RecordScope{}.limit;
-    QString from = server
-                       ? QStringLiteral(" FROM problems p JOIN attempts a ON a.uid = p.uid")
-                       : QStringLiteral(" FROM problems p JOIN attempts a ON a.id = p.attempt_id");
-    if (recentOnly)
-        from += QStringLiteral(" JOIN (SELECT uid FROM (SELECT uid, row_number() OVER "
-                               "(PARTITION BY learner ORDER BY graded_at DESC, uid) AS newest "
-                               "FROM attempts) n WHERE newest <= ?) recent ON recent.uid = a.uid");
+    // Each learner's newest attempts, then their problems by the primary key: never a pass
+    // over every problem of the class.
+    QString from =
+        recentOnly ? QStringLiteral(" FROM ") + NewestPerLearner(QString()) +
+                         QStringLiteral(" a CROSS JOIN LATERAL (SELECT * FROM problems q WHERE "
+                                        "q.uid = a.uid) p")
+        : server ? QStringLiteral(" FROM problems p JOIN attempts a ON a.uid = p.uid")
+                 : QStringLiteral(" FROM problems p JOIN attempts a ON a.id = p.attempt_id");
     QStringList where;
     if (!scope.learner.isEmpty())
         where << QStringLiteral("a.learner = ?");
@@ -150,11 +175,8 @@ QStringList LoadLearners(const QString& connection, RecordSource source) {
     // On the server, one index step per learner (a skip scan of attempts_by_learner), not a
     // pass over every attempt of the class.
     if (q.exec(source == RecordSource::Server
-                   ? QStringLiteral(
-                         "WITH RECURSIVE l AS (SELECT min(learner) AS learner FROM attempts "
-                         "UNION ALL SELECT (SELECT min(learner) FROM attempts WHERE learner > "
-                         "l.learner) FROM l WHERE l.learner IS NOT NULL) "
-                         "SELECT learner::text FROM l WHERE learner IS NOT NULL")
+                   ? QStringLiteral("SELECT learner::text FROM (") + SkipScanOfLearners() +
+                         QStringLiteral(") s")
                    : QStringLiteral("SELECT DISTINCT learner FROM attempts ORDER BY 1")))
         while (q.next())
             learners << q.value(0).toString();

@@ -15,6 +15,7 @@
 #include <QMap>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -126,6 +127,8 @@ private slots:
             return;
         QTemporaryDir dir;
         RecordWindow w(dir.filePath("none.sqlite3"), Server());
+        w.show(); // the page counts while it is shown
+        w.Tabs()->setCurrentWidget(w.Facts());
         QVERIFY(w.Facts()
                     ->Grid("x")
                     ->model()

@@ -350,6 +350,8 @@ private slots:
         Write(attempts);
         RecordWindow w(m_path);
         w.SetNow(kNow);
+        w.show(); // the page counts while it is shown
+        w.Tabs()->setCurrentWidget(w.Facts());
         w.Refresh(true);
         FactsPage* facts = w.Facts();
         QTableView* nine = facts->Grid("x");
@@ -370,9 +372,7 @@ private slots:
         w.PeriodFilter()->setCurrentIndex(1);
         QCOMPARE(seven.data().toString(), QString("56 ○"));
         // The grid takes the keyboard; a cell's answers, newest first.
-        w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.Tabs()->setCurrentWidget(facts);
         nine->setFocus();
         nine->setCurrentIndex(nine->model()->index(7, 7));
         QTest::keyClick(nine, Qt::Key_Right);
