@@ -25,13 +25,6 @@ Text GridTitle(const QString& op) {
                                       : Text::FactsGridDiv;
 }
 
-QString Word(const QString& op) {
-    return LoadText(op == QLatin1String("+")   ? Text::SpokenAdd
-                    : op == QLatin1String("-") ? Text::SpokenSub
-                    : op == QLatin1String("x") ? Text::SpokenMul
-                                               : Text::SpokenDiv);
-}
-
 // A mark for each status that needs no colour, and a colour that needs no mark.
 QString MarkOf(FactStatus status) {
     switch (status) {
@@ -61,25 +54,10 @@ QVariant ColourOf(FactStatus status) {
     return {};
 }
 
-// Since when the answers count: nothing for the whole record; in UTC, so that comparing it
-// with each answer's time does not consult the time zone each time.
+// Since when the answers count: nothing for the whole record.
 QDateTime Cutoff(const RecordFilters& filters) {
-    const QDateTime now =
-        (filters.now.isValid() ? filters.now : QDateTime::currentDateTime()).toUTC();
-    switch (filters.period) {
-    case Period::All:
-        break;
-    case Period::Last30Days:
-        return now.addDays(-30);
-    case Period::Last7Days:
-        return now.addDays(-7);
-    }
-    return {};
-}
-
-QString When(const QString& iso) {
-    const QDateTime at = QDateTime::fromString(iso, Qt::ISODate);
-    return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : iso;
+    return PeriodStart(filters.period,
+                       filters.now.isValid() ? filters.now : QDateTime::currentDateTime());
 }
 
 } // namespace
@@ -219,7 +197,7 @@ QVariant FactGridModel::data(const QModelIndex& index, int role) const {
         }
         return LoadText(Text::FactCellClass)
             .arg(cell->left)
-            .arg(Word(m_op))
+            .arg(SpokenWord(m_op))
             .arg(cell->right)
             .arg(cell->expected)
             .arg(cell->knownLearners)
@@ -237,7 +215,7 @@ QVariant FactGridModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole: {
         QString text = LoadText(Text::FactCellSpoken)
                            .arg(cell->left)
-                           .arg(Word(m_op))
+                           .arg(SpokenWord(m_op))
                            .arg(cell->right)
                            .arg(cell->expected)
                            .arg(FactStatusName(cell->status));

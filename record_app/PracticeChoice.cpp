@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record_app/PracticeChoice.h"
 
+#include "record/Attempt.h"
 #include "record/Facts.h"
 #include "resources/Texts.h"
 
+#include <QDate>
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -90,5 +92,22 @@ std::vector<PosedRow> ChoosePractice(const std::vector<FactAnswerRow>& factAnswe
                 continue;
             sheet.push_back(row);
         }
+    return sheet;
+}
+
+std::optional<PracticeSheet> MakePracticeSheet(const QString& connection, const RecordScope& scope,
+                                               const QString& op) {
+    const auto facts = LoadFactAnswers(connection, scope.source, scope.learner);
+    if (!facts)
+        return std::nullopt;
+    PracticeSheet sheet;
+    sheet.rows = ChoosePractice(*facts, LoadPractice(connection, 100, scope), op);
+    RecordScope newest = scope;
+    newest.limit = 1;
+    const std::vector<AttemptSummary> latest = LoadSummaries(connection, newest);
+    sheet.learner = !scope.learner.isEmpty() ? scope.learner
+                    : latest.empty()         ? LoginName()
+                                             : latest.front().learner;
+    sheet.date = QDate::currentDate().toString(Qt::ISODate);
     return sheet;
 }

@@ -7,6 +7,7 @@
 
 #include "generate/SetMaker.h"
 #include "record_app/RecordData.h"
+#include "worksheet/Sheet.h"
 
 #include <vector>
 
@@ -15,3 +16,9 @@ std::vector<PosedRow> ChoosePractice(const std::vector<FactAnswerRow>& factAnswe
                                      const std::vector<PracticeItem>& missed, const QString& op);
 
 inline constexpr std::size_t kPracticeProblems = 20;
+
+// The practice sheet of what the connection sees in scope (one learner's record), made today;
+// nullopt if the record could not be read, a sheet without rows if there is nothing to
+// practise.
+std::optional<PracticeSheet> MakePracticeSheet(const QString& connection, const RecordScope& scope,
+                                               const QString& op);

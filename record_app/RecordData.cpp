@@ -2,6 +2,7 @@
 #include "record_app/RecordData.h"
 
 #include "record/Facts.h"
+#include "resources/Texts.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -200,15 +201,32 @@ bool PassesFilter(const AttemptSummary& a, const QString& operation, Period peri
                   const QDateTime& now) {
     if (!operation.isEmpty() && a.operation != operation)
         return false;
+    const QDateTime start = PeriodStart(period, now);
+    return !start.isValid() || (a.at.isValid() && a.at >= start);
+}
+
+QDateTime PeriodStart(Period period, const QDateTime& now) {
     switch (period) {
     case Period::All:
-        return true;
+        break;
     case Period::Last30Days:
-        return a.at.isValid() && a.at >= now.addDays(-30);
+        return now.toUTC().addDays(-30);
     case Period::Last7Days:
-        return a.at.isValid() && a.at >= now.addDays(-7);
+        return now.toUTC().addDays(-7);
     }
-    return true;
+    return {};
+}
+
+QString When(const QString& iso) {
+    const QDateTime at = QDateTime::fromString(iso, Qt::ISODate);
+    return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : iso;
+}
+
+QString SpokenWord(const QString& op) {
+    return LoadText(op == QLatin1String("+")   ? Text::SpokenAdd
+                    : op == QLatin1String("-") ? Text::SpokenSub
+                    : op == QLatin1String("x") ? Text::SpokenMul
+                                               : Text::SpokenDiv);
 }
 
 QString AnswerSeconds(const std::optional<int>& ms) {

@@ -91,6 +91,15 @@ QString AnswerSeconds(const std::optional<int>& ms);
 
 enum class Period { All, Last30Days, Last7Days };
 
+// Since when a period counts, in UTC (comparing a UTC time with each attempt's time does not
+// consult the time zone each time); invalid for the whole record.
+QDateTime PeriodStart(Period period, const QDateTime& now);
+
+// A recorded time as the tables show it ("2026-12-22 12:00").
+QString When(const QString& iso);
+// An operator as the drill says it ("かける").
+QString SpokenWord(const QString& op);
+
 // Whether an attempt passes the filters; operation empty: any.
 bool PassesFilter(const AttemptSummary& a, const QString& operation, Period period,
                   const QDateTime& now);

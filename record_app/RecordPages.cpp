@@ -48,22 +48,13 @@ QTableView* MakeTable(TextTableModel* model, Text name, QWidget* parent) {
     return view;
 }
 
-QString When(const QString& iso) {
-    const QDateTime at = QDateTime::fromString(iso, Qt::ISODate);
-    return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : iso;
-}
-
 QString Problem(int left, const QString& op, int right) {
     return QStringLiteral("%1 %2 %3").arg(left).arg(op).arg(right);
 }
 
 // The problem as the drill says it: "7 かける 6".
 QString SpokenProblem(int left, const QString& op, int right) {
-    const Text word = op == QLatin1String("+")   ? Text::SpokenAdd
-                      : op == QLatin1String("-") ? Text::SpokenSub
-                      : op == QLatin1String("x") ? Text::SpokenMul
-                                                 : Text::SpokenDiv;
-    return LoadText(Text::SpokenProblem).arg(left).arg(LoadText(word)).arg(right);
+    return LoadText(Text::SpokenProblem).arg(left).arg(SpokenWord(op)).arg(right);
 }
 
 QStringList Headers(std::initializer_list<Text> texts) {
@@ -206,10 +197,8 @@ void PracticePage::ShowAttempts(const std::vector<const AttemptSummary*>&, const
     // The filters govern this page as the others: the sets of that operation, in that period.
     RecordScope scope = m_recordScope;
     scope.operation = filters.operation;
-    const QDateTime now = filters.now.isValid() ? filters.now : QDateTime::currentDateTime();
-    scope.since = filters.period == Period::Last7Days    ? now.addDays(-7)
-                  : filters.period == Period::Last30Days ? now.addDays(-30)
-                                                         : QDateTime();
+    scope.since = PeriodStart(filters.period,
+                              filters.now.isValid() ? filters.now : QDateTime::currentDateTime());
     m_scope->setText(DescribeScope(filters.operation, filters.period));
     std::vector<QStringList> rows, spoken;
     if (!m_connection.isEmpty())

@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDate>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -132,19 +131,14 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     m_tabs->addTab(m_factsPage, LoadText(Text::TabFacts));
     m_print = new PrintPage(m_tabs);
     m_print->SetPracticeSource([this](const QString& op) -> std::optional<PracticeSheet> {
-        if (m_connection.isEmpty())
-            return std::nullopt;
         const RecordScope scope = Scope();
-        const DeadlineScope bounded(m_deadline.get(), m_connection, kWindowServerMs);
-        const auto facts = LoadFactAnswers(m_connection, m_source, scope.learner);
-        if (!facts || (m_source == RecordSource::Server && scope.learner.isEmpty()))
-            return std::nullopt; // one learner's sheet, never a class's
-        PracticeSheet sheet;
-        sheet.rows = ChoosePractice(*facts, LoadPractice(m_connection, 100, scope), op);
-        if (sheet.rows.empty())
+        // One learner's sheet, never a class's.
+        if (m_connection.isEmpty() || (m_source == RecordSource::Server && scope.learner.isEmpty()))
             return std::nullopt;
-        sheet.learner = m_all.empty() ? LoginName() : m_all.front().learner;
-        sheet.date = QDate::currentDate().toString(Qt::ISODate);
+        const DeadlineScope bounded(m_deadline.get(), m_connection, kWindowServerMs);
+        std::optional<PracticeSheet> sheet = MakePracticeSheet(m_connection, scope, op);
+        if (!sheet || sheet->rows.empty())
+            return std::nullopt;
         return sheet;
     });
     m_tabs->addTab(m_print, LoadText(Text::TabPrint));

@@ -11,7 +11,6 @@
 #include "tools/CommandLine.h"
 #include "worksheet/Sheet.h"
 
-#include <QDate>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <algorithm>
@@ -33,12 +32,6 @@ std::optional<long> ParseNumber(const QString& text, long low, long high) {
     return value >= low && value <= high ? std::optional<long>(value) : std::nullopt;
 }
 
-RecordScope NewestOnly() {
-    RecordScope scope;
-    scope.limit = 1;
-    return scope;
-}
-
 // The practice sheet of a record: nullopt (the reason said) when it cannot be read, or
 // when it holds nothing to practise.
 std::optional<PracticeSheet> PracticeOf(const QString& path, const QString& op, int* status) {
@@ -58,20 +51,14 @@ std::optional<PracticeSheet> PracticeOf(const QString& path, const QString& op, 
     case RecordOpenProblem::NewerVersion:
         return refuse(Text::RecordNotARecord);
     }
-    const auto facts = LoadFactAnswers(record.connection, RecordSource::Local);
-    const std::vector<PracticeItem> missed = LoadPractice(record.connection, 100);
-    const std::vector<AttemptSummary> newest = LoadSummaries(record.connection, NewestOnly());
+    std::optional<PracticeSheet> sheet = MakePracticeSheet(record.connection, {}, op);
     CloseRecord(record.connection);
-    if (!facts)
+    if (!sheet)
         return refuse(Text::RecordUnreadable);
-    PracticeSheet sheet;
-    sheet.rows = ChoosePractice(*facts, missed, op);
-    if (sheet.rows.empty()) {
+    if (sheet->rows.empty()) {
         *status = Fail(LoadText(Text::PracticeNothing));
         return std::nullopt;
     }
-    sheet.learner = newest.empty() ? LoginName() : newest.front().learner;
-    sheet.date = QDate::currentDate().toString(Qt::ISODate);
     return sheet;
 }
 
