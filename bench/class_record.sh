@@ -29,7 +29,9 @@ PGUSER=hana "$build/bench/send_backlog" "$run/record.sqlite3" "$uri"
 # The class: 40 learners, 10,000 attempts each, 20 problems each (made on the server).
 psql -X -q -h "$run/socket" -p "$port" -U postgres -d class <<'SQL'
 CREATE ROLE sensei LOGIN IN ROLE kantan_teacher;
-TRUNCATE problems, attempts;
+TRUNCATE problems, attempts, facts;
+-- Loaded in bulk, then tallied at once below (as a class record from before the tally is).
+ALTER TABLE problems DISABLE TRIGGER fact_answered;
 INSERT INTO attempts (uid, learner, graded_at, graded_at_text, operation, lengths, seed, reposed,
                       correct, wrong, blank, seconds)
 SELECT gen_random_uuid(), 'learner' || lpad((i % 40)::text, 2, '0'),
@@ -45,6 +47,10 @@ INSERT INTO problems SELECT a.uid, r,
        CASE WHEN r <= a.correct THEN '正' WHEN r <= a.correct + a.wrong THEN '誤' ELSE '無' END,
        800 + (r * 331 + a.seed) % 4000
 FROM attempts a, generate_series(1, 20) r;
-ANALYZE;
+ALTER TABLE problems ENABLE TRIGGER fact_answered;
 SQL
+start=$(date +%s%N)
+psql -X -q -h "$run/socket" -p "$port" -U postgres -d class -f "$root/packaging/postgresql/class-record.sql" >/dev/null
+echo "tallying the facts of 8,000,000 problems when the class record is upgraded: $(( ($(date +%s%N) - start) / 1000000 )) ms"
+psql -X -q -h "$run/socket" -p "$port" -U postgres -d class -c ANALYZE
 QT_QPA_PLATFORM=offscreen PGUSER=sensei "$build/bench/open_class_window" "$uri"

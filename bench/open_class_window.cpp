@@ -13,6 +13,9 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // The window opens as at a first start: nothing remembered from another run.
+    const QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
     if (argc != 2)
         return 2;

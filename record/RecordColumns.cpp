@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record/RecordColumns.h"
 
+#include "record/FactTable.h"
+
 namespace {
 
 // An empty text is still a text: a blank answer is stored as "", never as NULL.
@@ -128,6 +130,8 @@ QStringList LocalMigration(int version) {
                 CreateTable("problems", LocalColumnsSince(problems, 1, false),
                             ", PRIMARY KEY (attempt_id, row)"),
                 QStringLiteral("CREATE INDEX attempts_by_time ON attempts (graded_at)")};
+    if (version == 3)
+        return FactTableSteps();
     QStringList steps;
     for (const QString& def : LocalColumnsSince(attempts, version, true))
         steps << QStringLiteral("ALTER TABLE attempts ADD COLUMN ") + def;

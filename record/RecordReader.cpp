@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record/RecordReader.h"
 
+#include "record/FactTable.h"
 #include "record/RecordColumns.h"
 #include "record/RecordStore.h"
 #include "record/SqlConnection.h"
@@ -30,8 +31,13 @@ bool ShowTableAsCurrent(QSqlDatabase& db, const char* table, std::span<const Col
 }
 
 bool ShowAsCurrent(QSqlDatabase& db, int version) {
-    return ShowTableAsCurrent(db, "attempts", AttemptColumns(), version) &&
-           ShowTableAsCurrent(db, "problems", ProblemColumns(), version);
+    if (!ShowTableAsCurrent(db, "attempts", AttemptColumns(), version) ||
+        !ShowTableAsCurrent(db, "problems", ProblemColumns(), version))
+        return false;
+    // Before the tally of facts was kept: counted from the answers at each read.
+    QSqlQuery facts(db);
+    return version >= 3 ||
+           facts.exec(QStringLiteral("CREATE TEMP VIEW facts AS ") + FactTallySelect());
 }
 
 } // namespace

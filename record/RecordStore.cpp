@@ -259,16 +259,22 @@ bool RecordStore::Open(QString* error) {
     return false;
 }
 
-bool RecordStore::IsSound(const QString& path) {
+bool RecordStore::CheckAndUpgrade(const QString& path) {
     const QString name = QStringLiteral("check-") + QUuid::createUuid().toString(QUuid::Id128);
+    // Never written through a symlink (the store refuses one), nor when it cannot be.
+    const QFileInfo info(path);
+    const bool writable = !info.isSymLink() && info.isWritable();
     bool sound = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1")
-                                 .arg(kRecordBusyTimeoutMs));
+        db.setConnectOptions(
+            QStringLiteral("%1QSQLITE_BUSY_TIMEOUT=%2")
+                .arg(writable ? QString() : QStringLiteral("QSQLITE_OPEN_READONLY;"))
+                .arg(kRecordBusyTimeoutMs));
         QString error;
-        sound = db.open() && CheckHealth(db, &error) == Health::Sound;
+        sound = db.open() && (writable ? Prepare(db, true, &error) == Opened::Ready
+                                       : CheckHealth(db, &error) == Health::Sound);
     }
     RemoveSqlConnection(name);
     return sound;

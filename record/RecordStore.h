@@ -28,8 +28,10 @@ public:
     // open need not check it again.
     void TrustSoundnessOnce() { m_trusted = true; }
     // Whether the file at path passes SQLite's quick check (on any thread: a connection of
-    // its own). False also when it cannot be read now.
-    static bool IsSound(const QString& path);
+    // its own), and if it can be written, brought to this program's schema there too (an
+    // older record's upgrade counts what it holds, which takes time at its size). False also
+    // when it cannot be read or upgraded now.
+    static bool CheckAndUpgrade(const QString& path);
     // Where a damaged file was moved, if one was.
     const QString& MovedAside() const { return m_movedAside; }
     // The Qt SQL connection, once open (for tests that must reach the very connection).

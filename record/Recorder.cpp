@@ -27,7 +27,7 @@ bool Recorder::Checking() {
         m_check = std::thread([this, path = m_store.Path()] {
             if (m_beforeCheck)
                 m_beforeCheck();
-            m_sound = RecordStore::IsSound(path);
+            m_sound = RecordStore::CheckAndUpgrade(path);
             m_checkDone = true;
             QMetaObject::invokeMethod(
                 &m_wake, [this] { Flush(); }, Qt::QueuedConnection);

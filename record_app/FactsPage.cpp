@@ -95,10 +95,6 @@ std::optional<std::size_t> FactGridModel::CellOf(const QString& op, int left, in
     return std::size_t(row) * 10 + std::size_t(column);
 }
 
-std::optional<std::size_t> FactGridModel::CellOf(const FactAnswerRow& a) const {
-    return CellOf(a.op, a.left, a.right, a.expected);
-}
-
 void FactGridModel::ShowClass(const std::vector<FactClassCount>& counts) {
     beginResetModel();
     m_class = true;
@@ -107,7 +103,7 @@ void FactGridModel::ShowClass(const std::vector<FactClassCount>& counts) {
         fresh.left = cell.left;
         fresh.right = cell.right;
         fresh.expected = cell.expected;
-        cell = std::move(fresh);
+        cell = fresh;
     }
     for (const FactClassCount& c : counts) {
         // The server's rows name the operands; the cell's answer follows from them.
@@ -130,32 +126,22 @@ void FactGridModel::ShowClass(const std::vector<FactClassCount>& counts) {
     endResetModel();
 }
 
-void FactGridModel::Show(const std::vector<FactAnswerRow>& answers, const RecordFilters& filters) {
+void FactGridModel::Show(const std::vector<FactTally>& tallies) {
     beginResetModel();
     m_class = false;
     for (FactCell& cell : m_cells) {
-        cell.answers.clear();
         cell.posed = cell.correct = 0;
         cell.lastMs.reset();
+        cell.status = FactStatus::NotYet;
     }
-    const QString right = LoadText(Text::MarkCorrect);
-    const QDateTime cutoff = Cutoff(filters);
-    for (const FactAnswerRow& a : answers) // newest first
-        if (const auto at = CellOf(a);
-            at && (!cutoff.isValid() || (a.at.isValid() && a.at >= cutoff))) {
+    for (const FactTally& t : tallies)
+        if (const auto at = CellOf(t.op, t.left, t.right, t.expected)) {
             FactCell& cell = m_cells[*at];
-            if (cell.answers.empty())
-                cell.lastMs = a.answerMs;
-            cell.answers.push_back(&a);
-            ++cell.posed;
-            cell.correct += a.mark == right;
+            cell.posed = t.posed;
+            cell.correct = t.correct;
+            cell.lastMs = t.newest.empty() ? std::nullopt : t.newest.front().answerMs;
+            cell.status = StatusOf(t.newest);
         }
-    for (FactCell& cell : m_cells) {
-        std::vector<FactAnswer> newestFirst;
-        for (const FactAnswerRow* a : cell.answers)
-            newestFirst.push_back({a->mark, a->answerMs});
-        cell.status = StatusOf(newestFirst);
-    }
     endResetModel();
 }
 
@@ -307,43 +293,45 @@ void FactsPage::Reload(const QString& connection, const RecordScope& scope) {
     m_note->setVisible(m_class);
     m_connection = connection;
     m_scope = scope;
-    m_answers.clear();
+    m_tallies.clear();
     m_stale = true; // read again when shown
 }
 
 void FactsPage::ShowAttempts(const std::vector<const AttemptSummary*>&, const QString&,
                              const RecordFilters& filters) {
+    const bool periodChanged = filters.period != m_filters.period;
     m_filters = filters;
-    if (isVisible())
-        Recount();
-    else
-        m_stale = true;
-}
-
-void FactsPage::showEvent(QShowEvent* event) {
-    RecordPage::showEvent(event);
-    if (m_stale)
-        Recount();
+    m_stale = m_stale || periodChanged || filters.period != Period::All;
+    RecountWhenShown();
 }
 
 void FactsPage::Recount() {
-    if (m_stale && !m_class && !m_connection.isEmpty())
-        m_answers = LoadFactAnswers(m_connection, m_scope.source, m_scope.learner)
-                        .value_or(std::vector<FactAnswerRow>{});
-    m_stale = false;
-    const RecordFilters& filters = m_filters;
+    const QDateTime cutoff = Cutoff(m_filters);
     std::vector<FactClassCount> counts;
-    if (m_class && !m_connection.isEmpty())
-        counts = LoadClassFacts(m_connection, Cutoff(filters)).value_or(counts);
+    if (m_connection.isEmpty()) {
+        m_tallies.clear();
+    } else if (m_class) {
+        if (m_stale)
+            counts = LoadClassFacts(m_connection, cutoff).value_or(counts);
+    } else if (m_stale) {
+        // A period, or a class record from before the tally: counted from the answers.
+        std::optional<std::vector<FactTally>> tallies;
+        if (!cutoff.isValid())
+            tallies = LoadFactTallies(m_connection, m_scope.learner);
+        m_tallies = tallies ? std::move(*tallies)
+                            : TallyAnswers(LoadFactAnswers(m_connection, m_scope.source,
+                                                           m_scope.learner, {cutoff, {}, 0, 0})
+                                               .value_or(std::vector<FactAnswerRow>{}));
+    }
+    const bool reread = m_stale;
+    m_stale = false;
     for (GridParts& g : m_grids) {
-        if (m_class)
-            g.model->ShowClass(counts);
-        else
-            g.model->Show(m_answers, filters);
+        if (reread)
+            m_class ? g.model->ShowClass(counts) : g.model->Show(m_tallies);
         // The 計算 filter picks the grid; a mixed set's facts count in their own grids.
-        const bool shown = filters.operation.isEmpty() ||
-                           filters.operation == QLatin1String("ALL") ||
-                           filters.operation == g.model->Operation();
+        const bool shown = m_filters.operation.isEmpty() ||
+                           m_filters.operation == QLatin1String("ALL") ||
+                           m_filters.operation == g.model->Operation();
         g.title->setVisible(shown);
         g.summary->setVisible(shown);
         g.view->setVisible(shown);
@@ -357,16 +345,22 @@ void FactsPage::Recount() {
         g.summary->setText(summary);
         g.view->setAccessibleDescription(summary);
     }
-    m_answersTitle->clear();
-    m_answerModel->SetRows({});
+    if (reread) {
+        m_answersTitle->clear();
+        m_answerModel->SetRows({});
+    }
 }
 
 void FactsPage::ShowAnswersOf(const FactGridModel& model, const QModelIndex& index) {
     const FactCell* cell = model.CellAt(index);
     std::vector<QStringList> rows;
-    if (cell)
-        for (const FactAnswerRow* a : cell->answers)
-            rows.push_back({When(a->gradedAt), a->answer, a->mark, AnswerSeconds(a->answerMs)});
+    // One fact's answers, read when it is chosen: by the index of fact rows.
+    if (cell && !m_class && cell->posed > 0 && !m_connection.isEmpty())
+        for (const FactAnswerRow& a :
+             LoadFactAnswers(m_connection, m_scope.source, m_scope.learner,
+                             {Cutoff(m_filters), model.Operation(), cell->left, cell->right})
+                 .value_or(std::vector<FactAnswerRow>{}))
+            rows.push_back({When(a.gradedAt), a.answer, a.mark, AnswerSeconds(a.answerMs)});
     m_answersTitle->setText(cell ? model.data(index, Qt::AccessibleTextRole).toString()
                                  : QString());
     m_answerModel->SetRows(std::move(rows));

@@ -21,7 +21,6 @@ struct FactCell {
     FactStatus status = FactStatus::NotYet;
     int posed = 0, correct = 0;
     std::optional<int> lastMs;
-    std::vector<const FactAnswerRow*> answers; // newest first, within the period
     // A class: how many learners have the fact in each status.
     int knownLearners = 0, nearlyLearners = 0, practiseLearners = 0;
 };
@@ -31,7 +30,7 @@ struct FactCell {
 class FactGridModel : public QAbstractTableModel {
 public:
     FactGridModel(QString op, QObject* parent);
-    void Show(const std::vector<FactAnswerRow>& answers, const RecordFilters& filters);
+    void Show(const std::vector<FactTally>& tallies);
     // A class's counts of learners per status, as the server counted them.
     void ShowClass(const std::vector<FactClassCount>& counts);
     const FactCell* CellAt(const QModelIndex& index) const;
@@ -45,7 +44,6 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    std::optional<std::size_t> CellOf(const FactAnswerRow& a) const;
     std::optional<std::size_t> CellOf(const QString& op, int left, int right, int expected) const;
     QString m_op;
     int m_firstRow;
@@ -67,15 +65,13 @@ public:
     QTableView* Answers() const { return m_answerTable; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    // The whole record: the record's own tally; a period: its answers.
+    void Recount() override;
 
 private:
-    // Reads and counts what the page shows; only while it is shown (a class's count is one
-    // query over every answer of the class), else when it is shown next.
-    void Recount();
     RecordScope m_scope;
     RecordFilters m_filters;
-    bool m_stale = true;
+    bool m_stale = true; // read again at the next count, not only shown anew
     struct GridParts {
         FactGridModel* model;
         QTableView* view;
@@ -83,8 +79,8 @@ private:
         QLabel* summary;
     };
     void ShowAnswersOf(const FactGridModel& model, const QModelIndex& index);
-    std::vector<FactAnswerRow> m_answers;
-    QString m_connection; // for a class, counted on the server at each showing
+    std::vector<FactTally> m_tallies; // of the whole record, read when it changed
+    QString m_connection;
     bool m_class = false;
     std::array<GridParts, 4> m_grids{};
     QLabel* m_note = nullptr;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record_app/RecordData.h"
 
+#include "record/FactTable.h"
 #include "record/Facts.h"
 #include "resources/Texts.h"
 
@@ -8,6 +9,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <map>
+#include <tuple>
 
 namespace {
 QSqlQuery Query(const QString& connection) {
@@ -236,24 +239,45 @@ QString AnswerSeconds(const std::optional<int>& ms) {
     return QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
 }
 
-std::optional<std::vector<FactAnswerRow>>
-LoadFactAnswers(const QString& connection, RecordSource source, const QString& learner) {
+std::optional<std::vector<FactAnswerRow>> LoadFactAnswers(const QString& connection,
+                                                          RecordSource source,
+                                                          const QString& learner,
+                                                          const FactAnswersOf& which) {
     const bool local = source == RecordSource::Local;
+    QString where = FactConditionSql(QStringLiteral("p"));
+    if (!learner.isEmpty())
+        where += QStringLiteral(" AND a.learner = ?");
+    // Local times are texts with their offsets, compared as instants; the text a day earlier
+    // (no offset is as large) lets the index of times find them.
+    if (which.since.isValid())
+        where += local ? QStringLiteral(" AND a.graded_at >= ? AND julianday(a.graded_at) >= "
+                                        "julianday(?)")
+                       : QStringLiteral(" AND a.graded_at >= ?::timestamptz");
+    // One fact: its rows by the index of fact rows (whose condition is repeated to match).
+    if (!which.op.isEmpty())
+        where += QStringLiteral(" AND p.operator = ? AND p.left_operand = ? AND p.right_operand = "
+                                "? AND p.right_operand BETWEEN 0 AND 9");
     QSqlQuery q = Query(connection);
     q.prepare(
-        QStringLiteral(
-            "SELECT a.learner, p.operator, p.left_operand, p.right_operand, p.expected, "
-            "p.answer, p.mark, p.answer_ms, a.%1 FROM problems p JOIN attempts a ON %2 WHERE "
-            "((p.operator IN ('+', 'x') AND p.left_operand BETWEEN 0 AND 9 AND p.right_operand "
-            "BETWEEN 0 AND 9) OR (p.operator = '-' AND p.right_operand BETWEEN 0 AND 9 AND "
-            "p.expected BETWEEN 0 AND 9) OR (p.operator = '/' AND p.right_operand BETWEEN 1 AND "
-            "9 AND p.expected BETWEEN 0 AND 9))%3 ORDER BY a.graded_at DESC, %4 DESC, p.row DESC")
+        QStringLiteral("SELECT a.learner, p.operator, p.left_operand, p.right_operand, "
+                       "p.expected, p.answer, p.mark, p.answer_ms, a.%1 FROM problems p JOIN "
+                       "attempts a ON %2 WHERE %3 ORDER BY a.graded_at DESC, %4 DESC, p.row "
+                       "DESC")
             .arg(local ? QStringLiteral("graded_at") : QStringLiteral("graded_at_text"),
                  local ? QStringLiteral("a.id = p.attempt_id") : QStringLiteral("a.uid = p.uid"),
-                 learner.isEmpty() ? QString() : QStringLiteral(" AND a.learner = ?"),
-                 local ? QStringLiteral("a.id") : QStringLiteral("a.uid")));
+                 where, local ? QStringLiteral("a.id") : QStringLiteral("a.uid")));
     if (!learner.isEmpty())
         q.addBindValue(learner);
+    if (which.since.isValid()) {
+        if (local)
+            q.addBindValue(which.since.toUTC().addDays(-1).toString(Qt::ISODate));
+        q.addBindValue(which.since.toUTC().toString(Qt::ISODateWithMs));
+    }
+    if (!which.op.isEmpty()) {
+        q.addBindValue(which.op);
+        q.addBindValue(which.left);
+        q.addBindValue(which.right);
+    }
     if (!q.exec())
         return std::nullopt;
     std::vector<FactAnswerRow> rows;
@@ -285,39 +309,116 @@ LoadFactAnswers(const QString& connection, RecordSource source, const QString& l
     return rows;
 }
 
+std::vector<FactTally> TallyAnswers(const std::vector<FactAnswerRow>& newestFirst) {
+    std::map<std::tuple<QString, QString, int, int>, FactTally> tallies;
+    const QString correct = LoadText(Text::MarkCorrect), wrong = LoadText(Text::MarkWrong),
+                  blank = LoadText(Text::MarkBlank);
+    for (const FactAnswerRow& a : newestFirst) {
+        FactTally& t = tallies[{a.learner, a.op, a.left, a.right}];
+        if (t.posed == 0) {
+            t.learner = a.learner;
+            t.op = a.op;
+            t.left = a.left;
+            t.right = a.right;
+            t.expected = a.expected;
+        }
+        ++t.posed;
+        t.correct += a.mark == correct;
+        t.wrong += a.mark == wrong;
+        t.blank += a.mark == blank;
+        if (t.newest.size() < kDecidingAnswers)
+            t.newest.push_back({a.mark, a.answerMs});
+    }
+    std::vector<FactTally> result;
+    result.reserve(tallies.size());
+    for (auto& [key, t] : tallies)
+        result.push_back(std::move(t));
+    return result;
+}
+
+std::optional<std::vector<FactTally>> LoadFactTallies(const QString& connection,
+                                                      const QString& learner) {
+    QSqlQuery q = Query(connection);
+    q.prepare(QStringLiteral("SELECT learner, operator, left_operand, right_operand, expected, "
+                             "posed, correct, wrong, blank, mark1, ms1, mark2, ms2, mark3, ms3 "
+                             "FROM facts") +
+              (learner.isEmpty() ? QString() : QStringLiteral(" WHERE learner = ?")));
+    if (!learner.isEmpty())
+        q.addBindValue(learner);
+    if (!q.exec())
+        return std::nullopt;
+    std::vector<FactTally> tallies;
+    while (q.next()) {
+        FactTally t{q.value(0).toString(), q.value(1).toString(),
+                    q.value(2).toInt(),    q.value(3).toInt(),
+                    q.value(4).toInt(),    q.value(5).toInt(),
+                    q.value(6).toInt(),    q.value(7).toInt(),
+                    q.value(8).toInt(),    {}};
+        for (int slot = 0; slot < 3 && !q.value(9 + 2 * slot).isNull(); ++slot) {
+            const QVariant ms = q.value(10 + 2 * slot);
+            t.newest.push_back({q.value(9 + 2 * slot).toString(),
+                                ms.isNull() ? std::nullopt : std::optional<int>(ms.toInt())});
+        }
+        tallies.push_back(std::move(t));
+    }
+    if (q.lastError().isValid())
+        return std::nullopt;
+    return tallies;
+}
+
 std::optional<std::vector<FactClassCount>> LoadClassFacts(const QString& connection,
                                                           const QDateTime& since) {
     // The statuses of StatusOf, for every learner and fact at once, where the rows are: the
-    // last three answers per learner and fact (newest first as LoadFactAnswers reads them).
+    // whole record, from the server's tally (a server from before it: the answers); a
+    // period, from the last three answers per learner and fact within it (newest first as
+    // LoadFactAnswers reads them).
     QSqlQuery q = Query(connection);
-    q.prepare(QStringLiteral(
-        "WITH answers AS (SELECT a.learner, p.operator, p.left_operand, p.right_operand, "
-        "p.mark, p.answer_ms, row_number() OVER (PARTITION BY a.learner, p.operator, "
-        "p.left_operand, p.right_operand ORDER BY a.graded_at DESC, a.uid DESC, p.row DESC) AS n "
-        "FROM problems p JOIN attempts a ON a.uid = p.uid WHERE "
-        "((p.operator IN ('+', 'x') AND p.left_operand BETWEEN 0 AND 9 AND p.right_operand "
-        "BETWEEN 0 AND 9) OR (p.operator = '-' AND p.right_operand BETWEEN 0 AND 9 AND "
-        "p.expected BETWEEN 0 AND 9 AND p.left_operand - p.right_operand = p.expected) OR "
-        "(p.operator = '/' AND p.right_operand BETWEEN 1 AND 9 AND p.expected BETWEEN 0 AND 9 "
-        "AND p.right_operand * p.expected = p.left_operand)) "
-        "AND (?::timestamptz IS NULL OR a.graded_at >= ?::timestamptz)), "
-        "statuses AS (SELECT operator, left_operand, right_operand, CASE "
-        "WHEN bool_or(mark <> '正') THEN 'practise' "
-        "WHEN count(*) = 3 AND bool_and(answer_ms IS NOT NULL AND answer_ms <= 3000) "
-        "THEN 'known' ELSE 'nearly' END AS status FROM answers WHERE n <= 3 "
-        "GROUP BY learner, operator, left_operand, right_operand) "
+    const auto counts = [&]() -> std::optional<std::vector<FactClassCount>> {
+        if (!q.exec())
+            return std::nullopt;
+        std::vector<FactClassCount> result;
+        while (q.next())
+            result.push_back({q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt(),
+                              q.value(3).toInt(), q.value(4).toInt(), q.value(5).toInt()});
+        return result;
+    };
+    const QString byStatus = QStringLiteral(
         "SELECT operator, left_operand, right_operand, count(*) FILTER (WHERE status = 'known'), "
         "count(*) FILTER (WHERE status = 'nearly'), count(*) FILTER (WHERE status = 'practise') "
-        "FROM statuses GROUP BY 1, 2, 3 ORDER BY 1, 2, 3"));
+        "FROM statuses GROUP BY 1, 2, 3 ORDER BY 1, 2, 3");
+    if (!since.isValid()) {
+        q.prepare(QStringLiteral("WITH statuses AS (SELECT operator, left_operand, right_operand, "
+                                 "CASE WHEN mark1 <> '正' OR mark2 <> '正' OR mark3 <> '正' THEN "
+                                 "'practise' WHEN mark3 IS NOT NULL AND ms1 <= %1 AND ms2 <= %1 "
+                                 "AND ms3 <= %1 THEN 'known' ELSE 'nearly' END AS status FROM "
+                                 "facts) ")
+                      .arg(kKnownWithinMs) +
+                  byStatus);
+        if (auto tallied = counts())
+            return tallied;
+    }
+    q.prepare(
+        QStringLiteral(
+            "WITH answers AS (SELECT a.learner, p.operator, p.left_operand, p.right_operand, "
+            "p.mark, p.answer_ms, row_number() OVER (PARTITION BY a.learner, p.operator, "
+            "p.left_operand, p.right_operand ORDER BY a.graded_at DESC, a.uid DESC, p.row DESC) AS "
+            "n "
+            "FROM problems p JOIN attempts a ON a.uid = p.uid WHERE "
+            "((p.operator IN ('+', 'x') AND p.left_operand BETWEEN 0 AND 9 AND p.right_operand "
+            "BETWEEN 0 AND 9) OR (p.operator = '-' AND p.right_operand BETWEEN 0 AND 9 AND "
+            "p.expected BETWEEN 0 AND 9 AND p.left_operand - p.right_operand = p.expected) OR "
+            "(p.operator = '/' AND p.right_operand BETWEEN 1 AND 9 AND p.expected BETWEEN 0 AND 9 "
+            "AND p.right_operand * p.expected = p.left_operand)) "
+            "AND (?::timestamptz IS NULL OR a.graded_at >= ?::timestamptz)), "
+            "statuses AS (SELECT operator, left_operand, right_operand, CASE "
+            "WHEN bool_or(mark <> '正') THEN 'practise' "
+            "WHEN count(*) = 3 AND bool_and(answer_ms IS NOT NULL AND answer_ms <= 3000) "
+            "THEN 'known' ELSE 'nearly' END AS status FROM answers WHERE n <= 3 "
+            "GROUP BY learner, operator, left_operand, right_operand) ") +
+        byStatus);
     const QVariant when = since.isValid() ? QVariant(since.toUTC().toString(Qt::ISODateWithMs))
                                           : QVariant(QMetaType::fromType<QString>());
     q.addBindValue(when);
     q.addBindValue(when);
-    if (!q.exec())
-        return std::nullopt;
-    std::vector<FactClassCount> counts;
-    while (q.next())
-        counts.push_back({q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt(),
-                          q.value(3).toInt(), q.value(4).toInt(), q.value(5).toInt()});
-    return counts;
+    return counts();
 }

@@ -4,6 +4,7 @@
 // front), the problems of one attempt, and the problems most often missed.
 
 #include "record/Attempt.h"
+#include "record/Facts.h"
 
 #include <QDateTime>
 #include <QString>
@@ -69,11 +70,37 @@ struct FactAnswerRow {
     QDateTime at;
 };
 
+// Which answers to facts: those since a time (if given), of one fact (if op is given).
+struct FactAnswersOf {
+    QDateTime since;
+    QString op;
+    int left = 0, right = 0;
+};
+
 // Every answer to a fact that the connection may see (one learner's, if given), newest first
 // (a fact twice in one set: the later row as the newer answer). Only rows that may be facts
 // are read; IsFact decides. nullopt if the record could not be read.
-std::optional<std::vector<FactAnswerRow>>
-LoadFactAnswers(const QString& connection, RecordSource source, const QString& learner = {});
+std::optional<std::vector<FactAnswerRow>> LoadFactAnswers(const QString& connection,
+                                                          RecordSource source,
+                                                          const QString& learner = {},
+                                                          const FactAnswersOf& which = {});
+
+// A fact as the record tallies it for a learner: how often it was posed and marked each way,
+// and its newest answers (up to three, newest first), which decide its status.
+struct FactTally {
+    QString learner, op;
+    int left = 0, right = 0, expected = 0;
+    int posed = 0, correct = 0, wrong = 0, blank = 0;
+    std::vector<FactAnswer> newest;
+};
+
+// Every fact posed to anyone the connection may see (one learner, if given), as the record
+// keeps the tally: a few hundred rows a learner, however long the record. nullopt if the
+// record could not be read.
+std::optional<std::vector<FactTally>> LoadFactTallies(const QString& connection,
+                                                      const QString& learner = {});
+// The same tally made from answers (newest first), as for a period.
+std::vector<FactTally> TallyAnswers(const std::vector<FactAnswerRow>& newestFirst);
 
 // How many learners have a fact in each status, counted on the server (the class record):
 // every fact posed to anyone the connection may see, since a time if given.

@@ -13,6 +13,7 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -171,6 +172,19 @@ void AttemptsPage::ShowProblemsOf(int row) {
     m_problemsModel->SetRows(std::move(rows), std::move(spoken));
 }
 
+void RecordPage::RecountWhenShown() {
+    if (isVisible())
+        Recount();
+    else
+        m_recount = true;
+}
+
+void RecordPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (std::exchange(m_recount, false))
+        Recount();
+}
+
 PracticePage::PracticePage(QWidget* parent) : RecordPage(parent) {
     m_model = new TextTableModel(Headers({Text::ColProblem, Text::ColPosed, Text::ColWrong,
                                           Text::ColBlank, Text::ColLastCorrect}),
@@ -194,7 +208,13 @@ void PracticePage::Reload(const QString& connection, const RecordScope& scope) {
 
 void PracticePage::ShowAttempts(const std::vector<const AttemptSummary*>&, const QString&,
                                 const RecordFilters& filters) {
+    m_filters = filters;
+    RecountWhenShown();
+}
+
+void PracticePage::Recount() {
     // The filters govern this page as the others: the sets of that operation, in that period.
+    const RecordFilters& filters = m_filters;
     RecordScope scope = m_recordScope;
     scope.operation = filters.operation;
     scope.since = PeriodStart(filters.period,

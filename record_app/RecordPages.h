@@ -31,6 +31,16 @@ public:
     // The attempts that pass the filters, newest first; keepUid, the attempt to keep selected.
     virtual void ShowAttempts(const std::vector<const AttemptSummary*>& /*shown*/,
                               const QString& /*keepUid*/, const RecordFilters& /*filters*/) {}
+
+protected:
+    // What the page reads and counts for itself: done while it is shown, else when it is
+    // shown next, so a page nobody looks at costs nothing at each change.
+    virtual void Recount() {}
+    void RecountWhenShown();
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool m_recount = false;
 };
 
 // 進み具合: the chart.
@@ -82,9 +92,13 @@ public:
     QTableView* Table() const { return m_table; }
     QLabel* Scope() const { return m_scope; }
 
+protected:
+    void Recount() override;
+
 private:
     QString m_connection;
     RecordScope m_recordScope;
+    RecordFilters m_filters;
     TextTableModel* m_model;
     QTableView* m_table;
     QLabel* m_scope;

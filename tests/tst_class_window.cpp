@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
+#include <algorithm>
 #include <array>
 #include <map>
 #include <tuple>
@@ -98,6 +99,44 @@ private slots:
         CloseServer("schema");
     }
 
+    // The server's tally of facts, kept as problems arrive (and counted once from the answers
+    // of a class record from before it), says what the answers themselves say, for what the
+    // role may see.
+    void factTallyIsTheAnswers() {
+        QString error;
+        if (!OpenServer(Server(), "tally", &error))
+            QSKIP("a user without a role");
+        const auto tallies = LoadFactTallies("tally");
+        const auto answers = LoadFactAnswers("tally", RecordSource::Server);
+        CloseServer("tally");
+        QVERIFY(tallies && answers);
+        QVERIFY(!tallies->empty());
+        const auto key = [](const FactTally& t) {
+            return std::tuple{t.learner,
+                              t.op,
+                              t.left,
+                              t.right,
+                              t.expected,
+                              t.posed,
+                              t.correct,
+                              t.wrong,
+                              t.blank,
+                              StatusOf(t.newest),
+                              t.newest.front().answerMs};
+        };
+        std::vector<decltype(key(tallies->front()))> there, here;
+        for (const FactTally& t : *tallies)
+            there.push_back(key(t));
+        for (const FactTally& t : TallyAnswers(*answers))
+            here.push_back(key(t));
+        std::sort(there.begin(), there.end());
+        std::sort(here.begin(), here.end());
+        QCOMPARE(there, here);
+        if (qgetenv("PGUSER") == "hana")
+            QVERIFY(std::all_of(tallies->begin(), tallies->end(),
+                                [](const FactTally& t) { return t.learner == "hana"; }));
+    }
+
     // The class's 計算表 is counted on the server, and agrees with the one definition of a
     // fact's status applied to the same answers here.
     void classFactsCountedOnTheServer() {
@@ -155,6 +194,8 @@ private slots:
         emit learners->activated(2);
         QCOMPARE(Rows(w), 1);
         QCOMPARE(w.Attempts()->model()->index(0, 1).data().toString(), QString("taro"));
+        w.show(); // the page counts while it is shown
+        w.Tabs()->setCurrentWidget(w.Practice()->parentWidget());
         QVERIFY(w.Practice()->model()->rowCount() > 0);
         // Its problems, from the server.
         w.Attempts()->selectRow(0);

@@ -6,6 +6,7 @@
 #include "support/DrillFixture.h"
 
 #include "record/ClassServer.h"
+#include "record/FactTable.h"
 #include "record/RecordColumns.h"
 #include "record/RecordSettings.h"
 #include "record/RecordStore.h"
@@ -599,6 +600,12 @@ private slots:
                 f.click(ctl::kGrade);
             f.dlg().SetAttemptSink(nullptr);
         }
+        {
+            // A record of the schema before the tally of facts: upgraded by the check.
+            Db db(path);
+            QVERIFY(db.exec("DROP TRIGGER facts_grow") && db.exec("DROP TABLE facts") &&
+                    db.exec("DROP INDEX problems_by_fact") && db.exec("PRAGMA user_version=2"));
+        }
         std::binary_semaphore hold(0);
         {
             Recorder recorder(path, nullptr, {}, 0); // every file counts as large
@@ -616,6 +623,14 @@ private slots:
             f.dlg().SetAttemptSink(nullptr);
         }
         QCOMPARE(Count(path), 6);
+        {
+            Db db(path);
+            QCOMPARE(db.value("PRAGMA user_version").toInt(), kRecordSchemaVersion);
+            const int facts =
+                db.value("SELECT count(*) FROM problems p WHERE " + FactConditionSql("p")).toInt();
+            QVERIFY(facts > 0);
+            QCOMPARE(db.value("SELECT sum(posed) FROM facts").toInt(), facts);
+        }
         const QString garbage = dir.filePath("garbage.sqlite3");
         {
             QFile file(garbage);

@@ -4,6 +4,8 @@
 // arrives while it is open, and what the chart tells a screen reader.
 
 #include "generate/SetMaker.h"
+#include "record/RecordColumns.h"
+#include "record/RecordReader.h"
 #include "record/RecordStore.h"
 #include "record_app/FactsPage.h"
 #include "record_app/PrintPage.h"
@@ -23,13 +25,16 @@
 #include <QLineSeries>
 #include <QProcess>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScatterSeries>
 #include <QScreen>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <map>
 
 namespace {
 
@@ -69,6 +74,12 @@ Attempt Make(const QString& uid, double daysBefore, const QString& operation,
     return a;
 }
 
+// The window shown on the page of a view: a page reads and counts while it is shown.
+void ShowPageOf(RecordWindow& w, QWidget* view) {
+    w.show();
+    w.Tabs()->setCurrentWidget(view->parentWidget());
+}
+
 QString Cell(QTableView* view, int row, int column) {
     return view->model()->index(row, column).data().toString();
 }
@@ -77,6 +88,62 @@ QByteArray Sha(const QString& path) {
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// A record of many answers to a few facts (and to problems that are none): two learners, each
+// fact often twice in a set, marks and times at random, the attempts written out of time order
+// (as a backlog taken in later is).
+std::vector<Attempt> ManyFactAnswers(int count) {
+    QRandomGenerator random(7);
+    const char* marks[] = {"正", "正", "正", "誤", "無"};
+    std::vector<Attempt> attempts;
+    for (int i = 0; i < count; ++i) {
+        Attempt a = Make(QStringLiteral("m%1").arg(i), random.bounded(60.0), "ALL", {});
+        a.learner = i % 3 ? "hana" : "taro";
+        for (auto& row : a.rows) {
+            const int pick = int(random.bounded(6));
+            const int l = int(random.bounded(3)) + 2, r = int(random.bounded(3)) + 1;
+            const char* op = pick == 0 ? "+" : pick == 1 ? "-" : pick == 2 ? "x" : "/";
+            const int left = pick == 1 ? l + r : pick == 3 ? l * r : pick == 4 ? 12 + l : l;
+            const int expected = pick == 0   ? l + r
+                                 : pick == 1 ? l
+                                 : pick == 2 ? l * r
+                                 : pick == 3 ? l
+                                             : left + r;
+            const QString mark = QString::fromUtf8(marks[random.bounded(5)]);
+            const std::optional<int> ms =
+                random.bounded(4) == 0 ? std::nullopt : std::optional<int>(random.bounded(6000));
+            row = {std::int16_t(left),
+                   pick >= 4 ? "+" : op,
+                   std::int16_t(r),
+                   std::int16_t(expected),
+                   mark == "正" ? QString::number(expected) : QString(),
+                   mark,
+                   ms};
+        }
+        attempts.push_back(a);
+    }
+    return attempts;
+}
+
+// What a tally says of each fact, to compare.
+std::map<QString, QString> Described(const std::vector<FactTally>& tallies) {
+    std::map<QString, QString> described;
+    for (const FactTally& t : tallies) {
+        QString text = QStringLiteral("=%1 posed %2 %3/%4/%5 status %6:")
+                           .arg(t.expected)
+                           .arg(t.posed)
+                           .arg(t.correct)
+                           .arg(t.wrong)
+                           .arg(t.blank)
+                           .arg(FactStatusName(StatusOf(t.newest)));
+        for (const FactAnswer& a : t.newest)
+            text += u' ' + a.mark + QString::number(a.answerMs.value_or(-1));
+        described[QStringLiteral("%1 %2%3%4")
+                      .arg(t.learner, QString::number(t.left), t.op, QString::number(t.right))] =
+            text;
+    }
+    return described;
 }
 
 } // namespace
@@ -224,6 +291,7 @@ private slots:
                     {{7, "+", 5, "誤"}, {9, "-", 4, "無"}, {6, "x", 3, "無"}, {8, "/", 2, "正"}}),
                Make("c", 1, "ALL", {{7, "+", 5, "正"}, {8, "/", 2, "正"}})});
         RecordWindow w(m_path);
+        ShowPageOf(w, w.Practice());
         const auto rows = [&] {
             QStringList r;
             for (int i = 0; i < w.Practice()->model()->rowCount(); ++i)
@@ -241,6 +309,7 @@ private slots:
         Write({Make("a", 40, "+", {{7, "+", 5, "誤"}}), Make("b", 3, "x", {{6, "x", 3, "誤"}})});
         RecordWindow w(m_path);
         w.SetNow(kNow);
+        ShowPageOf(w, w.Practice());
         w.Refresh(true);
         const auto problems = [&] {
             QStringList r;
@@ -385,6 +454,58 @@ private slots:
         QVERIFY(!facts->Grid("+")->isHidden());
     }
 
+    // The record's tally of facts, kept as each answer is written, says what the answers
+    // themselves say: as written (out of time order), as a record of the schema before the
+    // tally is upgraded, and as such a record is read without being written.
+    void factTallyIsTheAnswers() {
+        const std::vector<Attempt> attempts = ManyFactAnswers(120);
+        const auto compare = [](const QString& path) {
+            const OpenedRecord opened = OpenRecordReadOnly(path);
+            QCOMPARE(opened.problem, RecordOpenProblem::None);
+            const auto tallies = LoadFactTallies(opened.connection);
+            const auto answers = LoadFactAnswers(opened.connection, RecordSource::Local);
+            CloseRecord(opened.connection);
+            QVERIFY(tallies && answers);
+            const auto counted = Described(TallyAnswers(*answers));
+            QVERIFY(counted.size() > 40);
+            QCOMPARE(Described(*tallies), counted);
+        };
+        Write(std::vector<Attempt>(attempts.begin(), attempts.begin() + 60));
+        Write(std::vector<Attempt>(attempts.begin() + 60, attempts.end()));
+        compare(m_path);
+        if (QTest::currentTestFailed())
+            return;
+        // The schema before the tally, with the same attempts in it.
+        const QString old = m_dir.filePath("before-the-tally.sqlite3");
+        {
+            RecordStore store(old);
+            QString error;
+            QVERIFY2(store.Write({attempts.front()}, &error), qPrintable(error));
+        }
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "old");
+            db.setDatabaseName(old);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec("DROP TRIGGER facts_grow") && q.exec("DROP TABLE facts") &&
+                    q.exec("DROP INDEX problems_by_fact") && q.exec("PRAGMA user_version=2"));
+            QVERIFY(q.exec("ATTACH DATABASE '" + m_path + "' AS full"));
+            QVERIFY(q.exec("INSERT OR IGNORE INTO attempts SELECT * FROM full.attempts"));
+            QVERIFY(q.exec("INSERT OR IGNORE INTO problems SELECT * FROM full.problems"));
+        }
+        QSqlDatabase::removeDatabase("old");
+        compare(old); // read as it is
+        if (QTest::currentTestFailed())
+            return;
+        {
+            RecordStore store(old); // upgraded as it is written
+            QString error;
+            QVERIFY2(store.Write({Make("after", 0.5, "x", {{7, "x", 8, "正"}})}, &error),
+                     qPrintable(error));
+        }
+        compare(old);
+    }
+
     // The chart's description names its scope and says whether the learner is improving:
     // the first week's mean against the last week's, for the answers and the seconds.
     void chartTellsItsTrend() {
@@ -522,6 +643,7 @@ private slots:
         Write({Make("b", 0.5, "x", {{3, "x", 4, "誤"}})});
         QTRY_COMPARE_WITH_TIMEOUT(w.Attempts()->model()->rowCount(), 2, 2500);
         QCOMPARE(Cell(w.Attempts(), 0, 2), QString("x"));
+        ShowPageOf(w, w.Practice()); // counted when it is looked at
         QCOMPARE(Cell(w.Practice(), 0, 0), QString("3 x 4"));
     }
 

@@ -119,13 +119,126 @@ DROP TRIGGER IF EXISTS attempts_committed ON attempts;
 CREATE TRIGGER attempts_committed AFTER INSERT ON attempts
     FOR EACH STATEMENT EXECUTE FUNCTION kantan_attempts_committed();
 
-REVOKE ALL ON attempts, problems FROM PUBLIC;
-REVOKE ALL ON FUNCTION kantan_attempt_arrives(), kantan_attempts_committed() FROM PUBLIC;
+-- Per learner and fact (the sums and products of 0 to 9, their differences and quotients):
+-- how often it was posed and marked each way, and its three newest answers, which decide how
+-- well it is known. Kept as problems arrive, so the teacher's table of facts reads a few
+-- hundred rows a learner, never every answer of the class.
+CREATE TABLE IF NOT EXISTS facts (
+    learner name NOT NULL,
+    operator text NOT NULL,
+    left_operand integer NOT NULL,
+    right_operand integer NOT NULL,
+    expected integer NOT NULL,
+    posed integer NOT NULL DEFAULT 0,
+    correct integer NOT NULL DEFAULT 0,
+    wrong integer NOT NULL DEFAULT 0,
+    blank integer NOT NULL DEFAULT 0,
+    at1 timestamptz, attempt1 uuid, row1 smallint, mark1 text, ms1 integer,  -- the newest
+    at2 timestamptz, attempt2 uuid, row2 smallint, mark2 text, ms2 integer,
+    at3 timestamptz, attempt3 uuid, row3 smallint, mark3 text, ms3 integer,
+    PRIMARY KEY (learner, operator, left_operand, right_operand)
+);
+-- One fact's answers, for the list of them.
+CREATE INDEX IF NOT EXISTS problems_by_fact ON problems (operator, left_operand, right_operand)
+    WHERE right_operand BETWEEN 0 AND 9;
+
+CREATE OR REPLACE FUNCTION kantan_fact_answered() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $f$
+DECLARE
+    who name;
+    graded timestamptz;
+    f facts%ROWTYPE;
+BEGIN
+    IF NOT ((NEW.operator IN ('+', 'x') AND NEW.left_operand BETWEEN 0 AND 9
+                 AND NEW.right_operand BETWEEN 0 AND 9)
+            OR (NEW.operator = '-' AND NEW.right_operand BETWEEN 0 AND 9
+                AND NEW.expected BETWEEN 0 AND 9
+                AND NEW.left_operand - NEW.right_operand = NEW.expected)
+            OR (NEW.operator = '/' AND NEW.right_operand BETWEEN 1 AND 9
+                AND NEW.expected BETWEEN 0 AND 9
+                AND NEW.right_operand * NEW.expected = NEW.left_operand)) THEN
+        RETURN NULL;
+    END IF;
+    SELECT learner, graded_at INTO who, graded FROM attempts WHERE uid = NEW.uid;
+    INSERT INTO facts (learner, operator, left_operand, right_operand, expected)
+        VALUES (who, NEW.operator, NEW.left_operand, NEW.right_operand, NEW.expected)
+        ON CONFLICT DO NOTHING;
+    SELECT * INTO f FROM facts WHERE learner = who AND operator = NEW.operator
+        AND left_operand = NEW.left_operand AND right_operand = NEW.right_operand FOR UPDATE;
+    f.posed := f.posed + 1;
+    f.correct := f.correct + (NEW.mark = '正')::int;
+    f.wrong := f.wrong + (NEW.mark = '誤')::int;
+    f.blank := f.blank + (NEW.mark = '無')::int;
+    -- Newest first by the attempt's time, then its uid and the row (as the readers order).
+    IF f.at1 IS NULL OR (graded, NEW.uid, NEW.row) > (f.at1, f.attempt1, f.row1) THEN
+        f.at3 := f.at2; f.attempt3 := f.attempt2; f.row3 := f.row2; f.mark3 := f.mark2; f.ms3 := f.ms2;
+        f.at2 := f.at1; f.attempt2 := f.attempt1; f.row2 := f.row1; f.mark2 := f.mark1; f.ms2 := f.ms1;
+        f.at1 := graded; f.attempt1 := NEW.uid; f.row1 := NEW.row; f.mark1 := NEW.mark; f.ms1 := NEW.answer_ms;
+    ELSIF f.at2 IS NULL OR (graded, NEW.uid, NEW.row) > (f.at2, f.attempt2, f.row2) THEN
+        f.at3 := f.at2; f.attempt3 := f.attempt2; f.row3 := f.row2; f.mark3 := f.mark2; f.ms3 := f.ms2;
+        f.at2 := graded; f.attempt2 := NEW.uid; f.row2 := NEW.row; f.mark2 := NEW.mark; f.ms2 := NEW.answer_ms;
+    ELSIF f.at3 IS NULL OR (graded, NEW.uid, NEW.row) > (f.at3, f.attempt3, f.row3) THEN
+        f.at3 := graded; f.attempt3 := NEW.uid; f.row3 := NEW.row; f.mark3 := NEW.mark; f.ms3 := NEW.answer_ms;
+    END IF;
+    UPDATE facts SET posed = f.posed, correct = f.correct, wrong = f.wrong, blank = f.blank,
+        at1 = f.at1, attempt1 = f.attempt1, row1 = f.row1, mark1 = f.mark1, ms1 = f.ms1,
+        at2 = f.at2, attempt2 = f.attempt2, row2 = f.row2, mark2 = f.mark2, ms2 = f.ms2,
+        at3 = f.at3, attempt3 = f.attempt3, row3 = f.row3, mark3 = f.mark3, ms3 = f.ms3
+    WHERE learner = who AND operator = NEW.operator AND left_operand = NEW.left_operand
+        AND right_operand = NEW.right_operand;
+    RETURN NULL;
+END
+$f$;
+DROP TRIGGER IF EXISTS fact_answered ON problems;
+CREATE TRIGGER fact_answered AFTER INSERT ON problems
+    FOR EACH ROW EXECUTE FUNCTION kantan_fact_answered();
+
+-- A class record from before the tally: counted once from the answers it holds (the trigger
+-- above holds off new problems until this commits).
+DO $$
+BEGIN
+    IF NOT EXISTS (SELECT FROM facts) THEN
+        INSERT INTO facts
+        SELECT learner, operator, left_operand, right_operand, max(expected), count(*),
+            count(*) FILTER (WHERE mark = '正'), count(*) FILTER (WHERE mark = '誤'),
+            count(*) FILTER (WHERE mark = '無'),
+            max(graded_at) FILTER (WHERE n = 1), (array_agg(uid) FILTER (WHERE n = 1))[1],
+            max(row) FILTER (WHERE n = 1), max(mark) FILTER (WHERE n = 1),
+            max(answer_ms) FILTER (WHERE n = 1),
+            max(graded_at) FILTER (WHERE n = 2), (array_agg(uid) FILTER (WHERE n = 2))[1],
+            max(row) FILTER (WHERE n = 2), max(mark) FILTER (WHERE n = 2),
+            max(answer_ms) FILTER (WHERE n = 2),
+            max(graded_at) FILTER (WHERE n = 3), (array_agg(uid) FILTER (WHERE n = 3))[1],
+            max(row) FILTER (WHERE n = 3), max(mark) FILTER (WHERE n = 3),
+            max(answer_ms) FILTER (WHERE n = 3)
+        FROM (SELECT a.learner, a.graded_at, p.uid, p.row, p.operator, p.left_operand,
+                  p.right_operand, p.expected, p.mark, p.answer_ms,
+                  row_number() OVER (PARTITION BY a.learner, p.operator, p.left_operand,
+                      p.right_operand ORDER BY a.graded_at DESC, a.uid DESC, p.row DESC) AS n
+              FROM problems p JOIN attempts a ON a.uid = p.uid
+              WHERE (p.operator IN ('+', 'x') AND p.left_operand BETWEEN 0 AND 9
+                     AND p.right_operand BETWEEN 0 AND 9)
+                 OR (p.operator = '-' AND p.right_operand BETWEEN 0 AND 9
+                     AND p.expected BETWEEN 0 AND 9
+                     AND p.left_operand - p.right_operand = p.expected)
+                 OR (p.operator = '/' AND p.right_operand BETWEEN 1 AND 9
+                     AND p.expected BETWEEN 0 AND 9
+                     AND p.right_operand * p.expected = p.left_operand)) answers
+        GROUP BY learner, operator, left_operand, right_operand;
+    END IF;
+END
+$$;
+
+REVOKE ALL ON attempts, problems, facts FROM PUBLIC;
+REVOKE ALL ON FUNCTION kantan_attempt_arrives(), kantan_attempts_committed(),
+    kantan_fact_answered() FROM PUBLIC;
 GRANT SELECT, INSERT ON attempts, problems TO kantan_learner;
 GRANT SELECT ON attempts, problems TO kantan_teacher;
+GRANT SELECT ON facts TO kantan_learner, kantan_teacher;
 
 ALTER TABLE attempts ENABLE ROW LEVEL SECURITY;
 ALTER TABLE problems ENABLE ROW LEVEL SECURITY;
+ALTER TABLE facts ENABLE ROW LEVEL SECURITY;
 
 DROP POLICY IF EXISTS learner_inserts_own ON attempts;
 DROP POLICY IF EXISTS learner_reads_own ON attempts;
@@ -146,5 +259,11 @@ CREATE POLICY learner_reads_own ON problems FOR SELECT TO kantan_learner
     USING (EXISTS (SELECT FROM attempts a WHERE a.uid = problems.uid
                    AND a.learner = session_user));
 CREATE POLICY teacher_reads_all ON problems FOR SELECT TO kantan_teacher USING (true);
+
+DROP POLICY IF EXISTS learner_reads_own ON facts;
+DROP POLICY IF EXISTS teacher_reads_all ON facts;
+CREATE POLICY learner_reads_own ON facts FOR SELECT TO kantan_learner
+    USING (learner = session_user);
+CREATE POLICY teacher_reads_all ON facts FOR SELECT TO kantan_teacher USING (true);
 
 COMMIT;

@@ -91,12 +91,20 @@ as_learner taro; start; grade; close
     { echo "not on the server: $(count '')"; exit 1; }
 echo "both learners' attempts are on the server"
 
-# A class record made before answer times were kept is upgraded in place by running the file
-# again, keeping every row.
-psql_as postgres -c "ALTER TABLE problems DROP COLUMN answer_ms" >/dev/null
+# A class record made before answer times and the tally of facts were kept is upgraded in
+# place by running the file again, keeping every row and counting the facts it holds.
+psql_as postgres -c "DROP TABLE facts; DROP FUNCTION kantan_fact_answered CASCADE;
+    ALTER TABLE problems DROP COLUMN answer_ms" >/dev/null
 psql_as postgres -f "$sql" >/dev/null
 [ "$(count '')" = 2 ] && [ "$(psql_as sensei -At -c 'SELECT count(*) FROM problems WHERE answer_ms IS NULL')" = 40 ] ||
     { echo "the upgrade lost rows: $(count '')"; exit 1; }
+tallied=$(psql_as sensei -At -c 'SELECT coalesce(sum(posed), 0) FROM facts')
+answered=$(psql_as sensei -At -c "SELECT count(*) FROM problems WHERE (operator IN ('+', 'x')
+    AND left_operand BETWEEN 0 AND 9 AND right_operand BETWEEN 0 AND 9) OR (operator = '-' AND
+    right_operand BETWEEN 0 AND 9 AND expected BETWEEN 0 AND 9 AND left_operand - right_operand =
+    expected) OR (operator = '/' AND right_operand BETWEEN 1 AND 9 AND expected BETWEEN 0 AND 9
+    AND right_operand * expected = left_operand)")
+[ "$tallied" = "$answered" ] || { echo "the tally counts $tallied of $answered answers to facts"; exit 1; }
 echo "an older class record is upgraded in place"
 
 # Each learner sees only their own; the teacher sees both.
