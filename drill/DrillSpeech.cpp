@@ -73,6 +73,9 @@ void CDrillDlg::AnnounceOutcome(int control) {
     case ctl::kTimerEnd:
         Announce(LoadText(Text::SpokenTimerEnded).arg(GetDlgItemText(ctl::kSecondsNow)));
         break;
+    case ctl::kRepose:
+        Announce(LoadText(Text::SpokenReposed));
+        break;
     case ctl::kStore:
         Announce(LoadText(Text::Stored));
         break;

@@ -88,6 +88,7 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::SpokenGraded, "%1問正解、%2問誤り、%3問無解答"},
     {Text::SpokenTimerStarted, "タイマー スタート"},
     {Text::SpokenTimerEnded, "タイマー 終了、%1秒"},
+    {Text::SpokenReposed, "同じ問題をもう一度"},
     {Text::DescTimerClear, "今回と前回の秒数を消す"},
     {Text::DescCountsClear, "今回と前回の正解数と無解答数を消す"},
     {Text::DescAddLengths, "有効桁3-2、初期設定 2-1"},

@@ -84,6 +84,7 @@ enum class Text {
     SpokenGraded,        // %1 correct, %2 wrong, %3 blank
     SpokenTimerStarted,
     SpokenTimerEnded, // %1 seconds
+    SpokenReposed,
     DescTimerClear,
     DescCountsClear,
     DescAddLengths,

@@ -316,6 +316,10 @@ private slots:
         QCOMPARE(f.dlg().LastAnnouncement(), QString("1問正解、1問誤り、18問無解答"));
         f.click(ctl::kStore);
         QCOMPARE(f.dlg().LastAnnouncement(), LoadText(Text::Stored));
+        f.click(ctl::kRepose); // the same set again, and where the focus went
+        QCOMPARE(f.dlg().LastAnnouncement(),
+                 "同じ問題をもう一度。1問目の答え " +
+                     Accessible(f.widget(ctl::Answer(1)))->text(QAccessible::Description));
     }
 
     void lookAlikeControlsAreTold() {
