@@ -30,6 +30,7 @@ SheetPreview::SheetPreview(QWidget* parent) : QWidget(parent) {
     setMinimumSize(210, 297);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAccessibleName(LoadText(Text::PrintPreviewName));
+    setFocusPolicy(Qt::TabFocus); // a screen reader hears which page it shows
 }
 
 void SheetPreview::Show(const SheetRequest& request, const std::vector<SheetSet>* sets, int page) {
@@ -137,13 +138,18 @@ PrintPage::PrintPage(QWidget* parent) : QWidget(parent) {
     connect(m_lengths, &QLineEdit::textChanged, this, changed);
     connect(m_seed, &QSpinBox::valueChanged, this, changed);
     connect(m_sets, &QSpinBox::valueChanged, this, changed);
-    connect(m_previous, &QPushButton::clicked, this, [this] {
+    const auto turned = [this] {
+        UpdatePreview();
+        if (m_say)
+            m_say(m_pageLabel->text());
+    };
+    connect(m_previous, &QPushButton::clicked, this, [this, turned] {
         m_page = std::max(0, m_page - 1);
-        UpdatePreview();
+        turned();
     });
-    connect(m_next, &QPushButton::clicked, this, [this] {
+    connect(m_next, &QPushButton::clicked, this, [this, turned] {
         m_page = std::min(PageCount(int(m_previewSets.size())) - 1, m_page + 1);
-        UpdatePreview();
+        turned();
     });
     connect(save, &QPushButton::clicked, this, [this] { SavePdf(); });
     connect(print, &QPushButton::clicked, this, [this] { Print(); });
@@ -197,6 +203,7 @@ void PrintPage::UpdatePreview() {
         m_previewSets.clear();
         m_preview->Show({}, nullptr, 0);
         m_pageLabel->clear();
+        m_preview->setAccessibleDescription(m_status->text());
         return;
     }
     m_previewRequest = *request;
@@ -205,6 +212,9 @@ void PrintPage::UpdatePreview() {
     m_page = std::clamp(m_page, 0, pages - 1);
     m_preview->Show(m_previewRequest, &m_previewSets, m_page);
     m_pageLabel->setText(LoadText(Text::PrintPreviewPage).arg(m_page + 1).arg(pages));
+    m_preview->setAccessibleDescription(m_pageLabel->text());
+    for (QPushButton* turn : {m_previous, m_next})
+        turn->setAccessibleDescription(m_pageLabel->text());
     m_previous->setEnabled(m_page > 0);
     m_next->setEnabled(m_page + 1 < pages);
 }
@@ -224,6 +234,12 @@ bool PrintPage::SaveTo(const QString& path, QString* error) {
 }
 
 void PrintPage::SavePdf() {
+    // Nothing to save (a bad 桁数, no practice): said at once, no file asked for.
+    if (!Request()) {
+        if (m_say)
+            m_say(m_status->text());
+        return;
+    }
     const QString path = QFileDialog::getSaveFileName(
         this, LoadText(Text::PrintSavePdf), QStringLiteral("sheet-%1.pdf").arg(m_seed->value()),
         LoadText(Text::PrintPdfFilter));
@@ -231,6 +247,8 @@ void PrintPage::SavePdf() {
         return;
     QString error;
     SaveTo(path, &error);
+    if (m_say)
+        m_say(m_status->text()); // where it was saved, or why not
 }
 
 void PrintPage::Print() {

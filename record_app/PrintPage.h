@@ -37,6 +37,9 @@ public:
     // ("ALL": all), nullopt when there is nothing to practise.
     using PracticeSource = std::function<std::optional<PracticeSheet>(const QString& op)>;
     void SetPracticeSource(PracticeSource source) { m_practiceSource = std::move(source); }
+    // How the page tells a screen reader what a command did (a saved file, a page turned).
+    using Say = std::function<void(const QString& text)>;
+    void SetSay(Say say) { m_say = std::move(say); }
 
     // The sheet of a recorded attempt: its seed, operation and lengths.
     void UseAttempt(std::uint16_t seed, const QString& operation, const QString& lengths);
@@ -59,6 +62,7 @@ private:
 
     QComboBox* m_kind = nullptr;
     PracticeSource m_practiceSource;
+    Say m_say;
     QComboBox* m_operation = nullptr;
     QLineEdit* m_lengths = nullptr;
     QSpinBox* m_seed = nullptr;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record_app/RecordWindow.h"
 
+#include "framework/Announce.h"
 #include "framework/Fonts.h"
 #include "record/RecordReader.h"
 #include "record/ServerDeadline.h"
@@ -8,6 +9,7 @@
 #include "record_app/FactsPage.h"
 #include "record_app/PracticeChoice.h"
 #include "record_app/PrintPage.h"
+#include "record_app/RecordAccessibility.h"
 #include "record_app/RecordPages.h"
 #include "resources/Operations.h"
 #include "resources/Texts.h"
@@ -63,6 +65,8 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     font.setFamilies(fw::MinchoFamilies());
     setAttribute(Qt::WA_WindowPropagation);
     setFont(font);
+    InstallRecordAccessibility();
+    m_say = new fw::Announcer(this);
 
     m_stack = new QStackedWidget(this);
     m_message = new QLabel(m_stack);
@@ -122,6 +126,11 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
         [this](const AttemptSummary& a) {
             m_print->UseAttempt(static_cast<std::uint16_t>(a.seed), a.operation, a.lengths);
             m_tabs->setCurrentWidget(m_print);
+            // The button went with its page: the focus goes to the tab of the page shown.
+            m_tabs->tabBar()->setFocus(Qt::OtherFocusReason);
+            m_say->Say(LoadText(Text::SpokenToPrint)
+                           .arg(m_print->Operation()->currentText(), a.lengths)
+                           .arg(a.seed));
         },
         m_tabs);
     m_tabs->addTab(m_attemptsPage, LoadText(Text::TabAttempts));
@@ -142,6 +151,7 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
         return sheet;
     });
     m_tabs->addTab(m_print, LoadText(Text::TabPrint));
+    m_print->SetSay([this](const QString& text) { m_say->Say(text); });
     m_pages = {m_progress, m_attemptsPage, m_practicePage, m_factsPage};
 
     m_notice = new QLabel(record);
@@ -170,6 +180,22 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     // Esc closes the window, as it closes the drill's.
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
+    // Ctrl+Tab turns the pages from anywhere in the window (the filters too, where it opens),
+    // and the focus goes to the page's tab, which says which page it is.
+    for (const auto& [keys, step] :
+         {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+          std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+          std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+          std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}}) {
+        auto* turn = new QShortcut(keys, this);
+        connect(turn, &QShortcut::activated, this, [this, step = step] {
+            if (m_stack->currentIndex() != 1)
+                return; // no record shown: no pages
+            const int n = m_tabs->count();
+            m_tabs->setCurrentIndex((m_tabs->currentIndex() + step + n) % n);
+            m_tabs->tabBar()->setFocus(Qt::TabFocusReason);
+        });
+    }
     // Two 計算 choosers on one Tab round: each named for what it does.
     m_operation->setAccessibleName(LoadText(Text::FilterOperationName));
     m_period->setAccessibleName(LoadText(Text::FilterPeriodName));
@@ -184,6 +210,10 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     if (m_sender)
         m_sender->Kick(); // what an earlier drill left unsent
     Refresh(true);
+}
+
+QString RecordWindow::LastSaid() const {
+    return m_say->LastSaid();
 }
 
 ProgressChart* RecordWindow::Chart() const {

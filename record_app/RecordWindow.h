@@ -28,6 +28,9 @@ class RecordPage;
 class QPushButton;
 class ServerSender;
 class ServerDeadline;
+namespace fw {
+class Announcer;
+}
 
 enum class CsvTable { Attempts, Problems, Facts };
 
@@ -63,6 +66,7 @@ public:
     FactsPage* Facts() const { return m_factsPage; }
     QTimer* Poll() const { return m_poll; }
     bool ShowsRecord() const;
+    QString LastSaid() const; // what the window last told a screen reader
     const std::vector<const AttemptSummary*>& Shown() const { return m_shown; }
 
 private:
@@ -111,4 +115,5 @@ private:
     QTimer* m_arrivals = nullptr; // a notification of the server's: reload once it is quiet
     PrintPage* m_print = nullptr;
     QPushButton* m_export = nullptr;
+    fw::Announcer* m_say = nullptr;
 };

@@ -292,6 +292,7 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::PrintPrint, "印刷"},
     {Text::PrintThisAttempt, "この問題をプリント"},
     {Text::PrintPreviewName, "プリントの見本"},
+    {Text::SpokenToPrint, "プリントのページに、この問題を出しました。%1、桁数 %2、番号 %3"},
     {Text::Saved, "%1 に保存しました。"},
     {Text::PrintPdfFilter, "PDF (*.pdf)"},
     {Text::ServerNotReached,

@@ -237,6 +237,7 @@ enum class Text {
     PrintPrint,
     PrintThisAttempt,
     PrintPreviewName,
+    SpokenToPrint, // %1 the operation, %2 the lengths, %3 the number
     Saved, // %1 the file
     PrintPdfFilter,
     // The class record

@@ -3,6 +3,7 @@
 // the problems to practise, the filters, the empty and the unreadable record, a grading that
 // arrives while it is open, and what the chart tells a screen reader.
 
+#include "framework/FieldAccessible.h"
 #include "generate/SetMaker.h"
 #include "record/RecordColumns.h"
 #include "record/RecordReader.h"
@@ -15,6 +16,7 @@
 #include "resources/Texts.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QChart>
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -30,10 +32,13 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QSqlQuery>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <map>
 
 namespace {
@@ -144,6 +149,15 @@ std::map<QString, QString> Described(const std::vector<FactTally>& tallies) {
             text;
     }
     return described;
+}
+
+// The screen reader's events from one window's widgets (not from the window itself).
+QWidget* g_listenedWindow = nullptr;
+int g_heard = 0;
+void Hear(QAccessibleEvent* event) {
+    if (const auto* widget = qobject_cast<const QWidget*>(event->object());
+        widget && widget != g_listenedWindow && widget->window() == g_listenedWindow)
+        ++g_heard;
 }
 
 } // namespace
@@ -506,6 +520,54 @@ private slots:
         compare(old);
     }
 
+    // Behind another window (the drill's), the window says nothing while it follows the
+    // record under a selected attempt; in front, it does. Ctrl+Tab turns the pages from the
+    // filters, the focus on the tab; the stacks of pages are plain panes.
+    void screenReaderFollowsTheActiveWindow() {
+        Write({Make("a", 2, "x", {}), Make("b", 1, "+", {})});
+        RecordWindow w(m_path);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.Tabs()->setCurrentIndex(0);
+        w.OperationFilter()->setFocus();
+        QTest::keyClick(w.OperationFilter(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(w.Tabs()->currentIndex(), 1);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.Tabs()->tabBar()));
+        QTest::keyClick(w.Tabs()->tabBar(), Qt::Key_Backtab,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(w.Tabs()->currentIndex(), 0);
+        for (QStackedWidget* stack : w.findChildren<QStackedWidget*>())
+            QCOMPARE(QAccessible::queryAccessibleInterface(stack)->role(), QAccessible::Pane);
+        // What the table raises as the record grows under its selection, handed to the
+        // installed handler as Qt does (it raises them only while a reader listens, which it
+        // never does on the offscreen platform; the end-to-end test under Orca listens).
+        const QAccessible::UpdateHandler installed = QAccessible::installUpdateHandler(nullptr);
+        QAccessible::installUpdateHandler(installed);
+        QVERIFY(installed);
+        const auto raise = [&] {
+            g_heard = 0;
+            QAccessibleEvent focus(w.Attempts(), QAccessible::Focus);
+            QAccessibleEvent selection(w.Attempts(), QAccessible::SelectionAdd);
+            QAccessibleTableModelChangeEvent reset(w.Attempts(),
+                                                   QAccessibleTableModelChangeEvent::ModelReset);
+            for (QAccessibleEvent* e :
+                 std::initializer_list<QAccessibleEvent*>{&focus, &selection, &reset})
+                installed(e);
+            return g_heard;
+        };
+        const fw::AccessibilityReceiver before = fw::SetAccessibilityReceiver(&Hear);
+        g_listenedWindow = &w;
+        const int inFront = raise();
+        QWidget drill;
+        drill.show();
+        QVERIFY(QTest::qWaitForWindowActive(&drill));
+        const int behind = raise();
+        fw::SetAccessibilityReceiver(before);
+        g_listenedWindow = nullptr;
+        QCOMPARE(inFront, 3);
+        QCOMPARE(behind, 0);
+    }
+
     // The chart's description names its scope and says whether the learner is improving:
     // the first week's mean against the last week's, for the answers and the seconds.
     void chartTellsItsTrend() {
@@ -579,6 +641,12 @@ private slots:
         QVERIFY(w.PrintThisAttempt()->isEnabled());
         QTest::mouseClick(w.PrintThisAttempt(), Qt::LeftButton);
         QCOMPARE(w.Tabs()->currentWidget(), static_cast<QWidget*>(w.Print()));
+        // Said where it went; the focus on the page's tab, not lost with the hidden button.
+        QCOMPARE(
+            w.LastSaid(),
+            QString(
+                "プリントのページに、この問題を出しました。/、桁数 2-1 2-1 1-1 3-1、番号 4242"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.Tabs()->tabBar()));
         PrintPage* print = w.Print();
         QCOMPARE(print->Seed()->value(), 4242);
         QCOMPARE(print->Lengths()->text(), QString("2-1 2-1 1-1 3-1"));
@@ -593,10 +661,35 @@ private slots:
         QTest::keyClicks(print->Lengths(), "2-1 2-1 1-1 3-2");
         QCOMPARE(print->Status()->text(), LoadText(Text::DivRightLength));
         QVERIFY(print->PreviewSets().empty());
+        const auto button = [&](Text text) {
+            for (QPushButton* b : print->findChildren<QPushButton*>())
+                if (b->text() == LoadText(text))
+                    return b;
+            return static_cast<QPushButton*>(nullptr);
+        };
+        // PDFに保存 with such lengths asks for no file; it says why at once. (A file dialog
+        // opened by mistake is closed, so the test fails rather than waits.)
+        QTimer::singleShot(3000, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        QTest::mouseClick(button(Text::PrintSavePdf), Qt::LeftButton);
+        QCOMPARE(w.LastSaid(), LoadText(Text::DivRightLength));
         print->Lengths()->setText("2-1 2-1 1-1 3-1");
         print->Sets()->setValue(2);
         QCOMPARE(print->PreviewSets().size(), std::size_t(2));
         QCOMPARE(print->PreviewSets().back().seed, std::uint16_t(4243));
+        // A page turned is said, and the turning buttons and the preview carry the page.
+        QTest::mouseClick(button(Text::PrintNext), Qt::LeftButton);
+        QVERIFY2(w.LastSaid().startsWith("2 / "), qPrintable(w.LastSaid()));
+        QCOMPARE(button(Text::PrintPrevious)->accessibleDescription(), w.LastSaid());
+        const QList<QWidget*> parts = print->findChildren<QWidget*>();
+        const auto preview = std::find_if(parts.begin(), parts.end(), [](QWidget* part) {
+            return part->accessibleName() == LoadText(Text::PrintPreviewName);
+        });
+        QVERIFY(preview != parts.end());
+        QCOMPARE((*preview)->focusPolicy(), Qt::TabFocus); // reached by Tab
+        QCOMPARE((*preview)->accessibleDescription(), w.LastSaid());
         QString error;
         const QString pdf = m_dir.filePath("print.pdf");
         QVERIFY2(print->SaveTo(pdf, &error), qPrintable(error));

@@ -1,0 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The record program for a screen reader: a window that is not the active one says nothing
+// (the record window following the drill's gradings behind the drill must not take the
+// reader away from the drill), and a stack of pages is a plain pane, not a "layered pane"
+// spoken at every move of the focus. Also what the framework's announcer needs.
+void InstallRecordAccessibility();
