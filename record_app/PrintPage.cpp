@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record_app/PrintPage.h"
 
+#include "record_app/ProgressChart.h"
+#include "record_app/RecordAccessibility.h"
+
 #include "resources/Operations.h"
 #include "resources/Texts.h"
 #include "settings/LengthCheck.h"
@@ -75,8 +78,11 @@ PrintPage::PrintPage(QWidget* parent) : QWidget(parent) {
     m_kind->addItem(LoadText(Text::SheetTitle));
     m_kind->addItem(LoadText(Text::PracticeTitle));
     m_operation = new QComboBox(this);
-    for (int op = 1; op <= int(kOperationNames.size()); ++op)
+    for (int op = 1; op <= int(kOperationNames.size()); ++op) {
         m_operation->addItem(OperationNameOf(op), op);
+        m_operation->setItemData(op - 1, OperationInWords(OperationNameOf(op)),
+                                 Qt::AccessibleTextRole);
+    }
     m_operation->setCurrentIndex(4);
     m_operation->setAccessibleName(LoadText(Text::PrintOperationName));
     m_lengths = new QLineEdit(LengthsText(DefaultLengths()), this);
@@ -87,6 +93,11 @@ PrintPage::PrintPage(QWidget* parent) : QWidget(parent) {
     m_paper = new QComboBox(this);
     m_paper->addItem(QStringLiteral("A4"), int(QPageSize::A4));
     m_paper->addItem(QStringLiteral("Letter"), int(QPageSize::Letter));
+    for (QComboBox* choice : {m_kind, m_operation, m_paper})
+        SpeakChoices(choice, [this](const QString& text) {
+            if (m_say)
+                m_say(text);
+        });
     auto* form = new QFormLayout;
     form->addRow(LoadText(Text::PrintKind), m_kind);
     form->addRow(LoadText(Text::PrintOperation), m_operation);

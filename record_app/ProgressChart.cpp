@@ -226,17 +226,21 @@ QString Trend(const std::pair<double, double>& weeks, double step, Text up, Text
 
 } // namespace
 
-QString DescribeScope(const QString& operation, Period period) {
+QString OperationInWords(const QString& operation) {
     const Text op = operation.isEmpty()               ? Text::ScopeAnyOperation
                     : operation == QLatin1String("+") ? Text::ScopeAdd
                     : operation == QLatin1String("-") ? Text::ScopeSub
                     : operation == QLatin1String("x") ? Text::ScopeMul
                     : operation == QLatin1String("/") ? Text::ScopeDiv
                                                       : Text::ScopeMixed;
+    return LoadText(op);
+}
+
+QString DescribeScope(const QString& operation, Period period) {
     const Text when = period == Period::Last7Days    ? Text::Period7Days
                       : period == Period::Last30Days ? Text::Period30Days
                                                      : Text::ScopeAllTime;
-    return LoadText(Text::ScopeSentence).arg(LoadText(op), LoadText(when));
+    return LoadText(Text::ScopeSentence).arg(OperationInWords(operation), LoadText(when));
 }
 
 QString DescribeProgress(const std::vector<const AttemptSummary*>& attempts, const QString& scope) {

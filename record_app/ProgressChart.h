@@ -23,3 +23,5 @@ QString DescribeProgress(const std::vector<const AttemptSummary*>& attempts,
                          const QString& scope = {});
 // The filters in words: "かけ算、最近7日".
 QString DescribeScope(const QString& operation, Period period);
+// An operation as a word ("かけ算"); empty: any ("すべての計算").
+QString OperationInWords(const QString& operation);

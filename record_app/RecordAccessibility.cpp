@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QComboBox>
 #include <QStackedWidget>
 
 namespace {
@@ -33,6 +34,20 @@ QAccessibleInterface* Factory(const QString& key, QObject* object) {
 }
 
 } // namespace
+
+void SpeakChoices(QComboBox* combo, std::function<void(const QString&)> say) {
+    const auto spoken = [combo] {
+        const QVariant words = combo->currentData(Qt::AccessibleTextRole);
+        return words.isValid() ? words.toString() : combo->currentText();
+    };
+    combo->setAccessibleDescription(spoken());
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
+                     [combo, spoken, say = std::move(say)] {
+                         combo->setAccessibleDescription(spoken());
+                         if (combo->hasFocus())
+                             say(spoken());
+                     });
+}
 
 void InstallRecordAccessibility() {
     static const bool installed = [] {

@@ -5,3 +5,13 @@
 // reader away from the drill), and a stack of pages is a plain pane, not a "layered pane"
 // spoken at every move of the focus. Also what the framework's announcer needs.
 void InstallRecordAccessibility();
+
+#include <QString>
+#include <functional>
+
+class QComboBox;
+
+// A chooser's value for a screen reader, which does not read a Qt combo box's value: the
+// value (an item's AccessibleTextRole, else its text) is the chooser's description, and a
+// value chosen while it has the focus is said.
+void SpeakChoices(QComboBox* combo, std::function<void(const QString&)> say);

@@ -4,6 +4,7 @@
 #include "record_app/ProgressChart.h"
 #include "resources/Texts.h"
 
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -30,6 +32,24 @@ protected:
         if (!currentIndex().isValid() && model() && model()->rowCount() > 0)
             setCurrentIndex(model()->index(0, 0));
         QTableView::focusInEvent(event);
+        // A reader told only of the table ("table with 3 rows") hears its current row too, once
+        // the table's own focus has been told: the view tells of a cell only when it moves.
+        QTimer::singleShot(0, this, [this] { TellCurrentCell(); });
+    }
+
+private:
+    void TellCurrentCell() {
+        const QModelIndex current = currentIndex();
+        if (!hasFocus() || !current.isValid() || !QAccessible::isActive())
+            return;
+        // The cell's child number as the view's accessible table counts them: a row and a
+        // column of headers first, hidden or not.
+        const int headerRow = horizontalHeader() ? 1 : 0;
+        const int headerColumn = verticalHeader() ? 1 : 0;
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild((current.row() + headerRow) * (model()->columnCount() + headerColumn) +
+                       current.column() + headerColumn);
+        QAccessible::updateAccessibility(&focus);
     }
 };
 
@@ -131,7 +151,7 @@ QString AttemptsPage::SelectedUid() const {
 
 void AttemptsPage::ShowAttempts(const std::vector<const AttemptSummary*>& shown,
                                 const QString& keepUid, const RecordFilters&) {
-    std::vector<QStringList> rows;
+    std::vector<QStringList> rows, spoken;
     std::vector<AttemptSummary> copies;
     int keep = -1;
     for (const AttemptSummary* a : shown) {
@@ -143,9 +163,11 @@ void AttemptsPage::ShowAttempts(const std::vector<const AttemptSummary*>& shown,
                         QString::number(a->blank),
                         a->seconds ? QString::number(*a->seconds) : QString(),
                         LoadText(a->reposed ? Text::KindReposed : Text::KindNew)});
+        spoken.push_back(rows.back());
+        spoken.back()[2] = OperationInWords(a->operation); // "x" is not read as かけ算
     }
     m_rows = std::move(copies);
-    m_model->SetRows(std::move(rows));
+    m_model->SetRows(std::move(rows), std::move(spoken));
     if (keep >= 0)
         m_table->selectRow(keep);
     else

@@ -9,6 +9,7 @@
 #include "record_app/FactsPage.h"
 #include "record_app/PracticeChoice.h"
 #include "record_app/PrintPage.h"
+#include "record_app/ProgressChart.h"
 #include "record_app/RecordAccessibility.h"
 #include "record_app/RecordPages.h"
 #include "resources/Operations.h"
@@ -80,8 +81,11 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     auto* filters = new QHBoxLayout;
     m_operation = new QComboBox(record);
     m_operation->addItem(LoadText(Text::FilterAnyOperation), QString());
-    for (const char* op : kOperationNames)
+    for (const char* op : kOperationNames) {
         m_operation->addItem(QString::fromLatin1(op), QString::fromLatin1(op));
+        m_operation->setItemData(m_operation->count() - 1,
+                                 OperationInWords(QString::fromLatin1(op)), Qt::AccessibleTextRole);
+    }
     m_period = new QComboBox(record);
     m_period->addItem(LoadText(Text::PeriodAll), int(Period::All));
     m_period->addItem(LoadText(Text::Period30Days), int(Period::Last30Days));
@@ -199,6 +203,8 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     // Two 計算 choosers on one Tab round: each named for what it does.
     m_operation->setAccessibleName(LoadText(Text::FilterOperationName));
     m_period->setAccessibleName(LoadText(Text::FilterPeriodName));
+    for (QComboBox* filter : {m_operation, m_period, m_learner})
+        SpeakChoices(filter, [this](const QString& text) { m_say->Say(text); });
     m_poll = new QTimer(this);
     m_poll->setInterval(kPollMs);
     connect(m_poll, &QTimer::timeout, this, [this] { Refresh(); });

@@ -291,7 +291,16 @@ private slots:
                  LoadText(Text::ColProblem) + " 7 かける 6");
         QCOMPARE(t->model()->index(1, 7).data(Qt::AccessibleTextRole).toString(),
                  LoadText(Text::ColSeconds) + " " + LoadText(Text::CellEmpty));
+        QCOMPARE(t->model()->index(1, 2).data(Qt::AccessibleTextRole).toString(),
+                 LoadText(Text::ColOperation) + " かけ算");
         QVERIFY(w.OperationFilter()->accessibleName() != w.Print()->Operation()->accessibleName());
+        // A chooser's value is its description, and a value chosen is said.
+        QCOMPARE(w.OperationFilter()->accessibleDescription(), QString("すべて"));
+        w.OperationFilter()->setFocus();
+        QTest::keyClick(w.OperationFilter(), Qt::Key_Down);
+        QCOMPARE(w.LastSaid(), QString("たし算"));
+        QCOMPARE(w.OperationFilter()->accessibleDescription(), QString("たし算"));
+        QTest::keyClick(w.OperationFilter(), Qt::Key_Up);
         QTest::keyClick(t, Qt::Key_Escape);
         QVERIFY(!w.isVisible());
     }

@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Presses keys in the real program under Orca and reads what Orca speaks after each.
 
-Explore mode (KK_ORCA_EXPLORE=keys separated by blanks) only prints the speech."""
+orca.py DRILL RUN [RECORD]: the drill alone, or, given the record program, a drill graded and
+then the record window walked keyboard-only. Explore mode (KK_ORCA_EXPLORE=keys separated by
+blanks) only prints the speech (in the record window, when RECORD is given)."""
 import os
 import re
 import subprocess
@@ -10,6 +12,7 @@ import sys
 import time
 
 program, run = sys.argv[1], sys.argv[2]
+record_program = sys.argv[3] if len(sys.argv) > 3 else None
 debug_path = os.path.join(run, "orca-debug.out")
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)' ?\{'established")
 
@@ -77,31 +80,45 @@ def wait_for_orca():
     settle(1.0, 30)
 
 
-def start_program():
-    log = open(os.path.join(run, "program.log"), "w")
-    proc = subprocess.Popen([program], stdout=log, stderr=log)
+def start_program(path=None, title="^簡単計算学習ソフト$", log_name="program.log"):
+    log = open(os.path.join(run, log_name), "w")
+    proc = subprocess.Popen([path or program], stdout=log, stderr=log)
     wid = subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--onlyvisible",
-                          "--name", "^簡単計算学習ソフト$"], capture_output=True, text=True,
+                          "--name", title], capture_output=True, text=True,
                          check=True).stdout.split()[0]
+    activate(wid)
+    return proc, wid
+
+
+def activate(wid):
     subprocess.run(["xdotool", "windowactivate", "--sync", wid], check=False)
     settle(1.0, 20)
-    return proc, wid
+
+
+def explore(proc):
+    for key in os.environ["KK_ORCA_EXPLORE"].split():
+        if key.startswith("type:"):
+            print(key, "->", type_text(key[5:]))
+        else:
+            print(key, "->", press(key))
+    proc.kill()
+    return 0
+
+
+def heard_line(heard, *parts):
+    """Whether one utterance holds all the parts."""
+    return any(all(p in line for p in parts) for line in heard)
 
 
 def main():
     wait_for_orca()
     before = len(speech_lines())
-    proc, _ = start_program()
+    proc, wid = start_program()
     print("on start:", speech_lines()[before:])
-    explore = os.environ.get("KK_ORCA_EXPLORE")
-    if explore:
-        for key in explore.split():
-            if key.startswith("type:"):
-                print(key, "->", type_text(key[5:]))
-            else:
-                print(key, "->", press(key))
-        proc.kill()
-        return 0
+    if record_program:
+        return record_walk(proc, wid)
+    if os.environ.get("KK_ORCA_EXPLORE"):
+        return explore(proc)
 
     # The operation, from the keyboard: the row is one tab stop before "終了".
     heard = press("shift+Tab")
@@ -144,6 +161,40 @@ def main():
     print("after 解答:", heard)
     proc.kill()
     print("orca: operation chosen, ENTRY silent, problem heard on its answer, grading heard")
+    return 0
+
+
+
+def grade_a_product():
+    """In the drill, from 終了: x chosen, a set posed, the first answered right, graded."""
+    heard = press("shift+Tab")
+    if not any("radio button" in line for line in heard):
+        fail("Shift+Tab from 終了 did not reach the operation row", heard)
+    press("Right")
+    heard = press("Right")
+    if not heard_line(heard, "x"):
+        fail("Right, Right did not choose 'x'", heard)
+    move_until("shift+Tab", "問題 push button")
+    spoken = " ".join(press("space"))
+    problem = re.search(r"(\d+) かける (\d+)", spoken)
+    if not problem:
+        fail("answer 1 did not say its product", spoken)
+    type_text(str(int(problem.group(1)) * int(problem.group(2))))
+    press(*(["Tab"] * 42), delay=60)
+    heard = press("space")
+    if not heard_line(heard, "1問正解"):
+        fail("grading was not announced", heard)
+    return problem.group(1) + " かける " + problem.group(2)
+
+
+def record_walk(drill, drill_wid):
+    product = grade_a_product()
+    record, record_wid = start_program(record_program, "^学習の記録", "record.log")
+    if os.environ.get("KK_ORCA_EXPLORE"):
+        return explore(record)
+    print("record window opened:", product)
+    record.kill()
+    drill.kill()
     return 0
 
 

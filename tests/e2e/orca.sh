@@ -3,6 +3,7 @@
 # A drill done with the real screen reader: the program under Orca on its own X server,
 # with its own D-Bus session, speech server (sound into nothing) and window manager.
 # orca.py presses the keys and reads what Orca speaks from its debug file.
+#   orca.sh DRILL [RECORD]: with the record program, the record window is walked too.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 program=$(readlink -f "$1")
@@ -83,4 +84,4 @@ orca --debug-file="$run/orca-debug.out" -u "$run/orca-prefs" >"$run/orca.log" 2>
 pids+=($!)
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb LANG=C.UTF-8
-/usr/bin/python3 "$here/orca.py" "$program" "$run"
+/usr/bin/python3 "$here/orca.py" "$program" "$run" ${2:+"$(readlink -f "$2")"}
