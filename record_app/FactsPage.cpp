@@ -230,6 +230,7 @@ FactsPage::FactsPage(QWidget* parent) : RecordPage(parent) {
     layout->addWidget(m_note);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus); // the grids in it take the focus, not it
     auto* grids = new QWidget(scroll);
     auto* gridsLayout = new QVBoxLayout(grids);
     for (std::size_t i = 0; i < m_grids.size(); ++i) {
@@ -238,7 +239,7 @@ FactsPage::FactsPage(QWidget* parent) : RecordPage(parent) {
         g.model = new FactGridModel(op, this);
         g.title = new QLabel(LoadText(GridTitle(op)), grids);
         g.summary = new QLabel(grids);
-        g.view = new QTableView(grids);
+        g.view = new ReadingTable(grids);
         g.view->setModel(g.model);
         g.view->setAccessibleName(LoadText(GridTitle(op)));
         g.view->setSelectionMode(QAbstractItemView::SingleSelection);

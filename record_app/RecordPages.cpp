@@ -17,45 +17,38 @@
 #include <QVBoxLayout>
 #include <utility>
 
+// Entered by the keyboard, its first row is current if none was: the reader reads that row,
+// and the first Down goes to the second.
+void ReadingTable::focusInEvent(QFocusEvent* event) {
+    if (!currentIndex().isValid() && model() && model()->rowCount() > 0)
+        setCurrentIndex(model()->index(0, 0));
+    QTableView::focusInEvent(event);
+    // A reader told only of the table ("table with 3 rows") hears its current row too, once
+    // the table's own focus has been told: the view tells of a cell only when it moves.
+    QTimer::singleShot(0, this, [this] { TellCurrentCell(); });
+}
+
+void ReadingTable::TellCurrentCell() {
+    const QModelIndex current = currentIndex();
+    if (!hasFocus() || !current.isValid() || !QAccessible::isActive())
+        return;
+    // The cell's child number as the view's accessible table counts them: a row and a
+    // column of headers first, hidden or not.
+    const int headerRow = horizontalHeader() ? 1 : 0;
+    const int headerColumn = verticalHeader() ? 1 : 0;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild((current.row() + headerRow) * (model()->columnCount() + headerColumn) +
+                   current.column() + headerColumn);
+    QAccessible::updateAccessibility(&focus);
+}
+
 namespace {
 
 constexpr int kPracticeRows = 100;
 
-// A table whose current row, on entering it by the keyboard, is its first if none was: a
-// screen reader then reads that row, and the first Down goes to the second.
-class RecordTable : public QTableView {
-public:
-    using QTableView::QTableView;
-
-protected:
-    void focusInEvent(QFocusEvent* event) override {
-        if (!currentIndex().isValid() && model() && model()->rowCount() > 0)
-            setCurrentIndex(model()->index(0, 0));
-        QTableView::focusInEvent(event);
-        // A reader told only of the table ("table with 3 rows") hears its current row too, once
-        // the table's own focus has been told: the view tells of a cell only when it moves.
-        QTimer::singleShot(0, this, [this] { TellCurrentCell(); });
-    }
-
-private:
-    void TellCurrentCell() {
-        const QModelIndex current = currentIndex();
-        if (!hasFocus() || !current.isValid() || !QAccessible::isActive())
-            return;
-        // The cell's child number as the view's accessible table counts them: a row and a
-        // column of headers first, hidden or not.
-        const int headerRow = horizontalHeader() ? 1 : 0;
-        const int headerColumn = verticalHeader() ? 1 : 0;
-        QAccessibleEvent focus(this, QAccessible::Focus);
-        focus.setChild((current.row() + headerRow) * (model()->columnCount() + headerColumn) +
-                       current.column() + headerColumn);
-        QAccessible::updateAccessibility(&focus);
-    }
-};
-
 QTableView* MakeTable(TextTableModel* model, Text name, QWidget* parent) {
     model->SetEmptyWord(LoadText(Text::CellEmpty));
-    auto* view = new RecordTable(parent);
+    auto* view = new ReadingTable(parent);
     view->setModel(model);
     view->setAccessibleName(LoadText(name));
     view->setSelectionBehavior(QAbstractItemView::SelectRows);

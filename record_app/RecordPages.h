@@ -7,6 +7,7 @@
 #include "record_app/RecordData.h"
 #include "record_app/TextTableModel.h"
 
+#include <QTableView>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -14,13 +15,25 @@
 class ProgressChart;
 class QLabel;
 class QPushButton;
-class QTableView;
 
 // The window's filters, for a page that applies them itself.
 struct RecordFilters {
     QString operation; // empty: any
     Period period = Period::All;
     QDateTime now;
+};
+
+// A table that, entered, has a current row (the first) and says it, as a screen reader
+// otherwise hears only "table with 3 rows".
+class ReadingTable : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    void TellCurrentCell();
 };
 
 class RecordPage : public QWidget {

@@ -44,6 +44,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <utility>
 
 namespace {
 
@@ -54,6 +55,7 @@ constexpr qint64 kServerRetryMs = 10000;
 constexpr int kWindowServerMs = 4000;
 constexpr qint64 kRefusedRetryMs = 300000;
 constexpr int kArrivalsMs = 300;
+constexpr qint64 kSayWithinMs = 5000;
 
 } // namespace
 
@@ -132,9 +134,9 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
             m_tabs->setCurrentWidget(m_print);
             // The button went with its page: the focus goes to the tab of the page shown.
             m_tabs->tabBar()->setFocus(Qt::OtherFocusReason);
-            m_say->Say(LoadText(Text::SpokenToPrint)
-                           .arg(m_print->Operation()->currentText(), a.lengths)
-                           .arg(a.seed));
+            Say(LoadText(Text::SpokenToPrint)
+                    .arg(OperationInWords(a.operation), a.lengths)
+                    .arg(a.seed));
         },
         m_tabs);
     m_tabs->addTab(m_attemptsPage, LoadText(Text::TabAttempts));
@@ -155,7 +157,7 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
         return sheet;
     });
     m_tabs->addTab(m_print, LoadText(Text::TabPrint));
-    m_print->SetSay([this](const QString& text) { m_say->Say(text); });
+    m_print->SetSay([this](const QString& text) { Say(text); });
     m_pages = {m_progress, m_attemptsPage, m_practicePage, m_factsPage};
 
     m_notice = new QLabel(record);
@@ -204,7 +206,7 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     m_operation->setAccessibleName(LoadText(Text::FilterOperationName));
     m_period->setAccessibleName(LoadText(Text::FilterPeriodName));
     for (QComboBox* filter : {m_operation, m_period, m_learner})
-        SpeakChoices(filter, [this](const QString& text) { m_say->Say(text); });
+        SpeakChoices(filter, [this](const QString& text) { Say(text); });
     m_poll = new QTimer(this);
     m_poll->setInterval(kPollMs);
     connect(m_poll, &QTimer::timeout, this, [this] { Refresh(); });
@@ -219,7 +221,27 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
 }
 
 QString RecordWindow::LastSaid() const {
-    return m_say->LastSaid();
+    return m_toSay.isEmpty() ? m_say->LastSaid() : m_toSay;
+}
+
+void RecordWindow::Say(const QString& text) {
+    // Said by the active window only (see InstallRecordAccessibility): after a dialog, when
+    // the window is active again, unless that takes longer than an outcome is news.
+    if (isActiveWindow()) {
+        m_say->Say(text);
+        return;
+    }
+    m_toSay = text;
+    m_toSayAt.start();
+}
+
+void RecordWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || m_toSay.isEmpty())
+        return;
+    const QString text = std::exchange(m_toSay, QString());
+    if (m_toSayAt.elapsed() < kSayWithinMs)
+        m_say->Say(text);
 }
 
 ProgressChart* RecordWindow::Chart() const {

@@ -69,7 +69,11 @@ public:
     QString LastSaid() const; // what the window last told a screen reader
     const std::vector<const AttemptSummary*>& Shown() const { return m_shown; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void Say(const QString& text);
     void ExportCsv(CsvTable table);
     void RestoreState();
     void SaveState() const;
@@ -116,4 +120,6 @@ private:
     PrintPage* m_print = nullptr;
     QPushButton* m_export = nullptr;
     fw::Announcer* m_say = nullptr;
+    QString m_toSay; // to say when the window is active again (a dialog closed)
+    QElapsedTimer m_toSayAt;
 };

@@ -654,7 +654,7 @@ private slots:
         QCOMPARE(
             w.LastSaid(),
             QString(
-                "プリントのページに、この問題を出しました。/、桁数 2-1 2-1 1-1 3-1、番号 4242"));
+                "プリントのページに、この問題を出しました。わり算、桁数 2-1 2-1 1-1 3-1、番号 4242"));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.Tabs()->tabBar()));
         PrintPage* print = w.Print();
         QCOMPARE(print->Seed()->value(), 4242);

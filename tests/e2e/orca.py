@@ -5,11 +5,14 @@
 orca.py DRILL RUN [RECORD]: the drill alone, or, given the record program, a drill graded and
 then the record window walked keyboard-only. Explore mode (KK_ORCA_EXPLORE=keys separated by
 blanks) only prints the speech (in the record window, when RECORD is given)."""
+import datetime
 import os
 import re
+import sqlite3
 import subprocess
 import sys
 import time
+import uuid
 
 program, run = sys.argv[1], sys.argv[2]
 record_program = sys.argv[3] if len(sys.argv) > 3 else None
@@ -187,14 +190,83 @@ def grade_a_product():
     return problem.group(1) + " かける " + problem.group(2)
 
 
+def add_older_attempts():
+    """Two weeks ago, ten sets of 5 right: the chart has a first and a last week to compare."""
+    path = os.path.join(os.environ["XDG_DATA_HOME"], "kantan-keisan", "record.sqlite3")
+    db = sqlite3.connect(path, timeout=5)
+    learner = db.execute("SELECT learner FROM attempts LIMIT 1").fetchone()[0]
+    for i in range(10):
+        when = (datetime.datetime.now().astimezone() - datetime.timedelta(days=14, hours=i))
+        cursor = db.execute(
+            "INSERT INTO attempts (uid, graded_at, learner, operation, lengths, seed, reposed, "
+            "correct, wrong, blank, seconds) VALUES (?, ?, ?, 'x', '2-1 2-1 1-1 2-1', ?, 0, 5, "
+            "15, 0, 90)", (str(uuid.uuid4()), when.isoformat(timespec="seconds"), learner, i))
+        for row in range(1, 21):
+            db.execute("INSERT INTO problems (attempt_id, row, left_operand, operator, "
+                       "right_operand, expected, answer, mark, answer_ms) VALUES (?, ?, 3, 'x', "
+                       "4, 12, ?, ?, 2000)",
+                       (cursor.lastrowid, row, "12" if row <= 5 else "11",
+                        "正" if row <= 5 else "誤"))
+    db.commit()
+    db.close()
+
+
+def expect(heard, what, *parts):
+    """All the parts were heard, in one utterance or across them."""
+    spoken = " ".join(heard)
+    if not all(p in spoken for p in parts):
+        fail(what, heard)
+    print(what + ":", heard)
+
+
 def record_walk(drill, drill_wid):
     product = grade_a_product()
+    add_older_attempts()
     record, record_wid = start_program(record_program, "^学習の記録", "record.log")
     if os.environ.get("KK_ORCA_EXPLORE"):
         return explore(record)
-    print("record window opened:", product)
+    # The window opens on the 計算 filter; a value chosen is said.
+    expect(press("Down"), "a filter's value is said", "たし算")
+    expect(press("Up"), "and back", "すべて")
+    # The attempts: entering the table says the newest attempt, with the column names.
+    expect(press("ctrl+Tab"), "Ctrl+Tab from the filter turns the page", "採点の記録", "page tab")
+    expect(press("Tab"), "the newest attempt on entering the table", "計算 かけ算")
+    expect(press("Tab"), "then the button to print it", "この問題をプリント")
+    heard = press("Tab")
+    expect(heard, "its problems in words with their marks", product, "判定 正")
+    press("shift+Tab")
+    expect(press("space"), "この問題をプリント says where it went", "プリントのページに")
+    # The chart: its scope and its trend.
+    expect(press("ctrl+Tab"), "back to the first page", "進み具合", "page tab")
+    heard = press("Tab")
+    expect(heard, "the chart's scope", "すべての計算、全部の期間")
+    expect(heard, "the chart's trend", "最初の週", "下がっています")
+    # PDFに保存: where it was saved.
+    press("ctrl+shift+Tab")
+    move_until("Tab", "PDFに保存 push button", limit=12)
+    heard = press("space")
+    expect(heard, "the file dialog", "PDFに保存")
+    pdf = os.path.join(run, "sheet.pdf")
+    type_text(pdf)
+    heard = press("Return")
+    expect(heard, "PDFに保存 says where it saved", pdf, "保存しました")
+    if not os.path.getsize(pdf) > 1000:
+        fail("no PDF", heard)
+    # A grading in the drill with the record window open: the drill's counts, and nothing
+    # from the record window as it follows the record behind the drill.
+    activate(drill_wid)
+    before = len(speech_lines())
+    press("space")
+    time.sleep(3)  # the record window notices within a second, then reads
+    settle()
+    heard = speech_lines()[before:]
+    expect(heard, "the drill's grading", "1問正解")
+    for line in heard:
+        if any(w in line for w in ("採点の一覧", "layered pane", "table", "学習の記録", "進み具合")):
+            fail("the record window spoke behind the drill", heard)
     record.kill()
     drill.kill()
+    print("orca: the record window walked keyboard-only; nothing heard from it behind the drill")
     return 0
 
 
