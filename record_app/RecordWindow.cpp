@@ -197,9 +197,10 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
         connect(turn, &QShortcut::activated, this, [this, step = step] {
             if (m_stack->currentIndex() != 1)
                 return; // no record shown: no pages
+            // The focus first: the tab bar then tells a reader of the tab it turns to.
+            m_tabs->tabBar()->setFocus(Qt::TabFocusReason);
             const int n = m_tabs->count();
             m_tabs->setCurrentIndex((m_tabs->currentIndex() + step + n) % n);
-            m_tabs->tabBar()->setFocus(Qt::TabFocusReason);
         });
     }
     // Two 計算 choosers on one Tab round: each named for what it does.

@@ -547,6 +547,15 @@ private slots:
         QCOMPARE(w.Tabs()->currentIndex(), 0);
         for (QStackedWidget* stack : w.findChildren<QStackedWidget*>())
             QCOMPARE(QAccessible::queryAccessibleInterface(stack)->role(), QAccessible::Pane);
+        // The tab list counts its pages only ("3 of 5", not "3 of 7" with the scroll buttons).
+        QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(w.Tabs()->tabBar());
+        QCOMPARE(tabs->childCount(), w.Tabs()->count());
+        for (int i = 0; i < w.Tabs()->count(); ++i) {
+            QCOMPARE(tabs->child(i)->role(), QAccessible::PageTab);
+            QCOMPARE(tabs->child(i)->text(QAccessible::Name), w.Tabs()->tabText(i));
+            QCOMPARE(tabs->indexOfChild(tabs->child(i)), i);
+            QCOMPARE(tabs->child(i)->state().selected, i == w.Tabs()->currentIndex());
+        }
         // What the table raises as the record grows under its selection, handed to the
         // installed handler as Qt does (it raises them only while a reader listens, which it
         // never does on the offscreen platform; the end-to-end test under Orca listens).
@@ -651,10 +660,8 @@ private slots:
         QTest::mouseClick(w.PrintThisAttempt(), Qt::LeftButton);
         QCOMPARE(w.Tabs()->currentWidget(), static_cast<QWidget*>(w.Print()));
         // Said where it went; the focus on the page's tab, not lost with the hidden button.
-        QCOMPARE(
-            w.LastSaid(),
-            QString(
-                "プリントのページに、この問題を出しました。わり算、桁数 2-1 2-1 1-1 3-1、番号 4242"));
+        QCOMPARE(w.LastSaid(), QString("プリントのページに、この問題を出しました。わり算、桁数 2-1 "
+                                       "2-1 1-1 3-1、番号 4242"));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.Tabs()->tabBar()));
         PrintPage* print = w.Print();
         QCOMPARE(print->Seed()->value(), 4242);
