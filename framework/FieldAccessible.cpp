@@ -15,22 +15,52 @@ namespace fw {
 
 namespace {
 
-class FieldAccessible final : public QAccessibleWidget,
-                              public QAccessibleTextInterface,
-                              public QAccessibleEditableTextInterface {
+// What a line edit shows and how a tool's edit goes in: the template's fields by their own
+// rules, any other line edit (the record window's, a file dialog's) as Qt has it.
+QString Shown(const FieldEdit* field) {
+    return field->Shown();
+}
+QString Shown(const QLineEdit* edit) {
+    return edit->displayText();
+}
+bool Masked(const FieldEdit* field) {
+    return field->IsMasked();
+}
+bool Masked(const QLineEdit* edit) {
+    return edit->echoMode() != QLineEdit::Normal;
+}
+void ApplyEdit(FieldEdit* field, const QString& text) {
+    field->ApplyEdit(text);
+}
+void ApplyEdit(QLineEdit* edit, const QString& text) {
+    if (!edit->isReadOnly())
+        edit->setText(text);
+}
+int XOfPosition(const FieldEdit* field, int position) {
+    return field->XOfPosition(position);
+}
+int XOfPosition(const QLineEdit* edit, int position) {
+    const QMargins margins = edit->textMargins();
+    return edit->contentsRect().left() + margins.left() + 2 +
+           edit->fontMetrics().horizontalAdvance(Shown(edit).left(std::max(0, position)));
+}
+
+template <typename Edit>
+class EditAccessible final : public QAccessibleWidget,
+                             public QAccessibleTextInterface,
+                             public QAccessibleEditableTextInterface {
 public:
-    explicit FieldAccessible(FieldEdit* field)
-        : QAccessibleWidget(field, QAccessible::EditableText) {}
+    explicit EditAccessible(Edit* field) : QAccessibleWidget(field, QAccessible::EditableText) {}
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value)
-            return Field()->Shown();
+            return Shown(Field());
         return QAccessibleWidget::text(t);
     }
 
     void setText(QAccessible::Text t, const QString& text) override {
         if (t == QAccessible::Value)
-            Field()->ApplyEdit(text);
+            ApplyEdit(Field(), text);
         else
             QAccessibleWidget::setText(t, text);
     }
@@ -39,7 +69,7 @@ public:
         QAccessible::State s = QAccessibleWidget::state();
         s.readOnly = Field()->isReadOnly();
         s.editable = !s.readOnly;
-        s.passwordEdit = Field()->IsMasked();
+        s.passwordEdit = Masked(Field());
         s.selectableText = true;
         return s;
     }
@@ -76,7 +106,7 @@ public:
     int cursorPosition() const override { return Field()->cursorPosition(); }
     void setCursorPosition(int position) override { Field()->setCursorPosition(Clamp(position)); }
     QString text(int start, int end) const override {
-        const QString shown = Field()->Shown();
+        const QString shown = Shown(Field());
         if (end < 0 || end > shown.size())
             end = static_cast<int>(shown.size());
         start = std::clamp(start, 0, end);
@@ -96,11 +126,11 @@ public:
     }
     int characterCount() const override { return static_cast<int>(Field()->text().size()); }
     QRect characterRect(int offset) const override {
-        const QString shown = Field()->Shown();
+        const QString shown = Shown(Field());
         if (offset < 0 || offset >= shown.size())
             return {};
         const QFontMetrics metrics(Field()->font());
-        const int x = Field()->XOfPosition(offset);
+        const int x = XOfPosition(Field(), offset);
         const int top = (Field()->height() - metrics.height()) / 2;
         const QRect local(x, top, metrics.horizontalAdvance(shown.at(offset)), metrics.height());
         return {Field()->mapToGlobal(local.topLeft()), local.size()};
@@ -123,11 +153,11 @@ public:
     void replaceText(int start, int end, const QString& text) override {
         start = Clamp(start);
         end = std::max(start, Clamp(end));
-        Field()->ApplyEdit(Field()->text().replace(start, end - start, text));
+        ApplyEdit(Field(), Field()->text().replace(start, end - start, text));
     }
 
 private:
-    FieldEdit* Field() const { return static_cast<FieldEdit*>(widget()); }
+    Edit* Field() const { return static_cast<Edit*>(widget()); }
     int Clamp(int offset) const { return std::clamp(offset, 0, characterCount()); }
     int AtCursor(int offset) const { return offset == -2 ? cursorPosition() : offset; }
 };
@@ -137,8 +167,12 @@ QAccessibleInterface* Factory(const QString& key, QObject* object) {
         return AnnouncerAccessible(object);
     if (key != QLatin1String("QLineEdit"))
         return nullptr;
-    auto* field = dynamic_cast<FieldEdit*>(object);
-    return field ? new FieldAccessible(field) : nullptr;
+    if (auto* field = dynamic_cast<FieldEdit*>(object))
+        return new EditAccessible<FieldEdit>(field);
+    // Any other line edit: Qt's own reports an empty run of attributes at every offset, and
+    // a reader splitting what it reads at them drops the last character.
+    auto* edit = qobject_cast<QLineEdit*>(object);
+    return edit ? new EditAccessible<QLineEdit>(edit) : nullptr;
 }
 
 QAccessible::UpdateHandler g_platform = nullptr;

@@ -294,6 +294,15 @@ private slots:
         QCOMPARE(t->model()->index(1, 2).data(Qt::AccessibleTextRole).toString(),
                  LoadText(Text::ColOperation) + " かけ算");
         QVERIFY(w.OperationFilter()->accessibleName() != w.Print()->Operation()->accessibleName());
+        // A text field reads whole: one run of attributes over its text.
+        QAccessibleTextInterface* lengths =
+            QAccessible::queryAccessibleInterface(w.Print()->Lengths())->textInterface();
+        QVERIFY(lengths);
+        int start = -1, end = -1;
+        lengths->attributes(1, &start, &end);
+        QCOMPARE(start, 0);
+        QCOMPARE(end, lengths->characterCount());
+        QVERIFY(end > 0);
         // A chooser's value is its description, and a value chosen is said.
         QCOMPARE(w.OperationFilter()->accessibleDescription(), QString("すべて"));
         w.OperationFilter()->setFocus();
