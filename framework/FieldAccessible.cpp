@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QFontMetrics>
 #include <algorithm>
 #include <utility>
@@ -200,7 +201,8 @@ void Filter(QAccessibleEvent* event) {
     // screen reader then takes the field for the one already focused and says nothing of it
     // (an empty field stays silent), or reads the selection instead of the field. The focus
     // event that follows presents the field with its whole text.
-    if (field && field->IsTakingFocus() &&
+    // A field losing the focus deselects: that said ("Text unselected") is noise too.
+    if (field && (field->IsTakingFocus() || field != QApplication::focusWidget()) &&
         (event->type() == QAccessible::TextCaretMoved ||
          event->type() == QAccessible::TextSelectionChanged))
         return;
