@@ -3,13 +3,18 @@
 // and switching a filter (with the repaint); the 計算表 page on 20,000 attempts.
 #include "bench/RecordFixture.h"
 #include "record_app/FactsPage.h"
+#include "record/RecordStore.h"
 #include "record_app/RecordWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
+#include <QFile>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QUuid>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -99,6 +104,41 @@ void BM_SwitchFactsOperation(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SwitchFactsOperation)->Unit(benchmark::kMillisecond);
+
+// The window following the drill: one attempt written by another program, then the window's
+// refresh with the repaint, on the record of 20,000 attempts (a copy: it grows).
+void BM_FollowAGrading(benchmark::State& state) {
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("growing.sqlite3"));
+    QFile::remove(path);
+    if (!QFile::copy(LargeFixture(), path))
+        state.SkipWithError("cannot copy the fixture");
+    RecordWindow w(path);
+    w.show();
+    Paint(w);
+    w.Poll()->stop(); // refreshed here, not by the timer
+    RecordStore store(path);
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Attempt a;
+        a.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        a.gradedAt = QDateTime::currentDateTime().toString(Qt::ISODate);
+        a.learner = QStringLiteral("hana");
+        a.operation = QStringLiteral("x");
+        a.lengths = QStringLiteral("2-1 2-1 1-1 2-1");
+        a.seed = static_cast<std::uint16_t>(++n);
+        for (auto& row : a.rows)
+            row = {7, QStringLiteral("x"), 8, 56, QStringLiteral("56"), QStringLiteral("正"), 1500};
+        a.correct = 20;
+        if (!store.Write({a}, nullptr))
+            state.SkipWithError("cannot write");
+        state.ResumeTiming();
+        w.Refresh();
+        Paint(w);
+    }
+}
+BENCHMARK(BM_FollowAGrading)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

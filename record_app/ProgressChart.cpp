@@ -26,10 +26,21 @@ struct ChartPoint {
     int learners = 1;
 };
 
-// The attempts of one operation, oldest first: each its own point, or one point per day
-// (at noon) with that day's mean and the learners it counts.
+// Each attempt its own point; or one point per day (at noon), or per week (at noon of its
+// Monday), with the mean of its attempts and the learners it counts.
+enum class Grouping { Attempt, Day, Week };
+
+// At most this many attempts each a point; beyond, a point per day, or per week when the
+// days would be more than this many (at 10 sets a day for years, points per attempt are a
+// solid block, and thousands of chart items).
+constexpr std::size_t kPointsMax = 300;
+constexpr qint64 kDaysMax = 120;
+constexpr qint64 kJulianDayOfEpoch = 2440588; // 1970-01-01
+
 QList<ChartPoint> PointsOf(const std::vector<const AttemptSummary*>& attempts,
-                           const QString& operation, bool byDay) {
+                           const QString& operation, Grouping grouping) {
+    const bool byDay = grouping != Grouping::Attempt;
+    const qint64 offsetMs = qint64(QDateTime::currentDateTime().offsetFromUtc()) * 1000;
     QList<ChartPoint> points;
     struct Day {
         double correct = 0, seconds = 0;
@@ -48,7 +59,13 @@ QList<ChartPoint> PointsOf(const std::vector<const AttemptSummary*>& attempts,
             points.append(p);
             continue;
         }
-        Day& day = days[a.at.toLocalTime().date()];
+        // The local day by the offset of now (a local time per attempt costs a look-up of
+        // the time zone each, seconds over a long record).
+        QDate date = QDate::fromJulianDay(kJulianDayOfEpoch +
+                                          (a.at.toMSecsSinceEpoch() + offsetMs) / 86400000);
+        if (grouping == Grouping::Week)
+            date = date.addDays(1 - date.dayOfWeek());
+        Day& day = days[date];
         day.correct += a.correct;
         ++day.attempts;
         if (a.seconds) {
@@ -102,13 +119,29 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
     // Several learners' attempts (a teacher's whole class) would join into one zigzag: then
     // one point per day, the class's mean that day, and how many learners it counts.
     std::set<QString> learners;
-    for (const AttemptSummary* a : attempts)
+    std::optional<qint64> oldest, newest;
+    for (const AttemptSummary* a : attempts) {
         learners.insert(a->learner);
+        if (a->at.isValid()) {
+            const qint64 ms = a->at.toMSecsSinceEpoch();
+            oldest = std::min(oldest.value_or(ms), ms);
+            newest = std::max(newest.value_or(ms), ms);
+        }
+    }
     const bool byDay = learners.size() > 1;
+    const Grouping grouping = !byDay && attempts.size() <= kPointsMax ? Grouping::Attempt
+                              : oldest && *newest - *oldest > kDaysMax * 86400000 ? Grouping::Week
+                                                                                  : Grouping::Day;
+    const Text seriesName = grouping == Grouping::Attempt ? Text::ChartSeriesCorrect
+                            : byDay
+                                ? (grouping == Grouping::Week ? Text::ChartSeriesClassWeekCorrect
+                                                              : Text::ChartSeriesClassCorrect)
+                            : grouping == Grouping::Week ? Text::ChartSeriesWeekCorrect
+                                                         : Text::ChartSeriesDayCorrect;
     qint64 first = 0, last = 0;
     int slowest = 0;
     for (const char* op : kOperationNames) {
-        const QList<ChartPoint> points = PointsOf(attempts, QLatin1String(op), byDay);
+        const QList<ChartPoint> points = PointsOf(attempts, QLatin1String(op), grouping);
         if (points.isEmpty())
             continue;
         QList<QPointF> counts, times;
@@ -122,8 +155,7 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
             }
         }
         auto* line = new QLineSeries;
-        line->setName(LoadText(byDay ? Text::ChartSeriesClassCorrect : Text::ChartSeriesCorrect)
-                          .arg(QLatin1String(op)));
+        line->setName(LoadText(seriesName).arg(QLatin1String(op)));
         line->setPointsVisible(true);
         line->replace(counts);
         chart->addSeries(line);
@@ -193,25 +225,35 @@ namespace {
 // for the correct answers or the seconds; nullopt when they span no two weeks.
 std::optional<std::pair<double, double>> Weeks(const std::vector<const AttemptSummary*>& attempts,
                                                bool seconds) {
-    std::vector<std::pair<QDateTime, double>> values;
+    // By the instant, and each attempt's calendar day as its own time says it (as
+    // QDateTime::daysTo counts), without a QDateTime per comparison.
+    struct Value {
+        qint64 ms, day;
+        double value;
+    };
+    std::vector<Value> values;
     for (const AttemptSummary* a : attempts)
-        if (a->at.isValid() && (!seconds || a->seconds))
-            values.emplace_back(a->at, seconds ? double(*a->seconds) : double(a->correct));
+        if (a->at.isValid() && (!seconds || a->seconds)) {
+            const qint64 ms = a->at.toMSecsSinceEpoch();
+            values.push_back({ms, (ms + qint64(a->at.offsetFromUtc()) * 1000) / 86400000,
+                              seconds ? double(*a->seconds) : double(a->correct)});
+        }
     if (values.size() < 2)
         return std::nullopt;
-    std::sort(values.begin(), values.end());
-    const QDateTime first = values.front().first, last = values.back().first;
-    if (first.daysTo(last) < 7)
+    std::stable_sort(values.begin(), values.end(),
+                     [](const Value& x, const Value& y) { return x.ms < y.ms; });
+    const qint64 first = values.front().day, last = values.back().day;
+    if (last - first < 7)
         return std::nullopt;
     double early = 0, late = 0;
     int earlyCount = 0, lateCount = 0;
-    for (const auto& [at, value] : values) {
-        if (first.daysTo(at) < 7) {
-            early += value;
+    for (const Value& v : values) {
+        if (v.day - first < 7) {
+            early += v.value;
             ++earlyCount;
         }
-        if (at.daysTo(last) < 7) {
-            late += value;
+        if (last - v.day < 7) {
+            late += v.value;
             ++lateCount;
         }
     }

@@ -51,6 +51,10 @@ std::vector<AttemptSummary> LoadSummaries(const QString& connection, const Recor
     const bool server = scope.source == RecordSource::Server;
     const QString where =
         scope.learner.isEmpty() ? QString() : QStringLiteral(" WHERE learner = ?");
+    // Attempts have a rising id: those after the newest one read are the new ones.
+    const QString after = scope.afterId > 0 ? (where.isEmpty() ? QStringLiteral(" WHERE id > ?")
+                                                               : QStringLiteral(" AND id > ?"))
+                                            : QString();
     // On the server, each learner's newest: one learner cannot crowd the others out of the
     // class's view by sending many attempts.
     q.prepare(server
@@ -60,9 +64,12 @@ std::vector<AttemptSummary> LoadSummaries(const QString& connection, const Recor
                         NewestPerLearner(where) + QStringLiteral(" a ORDER BY graded_at DESC, uid")
                   : QStringLiteral("SELECT id, graded_at, learner, operation, lengths, seed, "
                                    "reposed, correct, wrong, blank, seconds, uid FROM attempts") +
-                        where + QStringLiteral(" ORDER BY graded_at DESC, id DESC LIMIT ?"));
+                        where + after +
+                        QStringLiteral(" ORDER BY graded_at DESC, id DESC LIMIT ?"));
     if (!scope.learner.isEmpty())
         q.addBindValue(scope.learner);
+    if (!server && scope.afterId > 0)
+        q.addBindValue(scope.afterId);
     q.addBindValue(scope.limit);
     if (!q.exec())
         return result;

@@ -42,6 +42,8 @@ struct RecordScope {
     RecordSource source = RecordSource::Local;
     QString learner; // empty: everyone the connection may see
     int limit = 1000000;
+    // In the local record: only the attempts written after the one of this id.
+    qint64 afterId = 0;
     // For the problems to practise: the sets of one operation only, and those since then.
     QString operation;
     QDateTime since;

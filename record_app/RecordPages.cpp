@@ -144,23 +144,39 @@ QString AttemptsPage::SelectedUid() const {
 
 void AttemptsPage::ShowAttempts(const std::vector<const AttemptSummary*>& shown,
                                 const QString& keepUid, const RecordFilters&) {
-    std::vector<QStringList> rows, spoken;
     std::vector<AttemptSummary> copies;
+    copies.reserve(shown.size());
     int keep = -1;
     for (const AttemptSummary* a : shown) {
         if (!keepUid.isEmpty() && a->uid == keepUid)
             keep = int(copies.size());
         copies.push_back(*a);
-        rows.push_back({When(a->gradedAt), a->learner, a->operation, a->lengths,
-                        QString::number(a->correct), QString::number(a->wrong),
-                        QString::number(a->blank),
-                        a->seconds ? QString::number(*a->seconds) : QString(),
-                        LoadText(a->reposed ? Text::KindReposed : Text::KindNew)});
-        spoken.push_back(rows.back());
-        spoken.back()[2] = OperationInWords(a->operation); // "x" is not read as かけ算
     }
     m_rows = std::move(copies);
-    m_model->SetRows(std::move(rows), std::move(spoken));
+    // A cell's text is made when it is shown: thousands of rows, a screenful on screen.
+    m_model->SetRows(int(m_rows.size()), [this](int row, int column, bool spoken) {
+        const AttemptSummary& a = m_rows[std::size_t(row)];
+        switch (column) {
+        case 0:
+            return When(a.gradedAt);
+        case 1:
+            return a.learner;
+        case 2: // "x" is not read as かけ算
+            return spoken ? OperationInWords(a.operation) : a.operation;
+        case 3:
+            return a.lengths;
+        case 4:
+            return QString::number(a.correct);
+        case 5:
+            return QString::number(a.wrong);
+        case 6:
+            return QString::number(a.blank);
+        case 7:
+            return a.seconds ? QString::number(*a.seconds) : QString();
+        default:
+            return LoadText(a.reposed ? Text::KindReposed : Text::KindNew);
+        }
+    });
     if (keep >= 0)
         m_table->selectRow(keep);
     else

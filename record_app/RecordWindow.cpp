@@ -44,6 +44,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -495,10 +497,31 @@ void RecordWindow::Refresh(bool force) {
         FillLearners();
     const RecordScope scope = Scope();
     // The pages hold copies of what they show: m_shown, which points into m_all, is let go
-    // before m_all is replaced, and the selection is kept by the attempt's uid.
+    // before m_all changes, and the selection is kept by the attempt's uid.
     const QString selected = m_attemptsPage->SelectedUid();
-    m_shown.clear();
-    m_all = LoadSummaries(m_connection, scope);
+    // The local record only grows: what the drill wrote since is read, not the whole record.
+    const bool grows =
+        !force && m_source == RecordSource::Local && !m_all.empty() && m_stack->currentIndex() == 1;
+    if (grows) {
+        RecordScope newer = scope;
+        newer.afterId = m_lastId;
+        std::vector<AttemptSummary> added = LoadSummaries(m_connection, newer);
+        if (added.empty())
+            return; // another change (the sent marks), nothing to show
+        m_shown.clear();
+        m_all.insert(m_all.begin(), std::make_move_iterator(added.begin()),
+                     std::make_move_iterator(added.end()));
+        // A backlog taken in late is older than what is shown: by the instant, as read.
+        std::stable_sort(
+            m_all.begin(), m_all.end(),
+            [](const AttemptSummary& x, const AttemptSummary& y) { return x.at > y.at; });
+    } else {
+        m_shown.clear();
+        m_all = LoadSummaries(m_connection, scope);
+    }
+    m_lastId = 0;
+    for (const AttemptSummary& a : m_all)
+        m_lastId = std::max(m_lastId, a.id);
     if (m_all.empty()) {
         for (RecordPage* page : m_pages)
             page->ShowAttempts({}, {}, {});

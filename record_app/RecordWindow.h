@@ -99,6 +99,7 @@ private:
     QElapsedTimer m_nextServerTry; // since the last failed connection to the server
     QDateTime m_now;
     std::vector<AttemptSummary> m_all;
+    qint64 m_lastId = 0; // the newest local attempt read
     std::vector<const AttemptSummary*> m_shown;
     QStackedWidget* m_stack = nullptr;
     QLabel* m_message = nullptr;

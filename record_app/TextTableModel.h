@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A read-only table of texts with headers: the record window's tables are views of rows
-// already read from the record.
+// already read from the record, as texts, or as a function that makes a cell's text when it
+// is shown (a table of thousands of attempts makes only the texts on screen).
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class TextTableModel : public QAbstractTableModel {
@@ -18,12 +20,23 @@ public:
         beginResetModel();
         m_rows = std::move(rows);
         m_spoken = std::move(spoken);
+        m_cell = nullptr;
+        m_count = static_cast<int>(m_rows.size());
         endResetModel();
     }
-    const std::vector<QStringList>& Rows() const { return m_rows; }
+    // cell(row, column, spoken): the text shown, or (spoken) what a screen reader says.
+    using Cell = std::function<QString(int row, int column, bool spoken)>;
+    void SetRows(int count, Cell cell) {
+        beginResetModel();
+        m_rows.clear();
+        m_spoken.clear();
+        m_cell = std::move(cell);
+        m_count = count;
+        endResetModel();
+    }
 
     int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+        return parent.isValid() ? 0 : m_count;
     }
     int columnCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : static_cast<int>(m_headers.size());
@@ -32,13 +45,19 @@ public:
         if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
             return {};
         const auto r = static_cast<std::size_t>(index.row());
-        const QStringList& row = m_rows[r];
-        QString text = index.column() < row.size() ? row[index.column()] : QString();
-        if (role == Qt::DisplayRole)
+        const bool spoken = role == Qt::AccessibleTextRole;
+        QString text;
+        if (m_cell) {
+            text = m_cell(index.row(), index.column(), spoken);
+        } else {
+            const QStringList& row = m_rows[r];
+            text = index.column() < row.size() ? row[index.column()] : QString();
+            if (spoken && r < m_spoken.size() && index.column() < m_spoken[r].size())
+                text = m_spoken[r][index.column()];
+        }
+        if (!spoken)
             return text;
         // Read with its column's name, and an empty cell not silent.
-        if (r < m_spoken.size() && index.column() < m_spoken[r].size())
-            text = m_spoken[r][index.column()];
         return m_headers.value(index.column()) + QLatin1Char(' ') +
                (text.isEmpty() ? m_emptyWord : text);
     }
@@ -53,5 +72,7 @@ private:
     QStringList m_headers;
     std::vector<QStringList> m_rows;
     std::vector<QStringList> m_spoken;
+    Cell m_cell;
+    int m_count = 0;
     QString m_emptyWord;
 };

@@ -170,7 +170,10 @@ enum class Text {
     ChartAxisSeconds,
     ChartSeriesCorrect,      // %1 the operation
     ChartSeriesSeconds,      // %1 the operation
-    ChartSeriesClassCorrect, // %1 the operation
+    ChartSeriesClassCorrect,
+    ChartSeriesClassWeekCorrect,
+    ChartSeriesDayCorrect,
+    ChartSeriesWeekCorrect, // %1 the operation
     ChartClassDay,           // %1 the day, %2 mean correct, %3 learners
     ChartDescription,        // %1 attempts, %2 latest correct, %3 average correct
     ChartBestTime,           // %1 seconds
