@@ -2,8 +2,8 @@
 // The record window on a record of 10,000 attempts: opening it to a painted chart and table,
 // and switching a filter (with the repaint); the 計算表 page on 20,000 attempts.
 #include "bench/RecordFixture.h"
-#include "record_app/FactsPage.h"
 #include "record/RecordStore.h"
+#include "record_app/FactsPage.h"
 #include "record_app/RecordWindow.h"
 
 #include <QApplication>
