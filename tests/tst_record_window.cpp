@@ -437,6 +437,27 @@ private slots:
         QVERIFY(!points->name().contains("クラス"));
     }
 
+    // A learner's long record is drawn a point per day, or per week beyond 120 days, not one
+    // per attempt (a solid block of points, and thousands of chart items).
+    void chartOfALongRecordIsOnePointPerDayOrWeek() {
+        std::vector<Attempt> attempts;
+        for (int i = 0; i < 400; ++i) // two a day for 200 days
+            attempts.push_back(Make(QStringLiteral("w%1").arg(i), i * 0.5 + 0.1, "+", {}, 60));
+        Write(attempts);
+        RecordWindow w(m_path);
+        w.SetNow(kNow);
+        w.Refresh(true);
+        auto* weekly = qobject_cast<QLineSeries*>(w.Chart()->chart()->series().front());
+        QVERIFY(weekly && weekly->name().contains("1週の平均"));
+        QVERIFY2(weekly->count() >= 28 && weekly->count() <= 30,
+                 qPrintable(QString::number(weekly->count())));
+        QCOMPARE(weekly->at(0).y(), 20.0);
+        w.PeriodFilter()->setCurrentIndex(1); // the last 30 days: 60 attempts, each a point
+        auto* each = qobject_cast<QLineSeries*>(w.Chart()->chart()->series().front());
+        QCOMPARE(each->count(), 60);
+        QVERIFY(!each->name().contains("平均"));
+    }
+
     // 計算表: a grid per operation, each fact with its answer and status by colour and mark,
     // its accessible text in words; the period filter applies, the 計算 filter picks the grid;
     // a cell's answers listed when it is selected; arrows move between the cells.
