@@ -104,7 +104,8 @@ std::optional<PracticeSheet> MakePracticeSheet(const QString& connection, const 
     sheet.rows = ChoosePractice(*facts, LoadPractice(connection, 100, scope), op);
     RecordScope newest = scope;
     newest.limit = 1;
-    const std::vector<AttemptSummary> latest = LoadSummaries(connection, newest);
+    const std::vector<AttemptSummary> latest =
+        LoadSummaries(connection, newest).value_or(std::vector<AttemptSummary>{});
     sheet.learner = !scope.learner.isEmpty() ? scope.learner
                     : latest.empty()         ? LoginName()
                                              : latest.front().learner;

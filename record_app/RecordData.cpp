@@ -45,7 +45,8 @@ QString NewestPerLearner(const QString& where) {
 
 } // namespace
 
-std::vector<AttemptSummary> LoadSummaries(const QString& connection, const RecordScope& scope) {
+std::optional<std::vector<AttemptSummary>> LoadSummaries(const QString& connection,
+                                                         const RecordScope& scope, QString* error) {
     std::vector<AttemptSummary> result;
     QSqlQuery q = Query(connection);
     const bool server = scope.source == RecordSource::Server;
@@ -57,22 +58,26 @@ std::vector<AttemptSummary> LoadSummaries(const QString& connection, const Recor
                                             : QString();
     // On the server, each learner's newest: one learner cannot crowd the others out of the
     // class's view by sending many attempts.
-    q.prepare(server
-                  ? QStringLiteral("SELECT 0, graded_at_text, learner, operation, lengths, seed, "
-                                   "reposed::int, correct, wrong, blank, seconds, uid::text "
-                                   "FROM ") +
-                        NewestPerLearner(where) + QStringLiteral(" a ORDER BY graded_at DESC, uid")
-                  : QStringLiteral("SELECT id, graded_at, learner, operation, lengths, seed, "
-                                   "reposed, correct, wrong, blank, seconds, uid FROM attempts") +
-                        where + after +
-                        QStringLiteral(" ORDER BY graded_at DESC, id DESC LIMIT ?"));
+    q.prepare(
+        server ? QStringLiteral("SELECT 0, graded_at_text, learner, operation, lengths, seed, "
+                                "reposed::int, correct, wrong, blank, seconds, uid::text "
+                                "FROM ") +
+                     NewestPerLearner(where) + QStringLiteral(" a ORDER BY graded_at DESC, uid")
+               : QStringLiteral("SELECT id, graded_at, learner, operation, lengths, seed, "
+                                "reposed, correct, wrong, blank, seconds, uid FROM attempts") +
+                     where + after + QStringLiteral(" ORDER BY graded_at DESC, id DESC LIMIT ?"));
     if (!scope.learner.isEmpty())
         q.addBindValue(scope.learner);
     if (!server && scope.afterId > 0)
         q.addBindValue(scope.afterId);
     q.addBindValue(scope.limit);
+    const auto failed = [&]() -> std::optional<std::vector<AttemptSummary>> {
+        if (error)
+            *error = q.lastError().text();
+        return std::nullopt;
+    };
     if (!q.exec())
-        return result;
+        return failed();
     while (q.next()) {
         AttemptSummary a;
         a.id = q.value(0).toLongLong();
@@ -91,6 +96,8 @@ std::vector<AttemptSummary> LoadSummaries(const QString& connection, const Recor
         a.uid = q.value(11).toString();
         result.push_back(std::move(a));
     }
+    if (q.lastError().isValid())
+        return failed();
     // Times written in different offsets sort by the instant, not by the text.
     std::stable_sort(result.begin(), result.end(),
                      [](const AttemptSummary& x, const AttemptSummary& y) { return x.at > y.at; });

@@ -49,8 +49,10 @@ struct RecordScope {
     QDateTime since;
 };
 
-// Newest first.
-std::vector<AttemptSummary> LoadSummaries(const QString& connection, const RecordScope& scope = {});
+// Newest first; nullopt, and why in error if given, when the record could not be read (an
+// empty record is an empty list).
+std::optional<std::vector<AttemptSummary>>
+LoadSummaries(const QString& connection, const RecordScope& scope = {}, QString* error = nullptr);
 std::vector<AttemptRow> LoadProblems(const QString& connection, const AttemptSummary& attempt,
                                      RecordSource source = RecordSource::Local);
 // Problems marked 誤 or 無 at least once, most missed first (then most often wrong, most

@@ -223,6 +223,15 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     Refresh(true);
 }
 
+QString RecordWindow::RecordPlace() const {
+    // The class record by its server and database, not the local file it is not.
+    if (m_source == RecordSource::Server && m_server)
+        return PrintableServerText(QStringLiteral("%1/%2").arg(
+            m_server->host.isEmpty() ? QStringLiteral("localhost") : m_server->host,
+            m_server->database));
+    return m_path;
+}
+
 QString RecordWindow::LastSaid() const {
     return m_toSay.isEmpty() ? m_say->LastSaid() : m_toSay;
 }
@@ -505,9 +514,10 @@ void RecordWindow::Refresh(bool force) {
     if (grows) {
         RecordScope newer = scope;
         newer.afterId = m_lastId;
-        std::vector<AttemptSummary> added = LoadSummaries(m_connection, newer);
+        std::vector<AttemptSummary> added =
+            LoadSummaries(m_connection, newer).value_or(std::vector<AttemptSummary>{});
         if (added.empty())
-            return; // another change (the sent marks), nothing to show
+            return; // another change (the sent marks), nothing to show; or read next time
         m_shown.clear();
         m_all.insert(m_all.begin(), std::make_move_iterator(added.begin()),
                      std::make_move_iterator(added.end()));
@@ -517,7 +527,19 @@ void RecordWindow::Refresh(bool force) {
             [](const AttemptSummary& x, const AttemptSummary& y) { return x.at > y.at; });
     } else {
         m_shown.clear();
-        m_all = LoadSummaries(m_connection, scope);
+        QString why;
+        std::optional<std::vector<AttemptSummary>> all = LoadSummaries(m_connection, scope, &why);
+        if (!all) {
+            // A read that failed is no empty record: said as what it is, and tried again.
+            m_all.clear();
+            for (RecordPage* page : m_pages)
+                page->ShowAttempts({}, {}, {});
+            m_version.reset();
+            ShowMessage(
+                LoadText(Text::UnreadableRecord).arg(RecordPlace(), PrintableServerText(why)));
+            return;
+        }
+        m_all = std::move(*all);
     }
     m_lastId = 0;
     for (const AttemptSummary& a : m_all)
@@ -525,7 +547,7 @@ void RecordWindow::Refresh(bool force) {
     if (m_all.empty()) {
         for (RecordPage* page : m_pages)
             page->ShowAttempts({}, {}, {});
-        ShowMessage(LoadText(Text::EmptyRecord).arg(m_path));
+        ShowMessage(LoadText(Text::EmptyRecord).arg(RecordPlace()));
         return;
     }
     for (RecordPage* page : m_pages)

@@ -74,6 +74,7 @@ protected:
 
 private:
     void Say(const QString& text);
+    QString RecordPlace() const; // where the record shown is, as the messages name it
     void ExportCsv(CsvTable table);
     void RestoreState();
     void SaveState() const;

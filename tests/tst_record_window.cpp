@@ -670,6 +670,23 @@ private slots:
         QVERIFY(
             w.Message()->text().contains(LoadText(Text::RecordNotARecord).arg(garbage.fileName())));
         QCOMPARE(Sha(garbage.fileName()), before);
+        // A record whose attempts cannot be read is not an empty one: it says it cannot read.
+        const QString odd = m_dir.filePath("odd.sqlite3");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "odd");
+            db.setDatabaseName(odd);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec("CREATE TABLE attempts (id INTEGER PRIMARY KEY)") &&
+                    q.exec("CREATE TABLE problems (attempt_id INTEGER)") &&
+                    q.exec(QString("PRAGMA user_version=%1").arg(kRecordSchemaVersion)));
+        }
+        QSqlDatabase::removeDatabase("odd");
+        RecordWindow unreadable(odd);
+        QVERIFY(!unreadable.ShowsRecord());
+        QVERIFY2(unreadable.Message()->text().startsWith("記録を読めません"),
+                 qPrintable(unreadable.Message()->text()));
+        QVERIFY(unreadable.Message()->text().contains(odd));
     }
 
     // The print page: its preview comes from the sheet painter and the drill's sets; "この問題を
