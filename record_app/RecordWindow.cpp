@@ -274,7 +274,51 @@ QPushButton* RecordWindow::PrintThisAttempt() const {
 
 RecordWindow::~RecordWindow() {
     SaveState();
+    // A look at the server still waiting on the network ends within its connect timeout; its
+    // answer, posted to this window, goes with it.
+    if (m_probe.joinable())
+        m_probe.join();
     CloseConnection();
+}
+
+bool RecordWindow::LookingForTheServer() const {
+    return m_probing;
+}
+
+void RecordWindow::LookForTheServer() {
+    // On a thread of its own: a network that drops packets keeps it for the connect timeout,
+    // never the window. Only once it answered does the window connect (at once, then).
+    if (m_probing)
+        return;
+    if (m_probe.joinable())
+        m_probe.join();
+    m_probing = true;
+    m_probe = std::thread([this, address = *m_server] {
+        const QString name = QStringLiteral("probe-") + QString::number(quintptr(this));
+        QString error;
+        const bool reached = OpenServer(address, name, &error);
+        CloseServer(name);
+        QMetaObject::invokeMethod(
+            this,
+            [this, reached, error] {
+                m_probing = false;
+                if (reached) {
+                    m_serverAnswered = true;
+                    m_nextServerTry.invalidate(); // connect now, at the next look
+                } else
+                    NoteServerProblem(error);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void RecordWindow::NoteServerProblem(const QString& error) {
+    m_loginRefused = IsLoginRefused(error);
+    m_serverProblem =
+        LoadText(m_loginRefused ? Text::ServerLoginRefused : Text::ServerWindowUnreachable)
+            .arg(error);
+    m_notice->setText(m_serverProblem + LoadText(Text::ServerShowingLocal));
+    m_notice->setAccessibleName(m_notice->text());
 }
 
 namespace {
@@ -436,23 +480,27 @@ void RecordWindow::UseSource(RecordSource source, const QString& connection) {
 bool RecordWindow::EnsureOpen() {
     if (m_source == RecordSource::Server && !m_connection.isEmpty())
         return true;
-    if (m_server && ServerTryDue()) {
+    // The first look at the server is the window's own (it opens on the class record when it
+    // can be had); after that, while the local record is shown, the server is looked for on a
+    // thread, and connected to once it answered.
+    if (m_server && ServerTryDue() && !m_probing) {
         m_nextServerTry.start();
-        const QString connection = QStringLiteral("window-") + QString::number(quintptr(this));
-        QString error;
-        if (OpenServer(*m_server, connection, &error)) {
-            CloseConnection(); // the local record, shown meanwhile
-            m_loginRefused = false;
-            m_nextServerTry.invalidate();
-            UseSource(RecordSource::Server, connection);
-            return true;
+        if (!std::exchange(m_lookedOnce, true) || m_serverAnswered) {
+            const QString connection = QStringLiteral("window-") + QString::number(quintptr(this));
+            QString error;
+            if (OpenServer(*m_server, connection, &error)) {
+                CloseConnection(); // the local record, shown meanwhile
+                m_loginRefused = false;
+                m_serverAnswered = false;
+                m_nextServerTry.invalidate();
+                UseSource(RecordSource::Server, connection);
+                return true;
+            }
+            m_serverAnswered = false;
+            NoteServerProblem(error);
+        } else {
+            LookForTheServer();
         }
-        m_loginRefused = IsLoginRefused(error);
-        m_serverProblem =
-            LoadText(m_loginRefused ? Text::ServerLoginRefused : Text::ServerWindowUnreachable)
-                .arg(error);
-        m_notice->setText(m_serverProblem + LoadText(Text::ServerShowingLocal));
-        m_notice->setAccessibleName(m_notice->text());
     }
     if (!m_connection.isEmpty())
         return true; // the local record, until the server can be had

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 class QComboBox;
@@ -65,6 +66,9 @@ public:
     QTabWidget* Tabs() const { return m_tabs; }
     FactsPage* Facts() const { return m_factsPage; }
     QTimer* Poll() const { return m_poll; }
+    // Whether the server is being looked for (on a thread); and, for tests, a look at once.
+    bool LookingForTheServer() const;
+    void RetryServerNow() { m_nextServerTry.invalidate(); }
     bool ShowsRecord() const;
     QString LastSaid() const; // what the window last told a screen reader
     const std::vector<const AttemptSummary*>& Shown() const { return m_shown; }
@@ -83,6 +87,8 @@ private:
 
     void ShowMessage(const QString& text);
     bool EnsureOpen();
+    void LookForTheServer();
+    void NoteServerProblem(const QString& error);
     bool ServerTryDue() const;
     void CloseConnection();
     void UseSource(RecordSource source, const QString& connection);
@@ -98,6 +104,10 @@ private:
     QString m_connection;
     std::optional<QString> m_version;
     QElapsedTimer m_nextServerTry; // since the last failed connection to the server
+    std::thread m_probe;           // a look at the server, off the window's thread
+    bool m_probing = false;        // (only the window's thread reads and writes these two)
+    bool m_serverAnswered = false; // the last look found it: connect at the next
+    bool m_lookedOnce = false;
     QDateTime m_now;
     std::vector<AttemptSummary> m_all;
     qint64 m_lastId = 0; // the newest local attempt read

@@ -5,6 +5,7 @@
 
 #include "framework/FieldAccessible.h"
 #include "generate/SetMaker.h"
+#include "record/ClassServer.h"
 #include "record/RecordColumns.h"
 #include "record/RecordReader.h"
 #include "record/RecordStore.h"
@@ -36,6 +37,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -687,6 +689,30 @@ private slots:
         QVERIFY2(unreadable.Message()->text().startsWith("記録を読めません"),
                  qPrintable(unreadable.Message()->text()));
         QVERIFY(unreadable.Message()->text().contains(odd));
+    }
+
+    // With the class server's network gone silent (a host that takes the connection and never
+    // answers), the window shows the local record and looks for the server again on a thread:
+    // the window's look returns while the attempt still waits.
+    void silentServerIsLookedForAside() {
+        Write({Make("a", 1, "+", {})});
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        const auto address = ParseServerUri(
+            QString("postgresql://127.0.0.1:%1/class?connect_timeout=2").arg(silent.serverPort()));
+        QVERIFY(address);
+        RecordWindow w(m_path, *address); // the first look is the window's own
+        QCOMPARE(w.Source(), RecordSource::Local);
+        QVERIFY(w.ShowsRecord());
+        QVERIFY(!w.LookingForTheServer());
+        w.RetryServerNow();
+        w.Refresh();
+        QVERIFY(w.LookingForTheServer());
+        QCOMPARE(w.Source(), RecordSource::Local);
+        QCOMPARE(w.Attempts()->model()->rowCount(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.LookingForTheServer(), 15000);
+        QCOMPARE(w.Source(), RecordSource::Local);
+        QVERIFY2(w.Notice()->text().contains("接続できません"), qPrintable(w.Notice()->text()));
     }
 
     // The print page: its preview comes from the sheet painter and the drill's sets; "この問題を
