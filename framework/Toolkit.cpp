@@ -4,6 +4,7 @@
 #include "resources/Texts.h"
 
 #include <QIcon>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,7 +41,11 @@ std::unique_ptr<QApplication> StartToolkit(int& argc, char** argv, const AppIden
     auto application = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(g_previousHandler);
     QGuiApplication::setDesktopFileName(QString::fromLatin1(identity.desktopFileName));
-    QApplication::setWindowIcon(QIcon(QString::fromLatin1(identity.iconResource)));
+    // The icon (256 x 256, decoded and sent to the X server whole) once the event loop runs:
+    // the window is mapped without waiting for it, and has it a moment later.
+    QTimer::singleShot(0, application.get(), [icon = QString::fromLatin1(identity.iconResource)] {
+        QApplication::setWindowIcon(QIcon(icon));
+    });
     return application;
 }
 

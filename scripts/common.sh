@@ -13,7 +13,7 @@ packages=(
 )
 # ...and what the tests, benchmarks and checks need besides (test.sh).
 test_packages=(
-    libbenchmark-dev postgresql sqlite3 python3
+    libbenchmark-dev libxcb-damage0-dev postgresql sqlite3 python3
     xvfb xauth xdotool x11-utils poppler-utils
     dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng openbox

@@ -42,10 +42,11 @@ finish() { # $1: how it was closed
 }
 
 start
-# The window carries its icon, for the task bar and the window switcher.
-icon=$(xprop -id "$wid" -notype 32c _NET_WM_ICON)
-case "$icon" in "_NET_WM_ICON = 256, 256,"*) echo "window icon: 256 x 256" ;;
-    *) echo "no window icon: ${icon:0:200}"; exit 1 ;; esac
+# The window carries its icon, for the task bar and the window switcher (set a moment after
+# the window is mapped, once the event loop runs).
+wait_for 'xprop -id "$wid" -notype 32c _NET_WM_ICON | grep -q "^_NET_WM_ICON = 256, 256,"' 5 ||
+    { echo "no window icon: $(xprop -id "$wid" -notype 32c _NET_WM_ICON | cut -c1-200)"; exit 1; }
+echo "window icon: 256 x 256"
 xdotool key Escape
 finish "Esc"
 

@@ -60,8 +60,9 @@ echo "record: the grading survived SIGKILL, integrity ok, exported: ${csv##*$'\n
 "$record_program" 2>"$run/record-stderr" &
 pid=$!
 wait_window '^学習の記録' || { echo "record window: $(cat "$run/record-stderr")"; exit 1; }
-icon=$(xprop -id "$wid" -notype 32c _NET_WM_ICON)
-case "$icon" in "_NET_WM_ICON = 256, 256,"*) ;; *) echo "record window: no icon"; exit 1 ;; esac
+# The icon comes a moment after the window (set once the event loop runs).
+wait_for 'xprop -id "$wid" -notype 32c _NET_WM_ICON | grep -q "^_NET_WM_ICON = 256, 256,"' 5 ||
+    { echo "record window: no icon"; exit 1; }
 # A second start brings the first window forward and ends; no second window.
 timeout 10 "$record_program" 2>>"$run/record-stderr" || { echo "second start: $?"; exit 1; }
 [ "$(xdotool search --onlyvisible --name '^学習の記録' | wc -l)" = 1 ] || { echo "two record windows"; exit 1; }
