@@ -3,6 +3,7 @@
 
 #include "record/FactTable.h"
 #include "record/Facts.h"
+#include "record/RecordColumns.h"
 #include "resources/Texts.h"
 
 #include <QSqlDatabase>
@@ -106,27 +107,35 @@ std::optional<std::vector<AttemptSummary>> LoadSummaries(const QString& connecti
 
 std::vector<AttemptRow> LoadProblems(const QString& connection, const AttemptSummary& attempt,
                                      RecordSource source) {
-    std::vector<AttemptRow> rows;
+    // The columns the list says hold something of a problem, read by the list's own loaders:
+    // a column added to the list comes with them.
+    const bool server = source == RecordSource::Server;
+    std::vector<const ProblemColumn*> read;
+    QStringList names;
+    for (const ProblemColumn& c : ProblemColumns())
+        if (c.load && (server ? c.column.postgres : c.column.sqlite)) {
+            read.push_back(&c);
+            names << QString::fromLatin1(c.column.name);
+        }
     QSqlQuery q = Query(connection);
     const QString columns =
-        QStringLiteral("SELECT left_operand, operator, right_operand, expected, answer, mark, "
-                       "answer_ms FROM problems ");
-    if (source == RecordSource::Server) {
+        QStringLiteral("SELECT %1 FROM problems ").arg(names.join(QLatin1String(", ")));
+    if (server) {
         q.prepare(columns + QStringLiteral("WHERE uid = ?::uuid ORDER BY row"));
         q.addBindValue(attempt.uid);
     } else {
         q.prepare(columns + QStringLiteral("WHERE attempt_id = ? ORDER BY row"));
         q.addBindValue(attempt.id);
     }
+    std::vector<AttemptRow> rows;
     if (!q.exec())
         return rows;
-    while (q.next())
-        rows.push_back(
-            {static_cast<std::int16_t>(q.value(0).toInt()), q.value(1).toString(),
-             static_cast<std::int16_t>(q.value(2).toInt()),
-             static_cast<std::int16_t>(q.value(3).toInt()), q.value(4).toString(),
-             q.value(5).toString(),
-             q.value(6).isNull() ? std::nullopt : std::optional<int>(q.value(6).toInt())});
+    Attempt a;
+    for (std::size_t row = 0; q.next() && row < a.rows.size(); ++row) {
+        for (std::size_t i = 0; i < read.size(); ++i)
+            read[i]->load(a, row, q.value(int(i)));
+        rows.push_back(a.rows[row]);
+    }
     return rows;
 }
 
