@@ -105,6 +105,22 @@ void BM_SwitchFactsOperation(benchmark::State& state) {
 }
 BENCHMARK(BM_SwitchFactsOperation)->Unit(benchmark::kMillisecond);
 
+// A record of a million attempts, made here (minutes, so only with KK_BENCH_MILLION=1): the
+// window opened, painted, and a grading followed.
+void BM_OpenMillionRecord(benchmark::State& state) {
+    if (qEnvironmentVariable("KK_BENCH_MILLION") != QLatin1String("1")) {
+        state.SkipWithError("set KK_BENCH_MILLION=1 (makes a record of 1,000,000 attempts)");
+        return;
+    }
+    static const QString path = MakeFixture(1000000, 100000);
+    for (auto _ : state) {
+        RecordWindow w(path);
+        w.show();
+        Paint(w);
+    }
+}
+BENCHMARK(BM_OpenMillionRecord)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // The window following the drill: one attempt written by another program, then the window's
 // refresh with the repaint, on the record of 20,000 attempts (a copy: it grows).
 void BM_FollowAGrading(benchmark::State& state) {
