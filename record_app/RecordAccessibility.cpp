@@ -53,13 +53,7 @@ void Filter(QAccessibleEvent* event) {
         widget && !widget->isWindow() &&
         (!widget->window()->isActiveWindow() || AsideFromTheFocus(event, widget)))
         return;
-    if (g_next) {
-        g_next(event);
-        return;
-    }
-    const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(nullptr);
-    QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(self);
+    g_next(event); // the framework's filter, installed first, which hands it to the platform
 }
 
 // One page tab of a tab bar.

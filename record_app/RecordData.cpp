@@ -377,7 +377,8 @@ std::optional<std::vector<FactTally>> LoadFactTallies(const QString& connection,
                     q.value(4).toInt(),    q.value(5).toInt(),
                     q.value(6).toInt(),    q.value(7).toInt(),
                     q.value(8).toInt(),    {}};
-        for (int slot = 0; slot < 3 && !q.value(9 + 2 * slot).isNull(); ++slot) {
+        for (int slot = 0; std::size_t(slot) < kDecidingAnswers && !q.value(9 + 2 * slot).isNull();
+             ++slot) {
             const QVariant ms = q.value(10 + 2 * slot);
             t.newest.push_back({q.value(9 + 2 * slot).toString(),
                                 ms.isNull() ? std::nullopt : std::optional<int>(ms.toInt())});
@@ -426,18 +427,16 @@ std::optional<std::vector<FactClassCount>> LoadClassFacts(const QString& connect
             "p.mark, p.answer_ms, row_number() OVER (PARTITION BY a.learner, p.operator, "
             "p.left_operand, p.right_operand ORDER BY a.graded_at DESC, a.uid DESC, p.row DESC) AS "
             "n "
-            "FROM problems p JOIN attempts a ON a.uid = p.uid WHERE "
-            "((p.operator IN ('+', 'x') AND p.left_operand BETWEEN 0 AND 9 AND p.right_operand "
-            "BETWEEN 0 AND 9) OR (p.operator = '-' AND p.right_operand BETWEEN 0 AND 9 AND "
-            "p.expected BETWEEN 0 AND 9 AND p.left_operand - p.right_operand = p.expected) OR "
-            "(p.operator = '/' AND p.right_operand BETWEEN 1 AND 9 AND p.expected BETWEEN 0 AND 9 "
-            "AND p.right_operand * p.expected = p.left_operand)) "
+            "FROM problems p JOIN attempts a ON a.uid = p.uid WHERE %1 "
             "AND (?::timestamptz IS NULL OR a.graded_at >= ?::timestamptz)), "
             "statuses AS (SELECT operator, left_operand, right_operand, CASE "
             "WHEN bool_or(mark <> '正') THEN 'practise' "
-            "WHEN count(*) = 3 AND bool_and(answer_ms IS NOT NULL AND answer_ms <= 3000) "
-            "THEN 'known' ELSE 'nearly' END AS status FROM answers WHERE n <= 3 "
-            "GROUP BY learner, operator, left_operand, right_operand) ") +
+            "WHEN count(*) = %2 AND bool_and(answer_ms IS NOT NULL AND answer_ms <= %3) "
+            "THEN 'known' ELSE 'nearly' END AS status FROM answers WHERE n <= %2 "
+            "GROUP BY learner, operator, left_operand, right_operand) ")
+            .arg(FactConditionSql(QStringLiteral("p")))
+            .arg(kDecidingAnswers)
+            .arg(kKnownWithinMs) +
         byStatus);
     const QVariant when = since.isValid() ? QVariant(since.toUTC().toString(Qt::ISODateWithMs))
                                           : QVariant(QMetaType::fromType<QString>());

@@ -567,11 +567,15 @@ void RecordWindow::Refresh(bool force) {
         if (added.empty())
             return; // another change (the sent marks), nothing to show; or read next time
         m_shown.clear();
+        for (const AttemptSummary& a : added)
+            m_lastId = std::max(m_lastId, a.id);
+        const auto fresh = std::ptrdiff_t(added.size());
         m_all.insert(m_all.begin(), std::make_move_iterator(added.begin()),
                      std::make_move_iterator(added.end()));
-        // A backlog taken in late is older than what is shown: by the instant, as read.
-        std::stable_sort(
-            m_all.begin(), m_all.end(),
+        // Both runs newest first already; a backlog taken in late is older than what is
+        // shown, so the two are merged by the instant, as read (not the whole sorted again).
+        std::inplace_merge(
+            m_all.begin(), m_all.begin() + fresh, m_all.end(),
             [](const AttemptSummary& x, const AttemptSummary& y) { return x.at > y.at; });
     } else {
         m_shown.clear();
@@ -588,10 +592,10 @@ void RecordWindow::Refresh(bool force) {
             return;
         }
         m_all = std::move(*all);
+        m_lastId = 0;
+        for (const AttemptSummary& a : m_all)
+            m_lastId = std::max(m_lastId, a.id);
     }
-    m_lastId = 0;
-    for (const AttemptSummary& a : m_all)
-        m_lastId = std::max(m_lastId, a.id);
     if (m_all.empty()) {
         for (RecordPage* page : m_pages)
             page->ShowAttempts({}, {}, {});

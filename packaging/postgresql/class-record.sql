@@ -142,6 +142,15 @@ CREATE TABLE IF NOT EXISTS facts (
 CREATE INDEX IF NOT EXISTS problems_by_fact ON problems (operator, left_operand, right_operand)
     WHERE right_operand BETWEEN 0 AND 9;
 
+-- Whether a problem is a fact: + and x of two operands 0 to 9; - with the right operand and
+-- the answer 0 to 9; / with a divisor 1 to 9 and an answer 0 to 9, exactly.
+CREATE OR REPLACE FUNCTION kantan_is_fact(op text, l integer, r integer, e integer)
+RETURNS boolean LANGUAGE sql IMMUTABLE AS $f$
+    SELECT (op IN ('+', 'x') AND l BETWEEN 0 AND 9 AND r BETWEEN 0 AND 9)
+        OR (op = '-' AND r BETWEEN 0 AND 9 AND e BETWEEN 0 AND 9 AND l - r = e)
+        OR (op = '/' AND r BETWEEN 1 AND 9 AND e BETWEEN 0 AND 9 AND r * e = l)
+$f$;
+
 CREATE OR REPLACE FUNCTION kantan_fact_answered() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $f$
 DECLARE
@@ -149,14 +158,7 @@ DECLARE
     graded timestamptz;
     f facts%ROWTYPE;
 BEGIN
-    IF NOT ((NEW.operator IN ('+', 'x') AND NEW.left_operand BETWEEN 0 AND 9
-                 AND NEW.right_operand BETWEEN 0 AND 9)
-            OR (NEW.operator = '-' AND NEW.right_operand BETWEEN 0 AND 9
-                AND NEW.expected BETWEEN 0 AND 9
-                AND NEW.left_operand - NEW.right_operand = NEW.expected)
-            OR (NEW.operator = '/' AND NEW.right_operand BETWEEN 1 AND 9
-                AND NEW.expected BETWEEN 0 AND 9
-                AND NEW.right_operand * NEW.expected = NEW.left_operand)) THEN
+    IF NOT kantan_is_fact(NEW.operator, NEW.left_operand, NEW.right_operand, NEW.expected) THEN
         RETURN NULL;
     END IF;
     SELECT learner, graded_at INTO who, graded FROM attempts WHERE uid = NEW.uid;
@@ -216,14 +218,8 @@ BEGIN
                   row_number() OVER (PARTITION BY a.learner, p.operator, p.left_operand,
                       p.right_operand ORDER BY a.graded_at DESC, a.uid DESC, p.row DESC) AS n
               FROM problems p JOIN attempts a ON a.uid = p.uid
-              WHERE (p.operator IN ('+', 'x') AND p.left_operand BETWEEN 0 AND 9
-                     AND p.right_operand BETWEEN 0 AND 9)
-                 OR (p.operator = '-' AND p.right_operand BETWEEN 0 AND 9
-                     AND p.expected BETWEEN 0 AND 9
-                     AND p.left_operand - p.right_operand = p.expected)
-                 OR (p.operator = '/' AND p.right_operand BETWEEN 1 AND 9
-                     AND p.expected BETWEEN 0 AND 9
-                     AND p.right_operand * p.expected = p.left_operand)) answers
+              WHERE kantan_is_fact(p.operator, p.left_operand, p.right_operand, p.expected))
+            answers
         GROUP BY learner, operator, left_operand, right_operand;
     END IF;
 END

@@ -99,11 +99,8 @@ psql_as postgres -f "$sql" >/dev/null
 [ "$(count '')" = 2 ] && [ "$(psql_as sensei -At -c 'SELECT count(*) FROM problems WHERE answer_ms IS NULL')" = 40 ] ||
     { echo "the upgrade lost rows: $(count '')"; exit 1; }
 tallied=$(psql_as sensei -At -c 'SELECT coalesce(sum(posed), 0) FROM facts')
-answered=$(psql_as sensei -At -c "SELECT count(*) FROM problems WHERE (operator IN ('+', 'x')
-    AND left_operand BETWEEN 0 AND 9 AND right_operand BETWEEN 0 AND 9) OR (operator = '-' AND
-    right_operand BETWEEN 0 AND 9 AND expected BETWEEN 0 AND 9 AND left_operand - right_operand =
-    expected) OR (operator = '/' AND right_operand BETWEEN 1 AND 9 AND expected BETWEEN 0 AND 9
-    AND right_operand * expected = left_operand)")
+answered=$(psql_as sensei -At -c "SELECT count(*) FROM problems
+    WHERE kantan_is_fact(operator, left_operand, right_operand, expected)")
 [ "$tallied" = "$answered" ] || { echo "the tally counts $tallied of $answered answers to facts"; exit 1; }
 echo "an older class record is upgraded in place"
 
