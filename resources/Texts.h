@@ -168,15 +168,15 @@ enum class Text {
     ChartAxisTime,
     ChartAxisCorrect,
     ChartAxisSeconds,
-    ChartSeriesCorrect,      // %1 the operation
-    ChartSeriesSeconds,      // %1 the operation
+    ChartSeriesCorrect, // %1 the operation
+    ChartSeriesSeconds, // %1 the operation
     ChartSeriesClassCorrect,
     ChartSeriesClassWeekCorrect,
     ChartSeriesDayCorrect,
     ChartSeriesWeekCorrect, // %1 the operation
-    ChartClassDay,           // %1 the day, %2 mean correct, %3 learners
-    ChartDescription,        // %1 attempts, %2 latest correct, %3 average correct
-    ChartBestTime,           // %1 seconds
+    ChartClassDay,          // %1 the day, %2 mean correct, %3 learners
+    ChartDescription,       // %1 attempts, %2 latest correct, %3 average correct
+    ChartBestTime,          // %1 seconds
     ChartNoAttempts,
     ChartCorrectTrend, // %1 the first week's mean, %2 the last week's, %3 the trend
     ChartSecondsTrend, // likewise, in seconds
@@ -241,7 +241,7 @@ enum class Text {
     PrintThisAttempt,
     PrintPreviewName,
     SpokenToPrint, // %1 the operation, %2 the lengths, %3 the number
-    Saved, // %1 the file
+    Saved,         // %1 the file
     PrintPdfFilter,
     // The class record
     ServerNotReached,        // %1 why
