@@ -18,7 +18,8 @@ struct AttemptRow {
     bool operator==(const AttemptRow&) const = default;
 };
 
-struct Attempt {
+// An attempt without its problems: what a summary of it holds too.
+struct AttemptHeader {
     QString uid;       // made on this PC, so a copy sent twice is stored once
     QString gradedAt;  // local time, ISO 8601 with the UTC offset
     QString learner;   // the login name
@@ -26,9 +27,13 @@ struct Attempt {
     QString lengths;   // the four applied pairs, "2-1 2-1 1-1 2-1"
     std::uint16_t seed = 0;
     bool reposed = false;
-    std::array<AttemptRow, 20> rows;
     int correct = 0, wrong = 0, blank = 0;
     std::optional<int> seconds; // only for a timed attempt
+    bool operator==(const AttemptHeader&) const = default;
+};
+
+struct Attempt : AttemptHeader {
+    std::array<AttemptRow, 20> rows;
     bool operator==(const Attempt&) const = default;
 };
 

@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one list of an attempt's columns and of a problem's, in table order: the local record's
-// schema and its migrations, its inserts, and the class record's copy are all made from it
-// (a test checks that class-record.sql agrees). Adding a column is one line here, with the
-// schema version that adds it.
+// schema and its migrations, its inserts and selects, the CSV exports, and the class record's
+// copy are all made from it (a test checks that class-record.sql agrees). Adding a column is
+// one line here, with the schema version that adds it.
 
 #include "record/Attempt.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 #include <span>
+#include <vector>
 
 struct RecordColumn {
     const char* name;
@@ -18,14 +20,21 @@ struct RecordColumn {
     const char* postgres; // its type on the server; nullptr: in the local record only
     int since;            // the local schema version that added it
     bool serverMakes;     // the server fills it in itself, whatever a PC would send
+    // Its place among the fields of its table's CSV (0: not exported), the CSV's name for it,
+    // and what is written for it where not the column itself (%1 stands for the column).
+    int csvPlace = 0;
+    const char* csvHeader = nullptr;
+    const char* csvValue = nullptr;
+    // How the server's copy is read where not by its name (a type the driver reads otherwise).
+    const char* serverRead = nullptr;
 };
 
 // value: what the column holds of an attempt; load: the attempt from what it holds. Both
 // nullptr for a column the store makes itself (the local id, the sent mark).
 struct AttemptColumn {
     RecordColumn column;
-    QVariant (*value)(const Attempt&);
-    void (*load)(Attempt&, const QVariant&);
+    QVariant (*value)(const AttemptHeader&);
+    void (*load)(AttemptHeader&, const QVariant&);
 };
 
 struct ProblemColumn {
@@ -51,6 +60,35 @@ template <typename Column> bool Holds(const Column& c, Where where) {
     return where == Where::Local
                ? c.column.sqlite != nullptr && c.value != nullptr
                : c.column.postgres != nullptr && c.value != nullptr && !c.column.serverMakes;
+}
+
+// How a column is read: on the server where its type asks for it (prefix: the table's alias).
+inline QString ReadAs(const RecordColumn& c, Where where, const QString& prefix = {}) {
+    return prefix +
+           QString::fromLatin1(where == Where::Server && c.serverRead ? c.serverRead : c.name);
+}
+
+// A CSV's header and what its SELECT reads, field by field.
+struct CsvFields {
+    QStringList headers, values;
+};
+
+// The columns exported to a CSV, in their places (up to lastPlace), as read with the prefix.
+template <typename Column>
+void AddCsvFields(CsvFields& fields, std::span<const Column> columns, Where where,
+                  const QString& prefix, int lastPlace = 1000) {
+    std::vector<const RecordColumn*> placed;
+    for (const Column& c : columns)
+        if (c.column.csvPlace > 0 && c.column.csvPlace <= lastPlace)
+            placed.push_back(&c.column);
+    std::sort(placed.begin(), placed.end(), [](const RecordColumn* x, const RecordColumn* y) {
+        return x->csvPlace < y->csvPlace;
+    });
+    for (const RecordColumn* c : placed) {
+        fields.headers << QString::fromLatin1(c->csvHeader ? c->csvHeader : c->name);
+        const QString value = ReadAs(*c, where, prefix);
+        fields.values << (c->csvValue ? QString::fromLatin1(c->csvValue).arg(value) : value);
+    }
 }
 
 // "uid, graded_at, ...".

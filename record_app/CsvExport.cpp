@@ -2,6 +2,7 @@
 #include "record_app/CsvExport.h"
 
 #include "record/Facts.h"
+#include "record/RecordColumns.h"
 #include "resources/Texts.h"
 
 #include <QRegularExpression>
@@ -16,18 +17,18 @@
 
 namespace {
 
-CsvResult WriteQuery(const QString& connection, const char* header, const char* sql, QIODevice& out,
-                     CsvFor reader) {
+CsvResult WriteQuery(const QString& connection, const CsvFields& fields, const QString& from,
+                     QIODevice& out, CsvFor reader) {
     QSqlQuery query(QSqlDatabase::database(connection, false));
     query.setForwardOnly(true);
-    if (!query.exec(QString::fromLatin1(sql)))
+    if (!query.exec(QStringLiteral("SELECT ") + fields.values.join(QLatin1String(", ")) + from))
         return CsvResult::QueryFailed;
     QByteArray head = reader == CsvFor::Spreadsheets ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-    head += header;
+    head += fields.headers.join(u',').toLatin1();
     head += "\r\n";
     if (out.write(head) != head.size())
         return CsvResult::WriteFailed;
-    const int columns = query.record().count();
+    const auto columns = int(fields.values.size());
     while (query.next()) {
         QByteArray line;
         for (int c = 0; c < columns; ++c) {
@@ -43,6 +44,13 @@ CsvResult WriteQuery(const QString& connection, const char* header, const char* 
     }
     return query.lastError().isValid() ? CsvResult::QueryFailed : CsvResult::Written;
 }
+
+Where WhereOf(RecordSource source) {
+    return source == RecordSource::Local ? Where::Local : Where::Server;
+}
+
+// The fields of an attempt's line that name it (who and when) begin each of its problems' lines.
+constexpr int kNamingPlaces = 2;
 
 bool IsPlainNumber(const QString& value) {
     static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+(\\.[0-9]+)?$"));
@@ -66,34 +74,27 @@ QByteArray CsvField(const QString& value, CsvFor reader) {
 
 CsvResult WriteAttemptsCsv(const QString& connection, QIODevice& out, RecordSource source,
                            CsvFor reader) {
-    return WriteQuery(
-        connection, "learner,graded_at,operation,lengths,seed,reposed,correct,wrong,blank,seconds",
-        source == RecordSource::Local
-            ? "SELECT learner, graded_at, operation, lengths, seed, reposed, correct, wrong, "
-              "blank, seconds FROM attempts ORDER BY graded_at, id"
-            : "SELECT learner, graded_at_text, operation, lengths, seed, reposed::int, correct, "
-              "wrong, blank, seconds FROM attempts ORDER BY graded_at, learner, uid",
-        out, reader);
+    CsvFields fields;
+    AddCsvFields(fields, AttemptColumns(), WhereOf(source), {});
+    return WriteQuery(connection, fields,
+                      source == RecordSource::Local
+                          ? QStringLiteral(" FROM attempts ORDER BY graded_at, id")
+                          : QStringLiteral(" FROM attempts ORDER BY graded_at, learner, uid"),
+                      out, reader);
 }
 
 CsvResult WriteProblemsCsv(const QString& connection, QIODevice& out, RecordSource source,
                            CsvFor reader) {
-    return WriteQuery(
-        connection, "learner,graded_at,row,left,operator,right,expected,answer,mark,answer_seconds",
-        // The seconds with one decimal, rounded half up the same way in both dialects.
-        source == RecordSource::Local
-            ? "SELECT a.learner, a.graded_at, p.row, p.left_operand, p.operator, "
-              "p.right_operand, p.expected, p.answer, p.mark, "
-              "((p.answer_ms + 50) / 100 / 10) || '.' || ((p.answer_ms + 50) / 100 % 10) "
-              "FROM problems p JOIN attempts a "
-              "ON a.id = p.attempt_id ORDER BY a.graded_at, a.id, p.row"
-            : "SELECT a.learner, a.graded_at_text, p.row, p.left_operand, p.operator, "
-              "p.right_operand, p.expected, p.answer, p.mark, "
-              "((p.answer_ms + 50) / 100 / 10)::text || '.' || ((p.answer_ms + 50) / 100 % "
-              "10)::text "
-              "FROM problems p JOIN attempts a "
-              "ON a.uid = p.uid ORDER BY a.graded_at, a.learner, a.uid, p.row",
-        out, reader);
+    CsvFields fields;
+    AddCsvFields(fields, AttemptColumns(), WhereOf(source), QStringLiteral("a."), kNamingPlaces);
+    AddCsvFields(fields, ProblemColumns(), WhereOf(source), QStringLiteral("p."));
+    return WriteQuery(connection, fields,
+                      source == RecordSource::Local
+                          ? QStringLiteral(" FROM problems p JOIN attempts a ON a.id = "
+                                           "p.attempt_id ORDER BY a.graded_at, a.id, p.row")
+                          : QStringLiteral(" FROM problems p JOIN attempts a ON a.uid = p.uid "
+                                           "ORDER BY a.graded_at, a.learner, a.uid, p.row"),
+                      out, reader);
 }
 
 namespace {

@@ -57,16 +57,25 @@ std::optional<std::vector<AttemptSummary>> LoadSummaries(const QString& connecti
     const QString after = scope.afterId > 0 ? (where.isEmpty() ? QStringLiteral(" WHERE id > ?")
                                                                : QStringLiteral(" AND id > ?"))
                                             : QString();
+    // The attempt's own columns, read by the list's loaders: a column added there comes too.
+    const Where dialect = server ? Where::Server : Where::Local;
+    std::vector<const AttemptColumn*> read;
+    QStringList columns;
+    if (!server)
+        columns << QStringLiteral("id"); // the server's attempts have no local id
+    for (const AttemptColumn& c : AttemptColumns())
+        if (c.load && (server ? c.column.postgres : c.column.sqlite)) {
+            read.push_back(&c);
+            columns << ReadAs(c.column, dialect);
+        }
+    const QString select =
+        QStringLiteral("SELECT ") + columns.join(QLatin1String(", ")) + QStringLiteral(" FROM ");
     // On the server, each learner's newest: one learner cannot crowd the others out of the
     // class's view by sending many attempts.
-    q.prepare(
-        server ? QStringLiteral("SELECT 0, graded_at_text, learner, operation, lengths, seed, "
-                                "reposed::int, correct, wrong, blank, seconds, uid::text "
-                                "FROM ") +
-                     NewestPerLearner(where) + QStringLiteral(" a ORDER BY graded_at DESC, uid")
-               : QStringLiteral("SELECT id, graded_at, learner, operation, lengths, seed, "
-                                "reposed, correct, wrong, blank, seconds, uid FROM attempts") +
-                     where + after + QStringLiteral(" ORDER BY graded_at DESC, id DESC LIMIT ?"));
+    q.prepare(server ? select + NewestPerLearner(where) +
+                           QStringLiteral(" a ORDER BY graded_at DESC, uid")
+                     : select + QStringLiteral("attempts") + where + after +
+                           QStringLiteral(" ORDER BY graded_at DESC, id DESC LIMIT ?"));
     if (!scope.learner.isEmpty())
         q.addBindValue(scope.learner);
     if (!server && scope.afterId > 0)
@@ -79,22 +88,14 @@ std::optional<std::vector<AttemptSummary>> LoadSummaries(const QString& connecti
     };
     if (!q.exec())
         return failed();
+    const int first = server ? 0 : 1;
     while (q.next()) {
         AttemptSummary a;
-        a.id = q.value(0).toLongLong();
-        a.gradedAt = q.value(1).toString();
+        if (!server)
+            a.id = q.value(0).toLongLong();
+        for (std::size_t i = 0; i < read.size(); ++i)
+            read[i]->load(a, q.value(first + int(i)));
         a.at = QDateTime::fromString(a.gradedAt, Qt::ISODate);
-        a.learner = q.value(2).toString();
-        a.operation = q.value(3).toString();
-        a.lengths = q.value(4).toString();
-        a.seed = q.value(5).toInt();
-        a.reposed = q.value(6).toInt() != 0;
-        a.correct = q.value(7).toInt();
-        a.wrong = q.value(8).toInt();
-        a.blank = q.value(9).toInt();
-        if (!q.value(10).isNull())
-            a.seconds = q.value(10).toInt();
-        a.uid = q.value(11).toString();
         result.push_back(std::move(a));
     }
     if (q.lastError().isValid())

@@ -15,16 +15,9 @@
 // The local SQLite record, or the class record on the server (same columns, its own SQL).
 enum class RecordSource { Local, Server };
 
-struct AttemptSummary {
+struct AttemptSummary : AttemptHeader {
     qint64 id = 0; // in the local record
-    QString uid;   // on the server
-    QString gradedAt;
-    QDateTime at; // gradedAt read as a time
-    QString learner, operation, lengths;
-    int seed = 0;
-    bool reposed = false;
-    int correct = 0, wrong = 0, blank = 0;
-    std::optional<int> seconds;
+    QDateTime at;  // gradedAt read as a time
 };
 
 struct PracticeItem {

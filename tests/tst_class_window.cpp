@@ -5,14 +5,18 @@
 #include "record/ClassServer.h"
 #include "record/Facts.h"
 #include "record/RecordColumns.h"
+#include "record/RecordReader.h"
 #include "record/RecordStore.h"
+#include "record_app/CsvExport.h"
 #include "record_app/FactsPage.h"
 #include "record_app/RecordWindow.h"
 #include "resources/Texts.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QLabel>
 #include <QMap>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -243,6 +247,53 @@ private slots:
         QCOMPARE(w.Attempts()->currentIndex().row(), 1);
         QCOMPARE(w.Attempts()->model()->index(1, 0).data().toString(), selected);
         QCOMPARE(w.Problems()->model()->rowCount(), 20);
+    }
+
+    // The class record's CSV lines of an attempt are its local record's, byte for byte: the
+    // same fields from the same column list, read in either dialect.
+    void classCsvIsTheLocalOne() {
+        if (qgetenv("PGUSER") != "hana")
+            QSKIP("for a learner");
+        QTemporaryDir dir;
+        Attempt a = Make(QDateTime::currentDateTime()
+                             .addMSecs(QRandomGenerator::global()->bounded(1000000))
+                             .toOffsetFromUtc(-5 * 3600)
+                             .toString(Qt::ISODate));
+        a.reposed = true;
+        a.seconds = 95;
+        a.seed = 65535;
+        a.rows[0].answerMs = 4249;
+        a.rows[1] = {-3, "-", 4, -7, "=1,5", "誤", 50};
+        a.rows[2].answer = QString();
+        a.rows[2].mark = "無";
+        const QString local = LocalRecord(dir, {a});
+        const auto linesOf = [&](const QString& connection, RecordSource source) {
+            QByteArray csv;
+            QBuffer attempts, problems;
+            attempts.open(QIODevice::WriteOnly);
+            problems.open(QIODevice::WriteOnly);
+            if (WriteAttemptsCsv(connection, attempts, source, CsvFor::Spreadsheets) !=
+                    CsvResult::Written ||
+                WriteProblemsCsv(connection, problems, source, CsvFor::Spreadsheets) !=
+                    CsvResult::Written)
+                return QList<QByteArray>{};
+            QList<QByteArray> lines;
+            for (const QByteArray& all : {attempts.data(), problems.data()})
+                for (const QByteArray& line : all.split('\n'))
+                    if (line.startsWith("\xEF\xBB\xBF") || line.contains(a.gradedAt.toUtf8()))
+                        lines << line;
+            return lines;
+        };
+        const OpenedRecord opened = OpenRecordReadOnly(local);
+        QVERIFY(opened.problem == RecordOpenProblem::None);
+        const QList<QByteArray> expected = linesOf(opened.connection, RecordSource::Local);
+        CloseRecord(opened.connection);
+        QCOMPARE(expected.size(), 2 + 1 + 20);
+        QString error;
+        QVERIFY(OpenServer(Server(), "csv", &error));
+        QVERIFY2(SendPending(local, "csv", &error).complete, qPrintable(error));
+        QCOMPARE(linesOf("csv", RecordSource::Server), expected);
+        CloseServer("csv");
     }
 
     // A login the server refuses (no role for this user): the local record, with a notice
