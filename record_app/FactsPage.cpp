@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record_app/FactsPage.h"
 
+#include "record_app/RecordLink.h"
 #include "record_app/TextTableModel.h"
 #include "resources/Texts.h"
 
@@ -287,12 +288,11 @@ FactsPage::FactsPage(QWidget* parent) : RecordPage(parent) {
     layout->addWidget(m_answerTable, 1);
 }
 
-void FactsPage::Reload(const QString& connection, const RecordScope& scope) {
+void FactsPage::Reload(const RecordScope& scope) {
     // A teacher's whole class: how many learners have each fact in each status, counted on
     // the server; one learner: their own answers.
     m_class = scope.source == RecordSource::Server && scope.learner.isEmpty();
     m_note->setVisible(m_class);
-    m_connection = connection;
     m_scope = scope;
     m_tallies.clear();
     m_stale = true; // read again when shown
@@ -308,24 +308,47 @@ void FactsPage::ShowAttempts(const std::vector<const AttemptSummary*>&, const QS
 
 void FactsPage::Recount() {
     const QDateTime cutoff = Cutoff(m_filters);
-    std::vector<FactClassCount> counts;
-    if (m_connection.isEmpty()) {
+    if (!Link() || !Link()->IsOpen()) {
         m_tallies.clear();
-    } else if (m_class) {
-        if (m_stale)
-            counts = LoadClassFacts(m_connection, cutoff).value_or(counts);
-    } else if (m_stale) {
-        // A period, or a class record from before the tally: counted from the answers.
-        std::optional<std::vector<FactTally>> tallies;
-        if (!cutoff.isValid())
-            tallies = LoadFactTallies(m_connection, m_scope.learner);
-        m_tallies = tallies ? std::move(*tallies)
-                            : TallyAnswers(LoadFactAnswers(m_connection, m_scope.source,
-                                                           m_scope.learner, {cutoff, {}, 0, 0})
-                                               .value_or(std::vector<FactAnswerRow>{}));
+        m_stale = false;
+        ShowGrids(true, {});
+        return;
     }
-    const bool reread = m_stale;
+    if (!m_stale) {
+        ShowGrids(false, {});
+        return;
+    }
     m_stale = false;
+    if (m_class) {
+        Link()->Read<std::vector<FactClassCount>>(
+            this,
+            [cutoff](const QString& connection) {
+                return LoadClassFacts(connection, cutoff).value_or(std::vector<FactClassCount>{});
+            },
+            [this](const std::vector<FactClassCount>& counts) { ShowGrids(true, counts); },
+            &m_read);
+        return;
+    }
+    Link()->Read<std::vector<FactTally>>(
+        this,
+        [cutoff, scope = m_scope](const QString& connection) {
+            // A period, or a class record from before the tally: counted from the answers.
+            std::optional<std::vector<FactTally>> tallies;
+            if (!cutoff.isValid())
+                tallies = LoadFactTallies(connection, scope.learner);
+            return tallies ? std::move(*tallies)
+                           : TallyAnswers(LoadFactAnswers(connection, scope.source, scope.learner,
+                                                          {cutoff, {}, 0, 0})
+                                              .value_or(std::vector<FactAnswerRow>{}));
+        },
+        [this](std::vector<FactTally> tallies) {
+            m_tallies = std::move(tallies);
+            ShowGrids(true, {});
+        },
+        &m_read);
+}
+
+void FactsPage::ShowGrids(bool reread, const std::vector<FactClassCount>& counts) {
     for (GridParts& g : m_grids) {
         if (reread)
             m_class ? g.model->ShowClass(counts) : g.model->Show(m_tallies);
@@ -354,17 +377,29 @@ void FactsPage::Recount() {
 
 void FactsPage::ShowAnswersOf(const FactGridModel& model, const QModelIndex& index) {
     const FactCell* cell = model.CellAt(index);
-    std::vector<QStringList> rows;
-    // One fact's answers, read when it is chosen: by the index of fact rows.
-    if (cell && !m_class && cell->posed > 0 && !m_connection.isEmpty())
-        for (const FactAnswerRow& a :
-             LoadFactAnswers(m_connection, m_scope.source, m_scope.learner,
-                             {Cutoff(m_filters), model.Operation(), cell->left, cell->right})
-                 .value_or(std::vector<FactAnswerRow>{}))
+    const QString title = cell ? model.data(index, Qt::AccessibleTextRole).toString() : QString();
+    const auto show = [this, title](const std::vector<FactAnswerRow>& answers) {
+        std::vector<QStringList> rows;
+        rows.reserve(answers.size());
+        for (const FactAnswerRow& a : answers)
             rows.push_back({When(a.gradedAt), a.answer, a.mark, AnswerSeconds(a.answerMs)});
-    m_answersTitle->setText(cell ? model.data(index, Qt::AccessibleTextRole).toString()
-                                 : QString());
-    m_answerModel->SetRows(std::move(rows));
+        m_answersTitle->setText(title);
+        m_answerModel->SetRows(std::move(rows));
+    };
+    if (!cell || m_class || cell->posed == 0 || !Link() || !Link()->IsOpen()) {
+        ++m_answersRead; // what was asked before is no longer wanted
+        show({});
+        return;
+    }
+    // One fact's answers, read when it is chosen: by the index of fact rows.
+    Link()->Read<std::vector<FactAnswerRow>>(
+        this,
+        [scope = m_scope, which = FactAnswersOf{Cutoff(m_filters), model.Operation(), cell->left,
+                                                cell->right}](const QString& connection) {
+            return LoadFactAnswers(connection, scope.source, scope.learner, which)
+                .value_or(std::vector<FactAnswerRow>{});
+        },
+        show, &m_answersRead);
 }
 
 QTableView* FactsPage::Grid(const QString& op) const {

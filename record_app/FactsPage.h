@@ -54,7 +54,7 @@ private:
 class FactsPage : public RecordPage {
 public:
     explicit FactsPage(QWidget* parent = nullptr);
-    void Reload(const QString& connection, const RecordScope& scope) override;
+    void Reload(const RecordScope& scope) override;
     void ShowAttempts(const std::vector<const AttemptSummary*>& shown, const QString& keepUid,
                       const RecordFilters& filters) override;
 
@@ -79,8 +79,9 @@ private:
         QLabel* summary;
     };
     void ShowAnswersOf(const FactGridModel& model, const QModelIndex& index);
-    std::vector<FactTally> m_tallies; // of the whole record, read when it changed
-    QString m_connection;
+    void ShowGrids(bool reread, const std::vector<FactClassCount>& counts);
+    std::vector<FactTally> m_tallies;  // of the whole record, read when it changed
+    int m_read = 0, m_answersRead = 0; // the newest reads asked for
     bool m_class = false;
     std::array<GridParts, 4> m_grids{};
     QLabel* m_note = nullptr;

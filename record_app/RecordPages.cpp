@@ -2,6 +2,7 @@
 #include "record_app/RecordPages.h"
 
 #include "record_app/ProgressChart.h"
+#include "record_app/RecordLink.h"
 #include "resources/Texts.h"
 
 #include <QAccessible>
@@ -96,8 +97,7 @@ void ProgressPage::ShowAttempts(const std::vector<const AttemptSummary*>& shown,
     m_chart->Show(shown, DescribeScope(filters.operation, filters.period));
 }
 
-AttemptsPage::AttemptsPage(ProblemsOf problemsOf, PrintRequest print, QWidget* parent)
-    : RecordPage(parent), m_problemsOf(std::move(problemsOf)) {
+AttemptsPage::AttemptsPage(PrintRequest print, QWidget* parent) : RecordPage(parent) {
     m_model = new TextTableModel(Headers({Text::ColGradedAt, Text::ColLearner, Text::ColOperation,
                                           Text::ColLengths, Text::ColCorrect, Text::ColWrong,
                                           Text::ColBlank, Text::ColSeconds, Text::ColKind}),
@@ -191,16 +191,26 @@ void AttemptsPage::ShowProblemsOf(int row) {
         return;
     }
     const AttemptSummary& a = m_rows[std::size_t(row)];
-    std::vector<QStringList> rows, spoken;
-    int n = 0;
-    for (const AttemptRow& p : m_problemsOf(a)) {
-        rows.push_back({QString::number(++n), Problem(p.left, p.op, p.right),
-                        QString::number(p.expected), p.answer, p.mark, AnswerSeconds(p.answerMs)});
-        spoken.push_back(rows.back());
-        spoken.back()[1] = SpokenProblem(p.left, p.op, p.right);
-    }
-    m_problemsTitle->setText(LoadText(Text::ProblemsOfAttempt).arg(When(a.gradedAt)));
-    m_problemsModel->SetRows(std::move(rows), std::move(spoken));
+    Link()->Read<std::vector<AttemptRow>>(
+        this,
+        [a, source = Link()->Source()](const QString& connection) {
+            return LoadProblems(connection, a, source);
+        },
+        [this, title = LoadText(Text::ProblemsOfAttempt).arg(When(a.gradedAt))](
+            const std::vector<AttemptRow>& problems) {
+            std::vector<QStringList> rows, spoken;
+            int n = 0;
+            for (const AttemptRow& p : problems) {
+                rows.push_back({QString::number(++n), Problem(p.left, p.op, p.right),
+                                QString::number(p.expected), p.answer, p.mark,
+                                AnswerSeconds(p.answerMs)});
+                spoken.push_back(rows.back());
+                spoken.back()[1] = SpokenProblem(p.left, p.op, p.right);
+            }
+            m_problemsTitle->setText(title);
+            m_problemsModel->SetRows(std::move(rows), std::move(spoken));
+        },
+        &m_problemsRead);
 }
 
 void RecordPage::RecountWhenShown() {
@@ -231,9 +241,8 @@ PracticePage::PracticePage(QWidget* parent) : RecordPage(parent) {
     layout->addWidget(m_table);
 }
 
-void PracticePage::Reload(const QString& connection, const RecordScope& scope) {
+void PracticePage::Reload(const RecordScope& scope) {
     // Counted when the filters are known, in ShowAttempts, which follows every reload.
-    m_connection = connection;
     m_recordScope = scope;
 }
 
@@ -251,15 +260,26 @@ void PracticePage::Recount() {
     scope.since = PeriodStart(filters.period,
                               filters.now.isValid() ? filters.now : QDateTime::currentDateTime());
     m_scope->setText(DescribeScope(filters.operation, filters.period));
-    std::vector<QStringList> rows, spoken;
-    if (!m_connection.isEmpty())
-        for (const PracticeItem& p : LoadPractice(m_connection, kPracticeRows, scope)) {
-            rows.push_back(
-                {Problem(p.left, p.op, p.right), QString::number(p.posed), QString::number(p.wrong),
-                 QString::number(p.blank),
-                 p.lastCorrect.isEmpty() ? LoadText(Text::NeverCorrect) : When(p.lastCorrect)});
-            spoken.push_back(rows.back());
-            spoken.back()[0] = SpokenProblem(p.left, p.op, p.right);
-        }
-    m_model->SetRows(std::move(rows), std::move(spoken));
+    if (!Link() || !Link()->IsOpen()) {
+        m_model->SetRows({});
+        return;
+    }
+    Link()->Read<std::vector<PracticeItem>>(
+        this,
+        [scope](const QString& connection) {
+            return LoadPractice(connection, kPracticeRows, scope);
+        },
+        [this](const std::vector<PracticeItem>& items) {
+            std::vector<QStringList> rows, spoken;
+            for (const PracticeItem& p : items) {
+                rows.push_back(
+                    {Problem(p.left, p.op, p.right), QString::number(p.posed),
+                     QString::number(p.wrong), QString::number(p.blank),
+                     p.lastCorrect.isEmpty() ? LoadText(Text::NeverCorrect) : When(p.lastCorrect)});
+                spoken.push_back(rows.back());
+                spoken.back()[0] = SpokenProblem(p.left, p.op, p.right);
+            }
+            m_model->SetRows(std::move(rows), std::move(spoken));
+        },
+        &m_read);
 }

@@ -14,6 +14,7 @@
 
 class ProgressChart;
 class QLabel;
+class RecordLink;
 class QPushButton;
 
 // The window's filters, for a page that applies them itself.
@@ -39,8 +40,10 @@ private:
 class RecordPage : public QWidget {
 public:
     using QWidget::QWidget;
+    // Where the page reads what it reads itself.
+    void SetLink(RecordLink* link) { m_link = link; }
     // The record changed, or the scope (a learner of the class): read what the page needs.
-    virtual void Reload(const QString& /*connection*/, const RecordScope& /*scope*/) {}
+    virtual void Reload(const RecordScope& /*scope*/) {}
     // The attempts that pass the filters, newest first; keepUid, the attempt to keep selected.
     virtual void ShowAttempts(const std::vector<const AttemptSummary*>& /*shown*/,
                               const QString& /*keepUid*/, const RecordFilters& /*filters*/) {}
@@ -51,8 +54,10 @@ protected:
     virtual void Recount() {}
     void RecountWhenShown();
     void showEvent(QShowEvent* event) override;
+    RecordLink* Link() const { return m_link; }
 
 private:
+    RecordLink* m_link = nullptr;
     bool m_recount = false;
 };
 
@@ -71,9 +76,8 @@ private:
 // 採点の記録: the attempts, and the problems of the one selected.
 class AttemptsPage : public RecordPage {
 public:
-    using ProblemsOf = std::function<std::vector<AttemptRow>(const AttemptSummary&)>;
     using PrintRequest = std::function<void(const AttemptSummary&)>;
-    AttemptsPage(ProblemsOf problemsOf, PrintRequest print, QWidget* parent = nullptr);
+    explicit AttemptsPage(PrintRequest print, QWidget* parent = nullptr);
     void ShowAttempts(const std::vector<const AttemptSummary*>& shown, const QString& keepUid,
                       const RecordFilters&) override;
     QString SelectedUid() const;
@@ -85,7 +89,7 @@ public:
 private:
     const AttemptSummary* Selected() const;
     void ShowProblemsOf(int row);
-    ProblemsOf m_problemsOf;
+    int m_problemsRead = 0;             // the newest read of an attempt's problems
     std::vector<AttemptSummary> m_rows; // what the table shows, row for row
     TextTableModel* m_model;
     TextTableModel* m_problemsModel;
@@ -99,7 +103,7 @@ private:
 class PracticePage : public RecordPage {
 public:
     explicit PracticePage(QWidget* parent = nullptr);
-    void Reload(const QString& connection, const RecordScope& scope) override;
+    void Reload(const RecordScope& scope) override;
     void ShowAttempts(const std::vector<const AttemptSummary*>& shown, const QString& keepUid,
                       const RecordFilters& filters) override;
     QTableView* Table() const { return m_table; }
@@ -109,7 +113,7 @@ protected:
     void Recount() override;
 
 private:
-    QString m_connection;
+    int m_read = 0; // the newest count asked for
     RecordScope m_recordScope;
     RecordFilters m_filters;
     TextTableModel* m_model;

@@ -4,13 +4,13 @@
 #include "framework/Announce.h"
 #include "framework/Fonts.h"
 #include "record/RecordReader.h"
-#include "record/ServerDeadline.h"
 #include "record/ServerSender.h"
 #include "record_app/FactsPage.h"
 #include "record_app/PracticeChoice.h"
 #include "record_app/PrintPage.h"
 #include "record_app/ProgressChart.h"
 #include "record_app/RecordAccessibility.h"
+#include "record_app/RecordLink.h"
 #include "record_app/RecordPages.h"
 #include "resources/Operations.h"
 #include "resources/Texts.h"
@@ -54,7 +54,8 @@ namespace {
 constexpr int kPollMs = 1000;
 constexpr int kClassAttemptsPerLearner = 200;
 constexpr qint64 kServerRetryMs = 10000;
-constexpr int kWindowServerMs = 4000;
+// How long the window, opening, waits for the class record before it shows the local one.
+constexpr int kFirstLookMs = 1500;
 constexpr qint64 kRefusedRetryMs = 300000;
 constexpr int kArrivalsMs = 300;
 constexpr qint64 kSayWithinMs = 5000;
@@ -62,8 +63,7 @@ constexpr qint64 kSayWithinMs = 5000;
 } // namespace
 
 RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QWidget* parent)
-    : QWidget(parent), m_path(std::move(path)), m_server(std::move(server)),
-      m_source(RecordSource::Local) {
+    : QWidget(parent), m_path(std::move(path)), m_server(std::move(server)) {
     setWindowTitle(LoadText(Text::RecordWindowTitle));
     // Mincho for everything in the window, its popups and dialogs too, and nothing beyond it.
     QFont font = QApplication::font();
@@ -72,6 +72,7 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     setFont(font);
     InstallRecordAccessibility();
     m_say = new fw::Announcer(this);
+    m_link = new RecordLink(m_server, this);
 
     m_stack = new QStackedWidget(this);
     m_message = new QLabel(m_stack);
@@ -128,10 +129,6 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     m_tabs->addTab(m_progress, LoadText(Text::TabProgress));
     m_attemptsPage = new AttemptsPage(
         [this](const AttemptSummary& a) {
-            const DeadlineScope bounded(m_deadline.get(), m_connection, kWindowServerMs);
-            return LoadProblems(m_connection, a, m_source);
-        },
-        [this](const AttemptSummary& a) {
             m_print->UseAttempt(static_cast<std::uint16_t>(a.seed), a.operation, a.lengths);
             m_tabs->setCurrentWidget(m_print);
             // The button went with its page: the focus goes to the tab of the page shown.
@@ -150,10 +147,13 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     m_print->SetPracticeSource([this](const QString& op) -> std::optional<PracticeSheet> {
         const RecordScope scope = Scope();
         // One learner's sheet, never a class's.
-        if (m_connection.isEmpty() || (m_source == RecordSource::Server && scope.learner.isEmpty()))
+        if (!m_link->IsOpen() || (scope.source == RecordSource::Server && scope.learner.isEmpty()))
             return std::nullopt;
-        const DeadlineScope bounded(m_deadline.get(), m_connection, kWindowServerMs);
-        std::optional<PracticeSheet> sheet = MakePracticeSheet(m_connection, scope, op);
+        // Asked for by the user, who waits for the sheet anyway.
+        std::optional<PracticeSheet> sheet =
+            m_link->Wait<std::optional<PracticeSheet>>([scope, op](const QString& connection) {
+                return MakePracticeSheet(connection, scope, op);
+            });
         if (!sheet || sheet->rows.empty())
             return std::nullopt;
         return sheet;
@@ -161,6 +161,8 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     m_tabs->addTab(m_print, LoadText(Text::TabPrint));
     m_print->SetSay([this](const QString& text) { Say(text); });
     m_pages = {m_progress, m_attemptsPage, m_practicePage, m_factsPage};
+    for (RecordPage* page : m_pages)
+        page->SetLink(m_link);
 
     m_notice = new QLabel(record);
     m_notice->setWordWrap(true);
@@ -185,6 +187,8 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     m_arrivals->setSingleShot(true);
     m_arrivals->setInterval(kArrivalsMs);
     connect(m_arrivals, &QTimer::timeout, this, [this] { Refresh(true); });
+    // New attempts on the server are told as they are committed; many at once make one reload.
+    m_link->OnArrivals([this] { m_arrivals->start(); });
     // Esc closes the window, as it closes the drill's.
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
@@ -216,16 +220,14 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     m_poll->start();
     if (m_server) {
         m_sender = std::make_unique<ServerSender>(m_path, *m_server, nullptr);
-        m_deadline = std::make_unique<ServerDeadline>();
-    }
-    if (m_sender)
         m_sender->Kick(); // what an earlier drill left unsent
+    }
     Refresh(true);
 }
 
 QString RecordWindow::RecordPlace() const {
     // The class record by its server and database, not the local file it is not.
-    if (m_source == RecordSource::Server && m_server)
+    if (m_link->Source() == RecordSource::Server && m_server)
         return PrintableServerText(QStringLiteral("%1/%2").arg(
             m_server->host.isEmpty() ? QStringLiteral("localhost") : m_server->host,
             m_server->database));
@@ -274,42 +276,15 @@ QPushButton* RecordWindow::PrintThisAttempt() const {
 
 RecordWindow::~RecordWindow() {
     SaveState();
-    // A look at the server still waiting on the network ends within its connect timeout; its
-    // answer, posted to this window, goes with it.
-    if (m_probe.joinable())
-        m_probe.join();
-    CloseConnection();
+    CloseLocal();
+}
+
+RecordSource RecordWindow::Source() const {
+    return m_link->Source();
 }
 
 bool RecordWindow::LookingForTheServer() const {
-    return m_probing;
-}
-
-void RecordWindow::LookForTheServer() {
-    // On a thread of its own: a network that drops packets keeps it for the connect timeout,
-    // never the window. Only once it answered does the window connect (at once, then).
-    if (m_probing)
-        return;
-    if (m_probe.joinable())
-        m_probe.join();
-    m_probing = true;
-    m_probe = std::thread([this, address = *m_server] {
-        const QString name = QStringLiteral("probe-") + QString::number(quintptr(this));
-        QString error;
-        const bool reached = OpenServer(address, name, &error);
-        CloseServer(name);
-        QMetaObject::invokeMethod(
-            this,
-            [this, reached, error] {
-                m_probing = false;
-                if (reached) {
-                    m_serverAnswered = true;
-                    m_nextServerTry.invalidate(); // connect now, at the next look
-                } else
-                    NoteServerProblem(error);
-            },
-            Qt::QueuedConnection);
-    });
+    return m_link->Connecting();
 }
 
 void RecordWindow::NoteServerProblem(const QString& error) {
@@ -359,7 +334,7 @@ void RecordWindow::SaveState() const {
 }
 
 bool RecordWindow::SaveCsv(CsvTable table, const QString& path, QString* error) {
-    if (m_connection.isEmpty()) {
+    if (!m_link->IsOpen()) {
         *error = LoadText(Text::EmptyRecord).arg(m_path);
         return false;
     }
@@ -375,13 +350,15 @@ bool RecordWindow::SaveCsv(CsvTable table, const QString& path, QString* error) 
     // The learner's results: readable by their owner only, like the record.
     if (!QFileInfo::exists(path))
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const DeadlineScope bounded(m_deadline.get(), m_connection, kWindowServerMs);
-    const CsvResult result =
-        table == CsvTable::Attempts
-            ? WriteAttemptsCsv(m_connection, file, m_source, CsvFor::Spreadsheets)
-        : table == CsvTable::Facts
-            ? WriteFactsCsv(m_connection, file, m_source, CsvFor::Spreadsheets)
-            : WriteProblemsCsv(m_connection, file, m_source, CsvFor::Spreadsheets);
+    // Asked for by the user, who waits for the file anyway.
+    const CsvResult result = m_link->Wait<CsvResult>(
+        [table, &file, source = m_link->Source()](const QString& connection) {
+            return table == CsvTable::Attempts
+                       ? WriteAttemptsCsv(connection, file, source, CsvFor::Spreadsheets)
+                   : table == CsvTable::Facts
+                       ? WriteFactsCsv(connection, file, source, CsvFor::Spreadsheets)
+                       : WriteProblemsCsv(connection, file, source, CsvFor::Spreadsheets);
+        });
     if (result == CsvResult::Written && file.commit())
         return true;
     *error = result == CsvResult::QueryFailed ? LoadText(Text::RecordUnreadable).arg(m_path)
@@ -408,8 +385,8 @@ void RecordWindow::ExportCsv(CsvTable table) {
 
 RecordScope RecordWindow::Scope() const {
     RecordScope scope;
-    scope.source = m_source;
-    if (m_source == RecordSource::Server) {
+    scope.source = m_link->Source();
+    if (scope.source == RecordSource::Server) {
         scope.learner = m_learner->currentData().toString();
         // The whole class at once would be every attempt of every learner: each learner's
         // newest are what a teacher looks at; one learner's are shown whole.
@@ -419,9 +396,8 @@ RecordScope RecordWindow::Scope() const {
     return scope;
 }
 
-void RecordWindow::FillLearners() {
+void RecordWindow::FillLearners(const QStringList& learners) {
     const QString current = m_learner->currentData().toString();
-    const QStringList learners = LoadLearners(m_connection, m_source);
     const QSignalBlocker quiet(m_learner);
     m_learner->clear();
     if (learners.size() != 1)
@@ -448,61 +424,52 @@ bool RecordWindow::ServerTryDue() const {
            m_nextServerTry.hasExpired(m_loginRefused ? kRefusedRetryMs : kServerRetryMs);
 }
 
-void RecordWindow::CloseConnection() {
-    if (m_connection.isEmpty())
+void RecordWindow::CloseLocal() {
+    if (m_link->LocalConnection().isEmpty())
         return;
-    if (m_source == RecordSource::Server)
-        CloseServer(m_connection);
-    else
-        CloseRecord(m_connection);
-    m_connection.clear();
-    m_version.reset();
+    CloseRecord(m_link->LocalConnection());
+    m_link->SetLocal({});
 }
 
-void RecordWindow::UseSource(RecordSource source, const QString& connection) {
-    m_source = source;
-    m_connection = connection;
+void RecordWindow::ShowSource() {
     m_version.reset();
-    const bool server = source == RecordSource::Server;
+    const bool server = m_link->Source() == RecordSource::Server;
     m_learner->setVisible(server);
     m_learnerLabel->setVisible(server);
     // On the local record while a class record is set up: say why, and that it is the local one.
     m_notice->setVisible(!server && m_server);
-    if (server) {
-        // New attempts are told as they are committed; many at once make one reload.
-        QSqlDriver* driver = QSqlDatabase::database(connection, false).driver();
-        if (driver && driver->subscribeToNotification(QStringLiteral("kantan_attempts")))
-            connect(driver, &QSqlDriver::notification, m_arrivals, qOverload<>(&QTimer::start),
-                    Qt::UniqueConnection);
+}
+
+void RecordWindow::ServerLooked(const QString& error) {
+    if (!error.isEmpty()) {
+        NoteServerProblem(error);
+        return;
     }
+    CloseLocal(); // the local record, shown meanwhile
+    m_loginRefused = false;
+    m_nextServerTry.invalidate();
+    ShowSource();
+    if (!m_firstLook)
+        Refresh(true);
 }
 
 bool RecordWindow::EnsureOpen() {
-    if (m_source == RecordSource::Server && !m_connection.isEmpty())
+    if (m_link->Source() == RecordSource::Server)
         return true;
-    // The first look at the server is the window's own (it opens on the class record when it
-    // can be had); after that, while the local record is shown, the server is looked for on a
-    // thread, and connected to once it answered.
-    if (m_server && ServerTryDue() && !m_probing) {
+    // The class record is connected to on the link's thread; the window opens on it if it
+    // answers at once, else on the local record until it does.
+    if (m_server && ServerTryDue() && !m_link->Connecting()) {
         m_nextServerTry.start();
-        if (!std::exchange(m_lookedOnce, true) || m_serverAnswered) {
-            const QString connection = QStringLiteral("window-") + QString::number(quintptr(this));
-            QString error;
-            if (OpenServer(*m_server, connection, &error)) {
-                CloseConnection(); // the local record, shown meanwhile
-                m_loginRefused = false;
-                m_serverAnswered = false;
-                m_nextServerTry.invalidate();
-                UseSource(RecordSource::Server, connection);
-                return true;
-            }
-            m_serverAnswered = false;
-            NoteServerProblem(error);
-        } else {
-            LookForTheServer();
+        m_link->ConnectToServer([this](const QString& error) { ServerLooked(error); });
+        if (!std::exchange(m_lookedOnce, true)) {
+            m_firstLook = true;
+            m_link->WaitForConnect(kFirstLookMs);
+            m_firstLook = false;
         }
+        if (m_link->Source() == RecordSource::Server)
+            return true;
     }
-    if (!m_connection.isEmpty())
+    if (!m_link->LocalConnection().isEmpty())
         return true; // the local record, until the server can be had
     const OpenedRecord opened = OpenRecordReadOnly(m_path);
     const auto problem = [&](const QString& local) {
@@ -512,7 +479,8 @@ bool RecordWindow::EnsureOpen() {
     };
     switch (opened.problem) {
     case RecordOpenProblem::None:
-        UseSource(RecordSource::Local, opened.connection);
+        m_link->SetLocal(opened.connection);
+        ShowSource();
         return true;
     case RecordOpenProblem::Missing:
         return problem(LoadText(Text::EmptyRecord).arg(m_path));
@@ -529,41 +497,91 @@ bool RecordWindow::EnsureOpen() {
     return false;
 }
 
+// What one look at the record found.
+struct RecordLook {
+    std::optional<QString> version; // nullopt: the record could not be asked
+    bool unchanged = false;
+    QStringList learners; // of a class record
+    std::optional<std::vector<AttemptSummary>> summaries;
+    QString error;
+};
+
 void RecordWindow::Refresh(bool force) {
+    // One look at a time: one asked for meanwhile follows it.
+    if (m_looking && m_lookEpoch == m_link->Epoch()) {
+        m_lookAgain = true;
+        m_forceAgain = m_forceAgain || force;
+        return;
+    }
+    m_looking = false;
     // A record that does not exist yet, or could not be read, is looked at again: the drill
     // may make it at any time.
     if (!EnsureOpen())
         return;
-    // A stalled server freezes the window for a few seconds at most, then counts as gone.
-    const DeadlineScope bounded(m_deadline.get(), m_connection, kWindowServerMs);
-    const std::optional<QString> version = ChangeToken(m_connection, m_source);
-    if (!version && m_source == RecordSource::Server) {
+    const RecordScope scope = Scope();
+    const bool showing = m_stack->currentIndex() == 1;
+    // The local record only grows: what the drill wrote since is read, not the whole record.
+    const bool grows = !force && scope.source == RecordSource::Local && !m_all.empty() && showing;
+    RecordScope read = scope;
+    if (grows)
+        read.afterId = m_lastId;
+    m_looking = true;
+    m_lookEpoch = m_link->Epoch();
+    m_link->Read<RecordLook>(
+        this,
+        [read, known = m_version, check = !force && showing](const QString& connection) {
+            RecordLook look;
+            look.version = ChangeToken(connection, read.source);
+            if (!look.version && read.source == RecordSource::Server)
+                return look;
+            if (check && look.version == known) {
+                look.unchanged = true;
+                return look;
+            }
+            if (read.source == RecordSource::Server)
+                look.learners = LoadLearners(connection, read.source);
+            look.summaries = LoadSummaries(connection, read, &look.error);
+            return look;
+        },
+        [this, grows, scope](RecordLook look) {
+            m_looking = false;
+            Show(std::move(look), grows, scope);
+            if (std::exchange(m_lookAgain, false))
+                Refresh(std::exchange(m_forceAgain, false));
+        });
+}
+
+void RecordWindow::Show(RecordLook look, bool grows, const RecordScope& scope) {
+    if (!look.version && scope.source == RecordSource::Server) {
         // The server went away: the local record meanwhile, the server again later.
-        CloseConnection();
+        m_link->LoseServer();
+        ShowSource();
         m_nextServerTry.start();
         m_serverProblem = LoadText(Text::ServerWindowUnreachable).arg(QString());
         m_notice->setText(m_serverProblem + LoadText(Text::ServerShowingLocal));
         m_notice->setAccessibleName(m_notice->text());
-        Refresh(true);
+        m_lookAgain = true;
+        m_forceAgain = true;
         return;
     }
-    if (!force && version == m_version && m_stack->currentIndex() == 1)
+    if (look.unchanged)
         return;
-    m_version = version;
-    if (m_source == RecordSource::Server)
-        FillLearners();
-    const RecordScope scope = Scope();
+    m_version = look.version;
+    if (scope.source == RecordSource::Server) {
+        FillLearners(look.learners);
+        if (Scope().learner != scope.learner) {
+            // The learner chosen is no longer in the class record: the class's instead.
+            m_lookAgain = true;
+            m_forceAgain = true;
+            return;
+        }
+    }
     // The pages hold copies of what they show: m_shown, which points into m_all, is let go
     // before m_all changes, and the selection is kept by the attempt's uid.
     const QString selected = m_attemptsPage->SelectedUid();
-    // The local record only grows: what the drill wrote since is read, not the whole record.
-    const bool grows =
-        !force && m_source == RecordSource::Local && !m_all.empty() && m_stack->currentIndex() == 1;
     if (grows) {
-        RecordScope newer = scope;
-        newer.afterId = m_lastId;
         std::vector<AttemptSummary> added =
-            LoadSummaries(m_connection, newer).value_or(std::vector<AttemptSummary>{});
+            std::move(look.summaries).value_or(std::vector<AttemptSummary>{});
         if (added.empty())
             return; // another change (the sent marks), nothing to show; or read next time
         m_shown.clear();
@@ -579,19 +597,17 @@ void RecordWindow::Refresh(bool force) {
             [](const AttemptSummary& x, const AttemptSummary& y) { return x.at > y.at; });
     } else {
         m_shown.clear();
-        QString why;
-        std::optional<std::vector<AttemptSummary>> all = LoadSummaries(m_connection, scope, &why);
-        if (!all) {
+        if (!look.summaries) {
             // A read that failed is no empty record: said as what it is, and tried again.
             m_all.clear();
             for (RecordPage* page : m_pages)
                 page->ShowAttempts({}, {}, {});
             m_version.reset();
-            ShowMessage(
-                LoadText(Text::UnreadableRecord).arg(RecordPlace(), PrintableServerText(why)));
+            ShowMessage(LoadText(Text::UnreadableRecord)
+                            .arg(RecordPlace(), PrintableServerText(look.error)));
             return;
         }
-        m_all = std::move(*all);
+        m_all = std::move(*look.summaries);
         m_lastId = 0;
         for (const AttemptSummary& a : m_all)
             m_lastId = std::max(m_lastId, a.id);
@@ -603,11 +619,10 @@ void RecordWindow::Refresh(bool force) {
         return;
     }
     for (RecordPage* page : m_pages)
-        page->Reload(m_connection, scope);
+        page->Reload(scope);
     m_stack->setCurrentIndex(1);
     ApplyFilters(selected);
 }
-
 void RecordWindow::ApplyFilters(const std::optional<QString>& keep) {
     const QString operation = m_operation->currentData().toString();
     const auto period = static_cast<Period>(m_period->currentData().toInt());

@@ -10,7 +10,6 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 class QComboBox;
@@ -25,10 +24,11 @@ class PracticePage;
 class PrintPage;
 class ProgressChart;
 class ProgressPage;
+class RecordLink;
+struct RecordLook;
 class RecordPage;
 class QPushButton;
 class ServerSender;
-class ServerDeadline;
 namespace fw {
 class Announcer;
 }
@@ -60,13 +60,14 @@ public:
     QComboBox* LearnerFilter() const { return m_learner; }
     QLabel* Message() const { return m_message; }
     QLabel* Notice() const { return m_notice; }
-    RecordSource Source() const { return m_source; }
+    RecordSource Source() const;
     PrintPage* Print() const { return m_print; }
     QPushButton* PrintThisAttempt() const;
     QTabWidget* Tabs() const { return m_tabs; }
     FactsPage* Facts() const { return m_factsPage; }
     QTimer* Poll() const { return m_poll; }
-    // Whether the server is being looked for (on a thread); and, for tests, a look at once.
+    // Whether the server is being connected to (on the link's thread); and, for tests, a try
+    // at the next look.
     bool LookingForTheServer() const;
     void RetryServerNow() { m_nextServerTry.invalidate(); }
     bool ShowsRecord() const;
@@ -87,27 +88,27 @@ private:
 
     void ShowMessage(const QString& text);
     bool EnsureOpen();
-    void LookForTheServer();
+    void ServerLooked(const QString& error); // a connection to the server made, or why not
     void NoteServerProblem(const QString& error);
     bool ServerTryDue() const;
-    void CloseConnection();
-    void UseSource(RecordSource source, const QString& connection);
+    void CloseLocal();
+    void ShowSource(); // the controls of the record read from (a class record: its learners)
+    void Show(RecordLook look, bool grows, const RecordScope& scope);
 
     RecordScope Scope() const;
-    void FillLearners();
+    void FillLearners(const QStringList& learners);
 
     QString m_path;
     std::optional<ServerAddress> m_server;
-    RecordSource m_source = RecordSource::Local;
+    RecordLink* m_link = nullptr;
     std::unique_ptr<ServerSender> m_sender;
-    std::unique_ptr<ServerDeadline> m_deadline; // of the window's own reads from the server
-    QString m_connection;
     std::optional<QString> m_version;
     QElapsedTimer m_nextServerTry; // since the last failed connection to the server
-    std::thread m_probe;           // a look at the server, off the window's thread
-    bool m_probing = false;        // (only the window's thread reads and writes these two)
-    bool m_serverAnswered = false; // the last look found it: connect at the next
     bool m_lookedOnce = false;
+    bool m_firstLook = false; // the window opening, waiting for the server's answer
+    bool m_looking = false;   // a look at the record under way (of the link's epoch)
+    int m_lookEpoch = 0;
+    bool m_lookAgain = false, m_forceAgain = false; // asked for meanwhile
     QDateTime m_now;
     std::vector<AttemptSummary> m_all;
     qint64 m_lastId = 0; // the newest local attempt read

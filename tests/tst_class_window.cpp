@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -27,6 +28,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <map>
 #include <tuple>
 
@@ -172,13 +174,13 @@ private slots:
         RecordWindow w(dir.filePath("none.sqlite3"), Server());
         w.show(); // the page counts while it is shown
         w.Tabs()->setCurrentWidget(w.Facts());
-        QVERIFY(w.Facts()
-                    ->Grid("x")
-                    ->model()
-                    ->index(3, 4)
-                    .data(Qt::AccessibleTextRole)
-                    .toString()
-                    .contains(QString("覚えた %1人").arg(here[{"x", 3, 4}][0])));
+        QTRY_VERIFY(w.Facts()
+                        ->Grid("x")
+                        ->model()
+                        ->index(3, 4)
+                        .data(Qt::AccessibleTextRole)
+                        .toString()
+                        .contains(QString("覚えた %1人").arg(here[{"x", 3, 4}][0])));
     }
 
     void teacherSeesTheClass() {
@@ -186,7 +188,8 @@ private slots:
             QSKIP("for the teacher");
         QTemporaryDir dir;
         RecordWindow w(dir.filePath("none.sqlite3"), Server());
-        QVERIFY(w.ShowsRecord());
+        // Read on the link's thread, shown once read.
+        QTRY_VERIFY(w.ShowsRecord());
         QComboBox* learners = w.LearnerFilter();
         QVERIFY(!learners->isHidden());
         QCOMPARE(learners->count(), 3);
@@ -196,14 +199,14 @@ private slots:
         QCOMPARE(Rows(w), 7);
         learners->setCurrentIndex(2);
         emit learners->activated(2);
-        QCOMPARE(Rows(w), 1);
+        QTRY_COMPARE(Rows(w), 1);
         QCOMPARE(w.Attempts()->model()->index(0, 1).data().toString(), QString("taro"));
         w.show(); // the page counts while it is shown
         w.Tabs()->setCurrentWidget(w.Practice()->parentWidget());
-        QVERIFY(w.Practice()->model()->rowCount() > 0);
+        QTRY_VERIFY(w.Practice()->model()->rowCount() > 0);
         // Its problems, from the server.
         w.Attempts()->selectRow(0);
-        QCOMPARE(w.Problems()->model()->rowCount(), 20);
+        QTRY_COMPARE(w.Problems()->model()->rowCount(), 20);
     }
 
     // A learner sees their own only; a new attempt sent from this PC shows within seconds.
@@ -213,7 +216,7 @@ private slots:
         QTemporaryDir dir;
         const QString local = dir.filePath("record.sqlite3");
         RecordWindow w(local, Server());
-        QVERIFY(w.ShowsRecord());
+        QTRY_VERIFY(w.ShowsRecord());
         QCOMPARE(w.LearnerFilter()->count(), 1); // no "whole class" for one learner
         const int before = Rows(w);
         QVERIFY(before > 0);
@@ -246,7 +249,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Rows(w), before + 1, 3000);
         QCOMPARE(w.Attempts()->currentIndex().row(), 1);
         QCOMPARE(w.Attempts()->model()->index(1, 0).data().toString(), selected);
-        QCOMPARE(w.Problems()->model()->rowCount(), 20);
+        QTRY_COMPARE(w.Problems()->model()->rowCount(), 20);
     }
 
     // The class record's CSV lines of an attempt are its local record's, byte for byte: the
@@ -294,6 +297,45 @@ private slots:
         QVERIFY2(SendPending(local, "csv", &error).complete, qPrintable(error));
         QCOMPARE(linesOf("csv", RecordSource::Server), expected);
         CloseServer("csv");
+    }
+
+    // A server that stops answering (its process stopped) stops nothing of the window: the
+    // look returns with the read still waiting on the link's thread, and once the deadline
+    // has passed the window shows the local record and says why.
+    void stalledServerNeverStopsTheWindow() {
+        if (qgetenv("PGUSER") != "hana")
+            QSKIP("for a learner");
+        QTemporaryDir dir;
+        RecordWindow w(LocalRecord(dir, {Make("2026-12-22T12:00:00+09:00")}), Server());
+        w.Poll()->stop();
+        QTRY_VERIFY(w.ShowsRecord());
+        QCOMPARE(w.Source(), RecordSource::Server);
+        QString error;
+        QVERIFY(OpenServer(Server(), "pids", &error));
+        std::vector<pid_t> stopped;
+        {
+            QSqlQuery q(QSqlDatabase::database("pids"));
+            QVERIFY(q.exec("SELECT pid FROM pg_stat_activity WHERE usename = current_user AND "
+                           "pid <> pg_backend_pid()"));
+            while (q.next())
+                if (::kill(pid_t(q.value(0).toInt()), SIGSTOP) == 0)
+                    stopped.push_back(pid_t(q.value(0).toInt()));
+        }
+        CloseServer("pids");
+        if (stopped.empty())
+            QSKIP("the server's processes cannot be stopped from here");
+        const auto resume = qScopeGuard([&] {
+            for (pid_t pid : stopped)
+                ::kill(pid, SIGCONT);
+        });
+        w.Refresh(true);
+        // Had the look waited for the server, it would have given it up by now.
+        QCOMPARE(w.Source(), RecordSource::Server);
+        QVERIFY(w.Notice()->isHidden());
+        QTRY_COMPARE_WITH_TIMEOUT(w.Source(), RecordSource::Local, 15000);
+        QTRY_COMPARE(Rows(w), 1);
+        QVERIFY(!w.Notice()->isHidden());
+        QVERIFY2(w.Notice()->text().contains("接続できません"), qPrintable(w.Notice()->text()));
     }
 
     // A login the server refuses (no role for this user): the local record, with a notice

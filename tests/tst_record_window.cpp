@@ -692,19 +692,21 @@ private slots:
     }
 
     // With the class server's network gone silent (a host that takes the connection and never
-    // answers), the window shows the local record and looks for the server again on a thread:
-    // the window's look returns while the attempt still waits.
+    // answers), the window opens on the local record while the connection still waits, on the
+    // link's thread; and so again at each later try.
     void silentServerIsLookedForAside() {
         Write({Make("a", 1, "+", {})});
         QTcpServer silent;
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         const auto address = ParseServerUri(
-            QString("postgresql://127.0.0.1:%1/class?connect_timeout=2").arg(silent.serverPort()));
+            QString("postgresql://127.0.0.1:%1/class?connect_timeout=3").arg(silent.serverPort()));
         QVERIFY(address);
-        RecordWindow w(m_path, *address); // the first look is the window's own
+        RecordWindow w(m_path, *address);
         QCOMPARE(w.Source(), RecordSource::Local);
         QVERIFY(w.ShowsRecord());
-        QVERIFY(!w.LookingForTheServer());
+        QVERIFY(w.LookingForTheServer());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.LookingForTheServer(), 15000);
+        QVERIFY2(w.Notice()->text().contains("接続できません"), qPrintable(w.Notice()->text()));
         w.RetryServerNow();
         w.Refresh();
         QVERIFY(w.LookingForTheServer());
@@ -712,7 +714,6 @@ private slots:
         QCOMPARE(w.Attempts()->model()->rowCount(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!w.LookingForTheServer(), 15000);
         QCOMPARE(w.Source(), RecordSource::Local);
-        QVERIFY2(w.Notice()->text().contains("接続できません"), qPrintable(w.Notice()->text()));
     }
 
     // The print page: its preview comes from the sheet painter and the drill's sets; "この問題を

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "record_app/RecordLink.h"
+
+#include "record/ServerDeadline.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+
+namespace {
+// How long one exchange with the server may take before it counts as gone.
+constexpr int kServerExchangeMs = 4000;
+} // namespace
+
+RecordLink::RecordLink(std::optional<ServerAddress> server, QObject* parent)
+    : QObject(parent), m_server(std::move(server)) {
+    if (!m_server)
+        return;
+    m_serverConnection = QStringLiteral("link-") + QString::number(quintptr(this));
+    m_deadline = std::make_unique<ServerDeadline>();
+    m_worker = new QObject;
+    m_worker->moveToThread(&m_thread);
+    m_thread.start();
+}
+
+RecordLink::~RecordLink() {
+    if (!m_worker)
+        return;
+    // A read still waiting on a stalled server ends at once; the connection is closed on its
+    // own thread, and the thread ends after that.
+    m_deadline->Abort();
+    QMetaObject::invokeMethod(m_worker, [name = m_serverConnection] {
+        CloseServer(name);
+        QThread::currentThread()->quit();
+    });
+    m_thread.wait();
+    delete m_worker;
+}
+
+void RecordLink::LoseServer() {
+    ++m_epoch;
+    m_source = RecordSource::Local;
+    QMetaObject::invokeMethod(m_worker, [name = m_serverConnection] { CloseServer(name); });
+}
+
+void RecordLink::OnServer(std::function<void(const QString&)> job) {
+    QMetaObject::invokeMethod(m_worker, [this, job = std::move(job)] {
+        const DeadlineScope bounded(m_deadline.get(), m_serverConnection, kServerExchangeMs);
+        job(m_serverConnection);
+    });
+}
+
+void RecordLink::ConnectToServer(std::function<void(const QString& error)> done) {
+    if (!m_worker || m_connecting)
+        return;
+    m_connecting = true;
+    {
+        const std::lock_guard lock(m_connectMutex);
+        m_connectFinished = false;
+    }
+    QMetaObject::invokeMethod(m_worker, [this, address = *m_server, done = std::move(done)] {
+        QString error;
+        const QString& name = m_serverConnection;
+        CloseServer(name); // what an earlier connection left
+        const bool connected = OpenServer(address, name, &error);
+        if (connected) {
+            // New attempts are told as they are committed, on this thread's event loop.
+            QSqlDriver* driver = QSqlDatabase::database(name, false).driver();
+            if (driver && driver->subscribeToNotification(QStringLiteral("kantan_attempts")))
+                connect(driver, &QSqlDriver::notification, this, [this] {
+                    if (m_arrived)
+                        m_arrived();
+                });
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, connected, error, done] {
+                m_connecting = false;
+                if (connected) {
+                    ++m_epoch;
+                    m_source = RecordSource::Server;
+                }
+                done(connected ? QString() : error);
+            },
+            Qt::QueuedConnection);
+        const std::lock_guard lock(m_connectMutex);
+        m_connectFinished = true;
+        m_connectDone.notify_all();
+    });
+}
+
+void RecordLink::WaitForConnect(int ms) {
+    if (!m_connecting)
+        return;
+    std::unique_lock lock(m_connectMutex);
+    if (!m_connectDone.wait_for(lock, std::chrono::milliseconds(ms),
+                                [this] { return m_connectFinished; }))
+        return;
+    lock.unlock();
+    // Its outcome is posted to this object: handed over now.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
