@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
         QString error;
         OpenServer(*server, QStringLiteral("facts"), &error);
         timer.restart();
-        const auto facts = LoadClassFacts(QStringLiteral("facts"));
+        const auto facts = ClassRecord(QStringLiteral("facts")).ClassFacts();
         const qint64 classFacts = timer.elapsed();
         CloseServer(QStringLiteral("facts"));
         std::printf("open (class, %d rows): %lld ms; one learner (%d rows): %lld ms; the class's "

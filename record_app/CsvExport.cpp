@@ -72,23 +72,25 @@ QByteArray CsvField(const QString& value, CsvFor reader) {
     return '"' + quoted + '"';
 }
 
-CsvResult WriteAttemptsCsv(const QString& connection, QIODevice& out, RecordSource source,
-                           CsvFor reader) {
+namespace {
+
+CsvResult WriteAttempts(const RecordRepository& record, QIODevice& out, CsvFor reader) {
+    const RecordSource source = record.Source();
     CsvFields fields;
     AddCsvFields(fields, AttemptColumns(), WhereOf(source), {});
-    return WriteQuery(connection, fields,
+    return WriteQuery(record.Connection(), fields,
                       source == RecordSource::Local
                           ? QStringLiteral(" FROM attempts ORDER BY graded_at, id")
                           : QStringLiteral(" FROM attempts ORDER BY graded_at, learner, uid"),
                       out, reader);
 }
 
-CsvResult WriteProblemsCsv(const QString& connection, QIODevice& out, RecordSource source,
-                           CsvFor reader) {
+CsvResult WriteProblems(const RecordRepository& record, QIODevice& out, CsvFor reader) {
+    const RecordSource source = record.Source();
     CsvFields fields;
     AddCsvFields(fields, AttemptColumns(), WhereOf(source), QStringLiteral("a."), kNamingPlaces);
     AddCsvFields(fields, ProblemColumns(), WhereOf(source), QStringLiteral("p."));
-    return WriteQuery(connection, fields,
+    return WriteQuery(record.Connection(), fields,
                       source == RecordSource::Local
                           ? QStringLiteral(" FROM problems p JOIN attempts a ON a.id = "
                                            "p.attempt_id ORDER BY a.graded_at, a.id, p.row")
@@ -96,8 +98,6 @@ CsvResult WriteProblemsCsv(const QString& connection, QIODevice& out, RecordSour
                                            "ORDER BY a.graded_at, a.learner, a.uid, p.row"),
                       out, reader);
 }
-
-namespace {
 
 struct FactKey {
     QString learner, op;
@@ -120,11 +120,8 @@ int OperatorOrder(const QString& op) {
     return int(QStringLiteral("+-x/").indexOf(op));
 }
 
-} // namespace
-
-CsvResult WriteFactsCsv(const QString& connection, QIODevice& out, RecordSource source,
-                        CsvFor reader) {
-    const std::optional<std::vector<FactAnswerRow>> answers = LoadFactAnswers(connection, source);
+CsvResult WriteFacts(const RecordRepository& record, QIODevice& out, CsvFor reader) {
+    const std::optional<std::vector<FactAnswerRow>> answers = record.FactAnswers();
     if (!answers)
         return CsvResult::QueryFailed;
     std::map<FactKey, FactLine> facts;
@@ -177,4 +174,18 @@ CsvResult WriteFactsCsv(const QString& connection, QIODevice& out, RecordSource 
             return CsvResult::WriteFailed;
     }
     return CsvResult::Written;
+}
+
+} // namespace
+
+CsvResult WriteCsv(CsvTable table, const RecordRepository& record, QIODevice& out, CsvFor reader) {
+    switch (table) {
+    case CsvTable::Attempts:
+        return WriteAttempts(record, out, reader);
+    case CsvTable::Problems:
+        return WriteProblems(record, out, reader);
+    case CsvTable::Facts:
+        return WriteFacts(record, out, reader);
+    }
+    return CsvResult::QueryFailed;
 }

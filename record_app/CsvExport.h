@@ -3,7 +3,7 @@
 // The exports for teachers: one line per attempt, or per problem; UTF-8, RFC 4180 quoting,
 // CRLF line ends, a header line.
 
-#include "record_app/RecordData.h"
+#include "record_app/RecordRepository.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -20,14 +20,10 @@ QByteArray CsvField(const QString& value, CsvFor reader = CsvFor::Scripts);
 
 enum class CsvResult { Written, QueryFailed, WriteFailed };
 
-// Writes the export of the open record connection.
-CsvResult WriteAttemptsCsv(const QString& connection, QIODevice& out,
-                           RecordSource source = RecordSource::Local,
-                           CsvFor reader = CsvFor::Scripts);
-CsvResult WriteProblemsCsv(const QString& connection, QIODevice& out,
-                           RecordSource source = RecordSource::Local,
-                           CsvFor reader = CsvFor::Scripts);
-// One line per learner and fact posed: how often it was posed, answered right, wrong and not
-// at all, its status, and the newest answer's seconds and time.
-CsvResult WriteFactsCsv(const QString& connection, QIODevice& out,
-                        RecordSource source = RecordSource::Local, CsvFor reader = CsvFor::Scripts);
+enum class CsvTable { Attempts, Problems, Facts };
+
+// Writes an export of the record: one line per attempt, or per problem; or per learner and
+// fact posed (how often it was posed, answered right, wrong and not at all, its status, and
+// the newest answer's seconds and time).
+CsvResult WriteCsv(CsvTable table, const RecordRepository& record, QIODevice& out,
+                   CsvFor reader = CsvFor::Scripts);

@@ -322,8 +322,8 @@ void FactsPage::Recount() {
     if (m_class) {
         Link()->Read<std::vector<FactClassCount>>(
             this,
-            [cutoff](const QString& connection) {
-                return LoadClassFacts(connection, cutoff).value_or(std::vector<FactClassCount>{});
+            [cutoff](const RecordRepository& record) {
+                return record.ClassFacts(cutoff).value_or(std::vector<FactClassCount>{});
             },
             [this](const std::vector<FactClassCount>& counts) { ShowGrids(true, counts); },
             &m_read);
@@ -331,14 +331,13 @@ void FactsPage::Recount() {
     }
     Link()->Read<std::vector<FactTally>>(
         this,
-        [cutoff, scope = m_scope](const QString& connection) {
+        [cutoff, learner = m_scope.learner](const RecordRepository& record) {
             // A period, or a class record from before the tally: counted from the answers.
             std::optional<std::vector<FactTally>> tallies;
             if (!cutoff.isValid())
-                tallies = LoadFactTallies(connection, scope.learner);
+                tallies = record.FactTallies(learner);
             return tallies ? std::move(*tallies)
-                           : TallyAnswers(LoadFactAnswers(connection, scope.source, scope.learner,
-                                                          {cutoff, {}, 0, 0})
+                           : TallyAnswers(record.FactAnswers(learner, {cutoff, {}, 0, 0})
                                               .value_or(std::vector<FactAnswerRow>{}));
         },
         [this](std::vector<FactTally> tallies) {
@@ -395,9 +394,8 @@ void FactsPage::ShowAnswersOf(const FactGridModel& model, const QModelIndex& ind
     Link()->Read<std::vector<FactAnswerRow>>(
         this,
         [scope = m_scope, which = FactAnswersOf{Cutoff(m_filters), model.Operation(), cell->left,
-                                                cell->right}](const QString& connection) {
-            return LoadFactAnswers(connection, scope.source, scope.learner, which)
-                .value_or(std::vector<FactAnswerRow>{});
+                                                cell->right}](const RecordRepository& record) {
+            return record.FactAnswers(scope.learner, which).value_or(std::vector<FactAnswerRow>{});
         },
         show, &m_answersRead);
 }

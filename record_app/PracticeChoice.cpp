@@ -95,17 +95,18 @@ std::vector<PosedRow> ChoosePractice(const std::vector<FactAnswerRow>& factAnswe
     return sheet;
 }
 
-std::optional<PracticeSheet> MakePracticeSheet(const QString& connection, const RecordScope& scope,
-                                               const QString& op) {
-    const auto facts = LoadFactAnswers(connection, scope.source, scope.learner);
-    if (!facts)
+std::optional<PracticeSheet> MakePracticeSheet(const RecordRepository& record,
+                                               const RecordScope& scope, const QString& op) {
+    const auto facts = record.FactAnswers(scope.learner);
+    const auto missed = record.Practice(100, scope);
+    if (!facts || !missed)
         return std::nullopt;
     PracticeSheet sheet;
-    sheet.rows = ChoosePractice(*facts, LoadPractice(connection, 100, scope), op);
+    sheet.rows = ChoosePractice(*facts, *missed, op);
     RecordScope newest = scope;
     newest.limit = 1;
     const std::vector<AttemptSummary> latest =
-        LoadSummaries(connection, newest).value_or(std::vector<AttemptSummary>{});
+        record.Summaries(newest).value_or(std::vector<AttemptSummary>{});
     sheet.learner = !scope.learner.isEmpty() ? scope.learner
                     : latest.empty()         ? LoginName()
                                              : latest.front().learner;

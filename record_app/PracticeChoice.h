@@ -6,7 +6,7 @@
 // row, up to 20. The same record gives the same sheet.
 
 #include "generate/SetMaker.h"
-#include "record_app/RecordData.h"
+#include "record_app/RecordRepository.h"
 #include "worksheet/Sheet.h"
 
 #include <vector>
@@ -17,8 +17,7 @@ std::vector<PosedRow> ChoosePractice(const std::vector<FactAnswerRow>& factAnswe
 
 inline constexpr std::size_t kPracticeProblems = 20;
 
-// The practice sheet of what the connection sees in scope (one learner's record), made today;
-// nullopt if the record could not be read, a sheet without rows if there is nothing to
-// practise.
-std::optional<PracticeSheet> MakePracticeSheet(const QString& connection, const RecordScope& scope,
-                                               const QString& op);
+// The practice sheet of what the record shows in scope (one learner's), made today; nullopt if
+// the record could not be read, a sheet without rows if there is nothing to practise.
+std::optional<PracticeSheet> MakePracticeSheet(const RecordRepository& record,
+                                               const RecordScope& scope, const QString& op);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the record window reads of a record: a summary per attempt (never all the problems up
-// front), the problems of one attempt, and the problems most often missed.
+// What the record window reads of a record (see RecordRepository): a summary per attempt (never
+// all the problems up front), the problems of one attempt, the problems most often missed, and
+// the facts.
 
 #include "record/Attempt.h"
 #include "record/Facts.h"
@@ -42,21 +43,6 @@ struct RecordScope {
     QDateTime since;
 };
 
-// Newest first; nullopt, and why in error if given, when the record could not be read (an
-// empty record is an empty list).
-std::optional<std::vector<AttemptSummary>>
-LoadSummaries(const QString& connection, const RecordScope& scope = {}, QString* error = nullptr);
-std::vector<AttemptRow> LoadProblems(const QString& connection, const AttemptSummary& attempt,
-                                     RecordSource source = RecordSource::Local);
-// Problems marked 誤 or 無 at least once, most missed first (then most often wrong, most
-// often posed, and the problem itself, so ties keep one order). Counted where the record is.
-std::vector<PracticeItem> LoadPractice(const QString& connection, int limit,
-                                       const RecordScope& scope = {});
-// The learners in the record the connection may see.
-QStringList LoadLearners(const QString& connection, RecordSource source);
-// Changes whenever someone commits to the record; nullopt if the record cannot be asked.
-std::optional<QString> ChangeToken(const QString& connection, RecordSource source);
-
 // One answer to a fact, as the record keeps it.
 struct FactAnswerRow {
     QString learner, op;
@@ -74,14 +60,6 @@ struct FactAnswersOf {
     int left = 0, right = 0;
 };
 
-// Every answer to a fact that the connection may see (one learner's, if given), newest first
-// (a fact twice in one set: the later row as the newer answer). Only rows that may be facts
-// are read; IsFact decides. nullopt if the record could not be read.
-std::optional<std::vector<FactAnswerRow>> LoadFactAnswers(const QString& connection,
-                                                          RecordSource source,
-                                                          const QString& learner = {},
-                                                          const FactAnswersOf& which = {});
-
 // A fact as the record tallies it for a learner: how often it was posed and marked each way,
 // and its newest answers (up to three, newest first), which decide its status.
 struct FactTally {
@@ -91,23 +69,15 @@ struct FactTally {
     std::vector<FactAnswer> newest;
 };
 
-// Every fact posed to anyone the connection may see (one learner, if given), as the record
-// keeps the tally: a few hundred rows a learner, however long the record. nullopt if the
-// record could not be read.
-std::optional<std::vector<FactTally>> LoadFactTallies(const QString& connection,
-                                                      const QString& learner = {});
 // The same tally made from answers (newest first), as for a period.
 std::vector<FactTally> TallyAnswers(const std::vector<FactAnswerRow>& newestFirst);
 
-// How many learners have a fact in each status, counted on the server (the class record):
-// every fact posed to anyone the connection may see, since a time if given.
+// How many learners have a fact in each status.
 struct FactClassCount {
     QString op;
     int left = 0, right = 0;
     int known = 0, nearly = 0, practise = 0;
 };
-std::optional<std::vector<FactClassCount>> LoadClassFacts(const QString& connection,
-                                                          const QDateTime& since = {});
 
 // An answer's seconds with one decimal ("4.2", rounded half up), as the exports write them;
 // empty when unknown.

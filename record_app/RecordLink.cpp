@@ -37,16 +37,20 @@ RecordLink::~RecordLink() {
     delete m_worker;
 }
 
+void RecordLink::SetLocal(const QString& connection) {
+    m_local = connection.isEmpty() ? nullptr : std::make_unique<LocalRecord>(connection);
+}
+
 void RecordLink::LoseServer() {
     ++m_epoch;
     m_source = RecordSource::Local;
     QMetaObject::invokeMethod(m_worker, [name = m_serverConnection] { CloseServer(name); });
 }
 
-void RecordLink::OnServer(std::function<void(const QString&)> job) {
+void RecordLink::OnServer(std::function<void(const RecordRepository&)> job) {
     QMetaObject::invokeMethod(m_worker, [this, job = std::move(job)] {
         const DeadlineScope bounded(m_deadline.get(), m_serverConnection, kServerExchangeMs);
-        job(m_serverConnection);
+        job(*m_classRecord);
     });
 }
 
@@ -63,6 +67,7 @@ void RecordLink::ConnectToServer(std::function<void(const QString& error)> done)
         const QString& name = m_serverConnection;
         CloseServer(name); // what an earlier connection left
         const bool connected = OpenServer(address, name, &error);
+        m_classRecord = std::make_unique<ClassRecord>(name);
         if (connected) {
             // New attempts are told as they are committed, on this thread's event loop.
             QSqlDriver* driver = QSqlDatabase::database(name, false).driver();

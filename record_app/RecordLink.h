@@ -7,7 +7,7 @@
 // no longer shows, or for a page that is gone, is dropped.
 
 #include "record/ClassServer.h"
-#include "record_app/RecordData.h"
+#include "record_app/RecordRepository.h"
 
 #include <QObject>
 #include <QPointer>
@@ -30,12 +30,12 @@ public:
 
     RecordSource Source() const { return m_source; }
     // Whether there is a record to read (the local one opened, or the server connected).
-    bool IsOpen() const { return m_source == RecordSource::Server || !m_local.isEmpty(); }
+    bool IsOpen() const { return m_source == RecordSource::Server || m_local; }
 
-    // The local record's connection (opened and closed by the caller), read from whenever
-    // the class record is not connected.
-    void SetLocal(const QString& connection) { m_local = connection; }
-    const QString& LocalConnection() const { return m_local; }
+    // The local record's connection (opened and closed by the caller; empty: none), read from
+    // whenever the class record is not connected.
+    void SetLocal(const QString& connection);
+    QString LocalConnection() const { return m_local ? m_local->Connection() : QString(); }
     // Changes whenever the record read from does: a result asked for before is dropped.
     int Epoch() const { return m_epoch; }
 
@@ -50,22 +50,23 @@ public:
     // Called on the caller's thread whenever the server tells of new attempts.
     void OnArrivals(std::function<void()> arrived) { m_arrived = std::move(arrived); }
 
-    // Runs read(connection) where the record is; then done(result) on the caller's thread,
+    // Runs read(record) where the record is; then done(result) on the caller's thread,
     // unless context went meanwhile, the record changed, or (with latest) a newer read was
     // asked for with the same latest.
     template <typename T>
-    void Read(QObject* context, std::function<T(const QString&)> read, std::function<void(T)> done,
-              int* latest = nullptr) {
+    void Read(QObject* context, std::function<T(const RecordRepository&)> read,
+              std::function<void(T)> done, int* latest = nullptr) {
         const int ticket = latest ? ++*latest : 0;
         if (m_source != RecordSource::Server) {
-            done(read(m_local));
+            if (m_local)
+                done(read(*m_local));
             return;
         }
         const QPointer<QObject> guard(context);
         const int epoch = m_epoch;
         OnServer([this, read = std::move(read), done = std::move(done), guard, epoch, latest,
-                  ticket](const QString& connection) mutable {
-            auto result = std::make_shared<T>(read(connection));
+                  ticket](const RecordRepository& record) mutable {
+            auto result = std::make_shared<T>(read(record));
             QMetaObject::invokeMethod(
                 this,
                 [this, result, done = std::move(done), guard, epoch, latest, ticket] {
@@ -77,16 +78,17 @@ public:
         });
     }
 
-    // Runs read(connection) where the record is and waits for it (on a server, bounded by the
-    // deadline): for what the user asked for and waits on anyway (a file to write).
-    template <typename T> T Wait(std::function<T(const QString&)> read) {
+    // Runs read(record) where the record is and waits for it (on a server, bounded by the
+    // deadline): for what the user asked for and waits on anyway (a file to write). Only
+    // while IsOpen().
+    template <typename T> T Wait(std::function<T(const RecordRepository&)> read) {
         if (m_source != RecordSource::Server)
-            return read(m_local);
+            return read(*m_local);
         std::mutex mutex;
         std::condition_variable ready;
         std::optional<T> result;
-        OnServer([&](const QString& connection) {
-            T value = read(connection);
+        OnServer([&](const RecordRepository& record) {
+            T value = read(record);
             const std::lock_guard lock(mutex);
             result = std::move(value);
             ready.notify_one();
@@ -97,13 +99,14 @@ public:
     }
 
 private:
-    // Runs job on the link's thread with the server's connection, within the deadline.
-    void OnServer(std::function<void(const QString&)> job);
+    // Runs job on the link's thread with the class record, within the deadline.
+    void OnServer(std::function<void(const RecordRepository&)> job);
 
     std::optional<ServerAddress> m_server;
     RecordSource m_source = RecordSource::Local;
-    QString m_local;
-    QString m_serverConnection; // its name, used on the link's thread only
+    std::unique_ptr<LocalRecord> m_local;
+    QString m_serverConnection;                 // its name, used on the link's thread only
+    std::unique_ptr<ClassRecord> m_classRecord; // likewise
     int m_epoch = 0;
     bool m_connecting = false;
     std::function<void()> m_arrived;

@@ -193,8 +193,8 @@ void AttemptsPage::ShowProblemsOf(int row) {
     const AttemptSummary& a = m_rows[std::size_t(row)];
     Link()->Read<std::vector<AttemptRow>>(
         this,
-        [a, source = Link()->Source()](const QString& connection) {
-            return LoadProblems(connection, a, source);
+        [a](const RecordRepository& record) {
+            return record.Problems(a).value_or(std::vector<AttemptRow>{});
         },
         [this, title = LoadText(Text::ProblemsOfAttempt).arg(When(a.gradedAt))](
             const std::vector<AttemptRow>& problems) {
@@ -266,8 +266,8 @@ void PracticePage::Recount() {
     }
     Link()->Read<std::vector<PracticeItem>>(
         this,
-        [scope](const QString& connection) {
-            return LoadPractice(connection, kPracticeRows, scope);
+        [scope](const RecordRepository& record) {
+            return record.Practice(kPracticeRows, scope).value_or(std::vector<PracticeItem>{});
         },
         [this](const std::vector<PracticeItem>& items) {
             std::vector<QStringList> rows, spoken;

@@ -151,8 +151,8 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
             return std::nullopt;
         // Asked for by the user, who waits for the sheet anyway.
         std::optional<PracticeSheet> sheet =
-            m_link->Wait<std::optional<PracticeSheet>>([scope, op](const QString& connection) {
-                return MakePracticeSheet(connection, scope, op);
+            m_link->Wait<std::optional<PracticeSheet>>([scope, op](const RecordRepository& record) {
+                return MakePracticeSheet(record, scope, op);
             });
         if (!sheet || sheet->rows.empty())
             return std::nullopt;
@@ -351,13 +351,9 @@ bool RecordWindow::SaveCsv(CsvTable table, const QString& path, QString* error) 
     if (!QFileInfo::exists(path))
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // Asked for by the user, who waits for the file anyway.
-    const CsvResult result = m_link->Wait<CsvResult>(
-        [table, &file, source = m_link->Source()](const QString& connection) {
-            return table == CsvTable::Attempts
-                       ? WriteAttemptsCsv(connection, file, source, CsvFor::Spreadsheets)
-                   : table == CsvTable::Facts
-                       ? WriteFactsCsv(connection, file, source, CsvFor::Spreadsheets)
-                       : WriteProblemsCsv(connection, file, source, CsvFor::Spreadsheets);
+    const CsvResult result =
+        m_link->Wait<CsvResult>([table, &file](const RecordRepository& record) {
+            return WriteCsv(table, record, file, CsvFor::Spreadsheets);
         });
     if (result == CsvResult::Written && file.commit())
         return true;
@@ -529,18 +525,18 @@ void RecordWindow::Refresh(bool force) {
     m_lookEpoch = m_link->Epoch();
     m_link->Read<RecordLook>(
         this,
-        [read, known = m_version, check = !force && showing](const QString& connection) {
+        [read, known = m_version, check = !force && showing](const RecordRepository& record) {
             RecordLook look;
-            look.version = ChangeToken(connection, read.source);
-            if (!look.version && read.source == RecordSource::Server)
+            look.version = record.ChangeToken();
+            if (!look.version && record.Source() == RecordSource::Server)
                 return look;
             if (check && look.version == known) {
                 look.unchanged = true;
                 return look;
             }
-            if (read.source == RecordSource::Server)
-                look.learners = LoadLearners(connection, read.source);
-            look.summaries = LoadSummaries(connection, read, &look.error);
+            if (record.Source() == RecordSource::Server)
+                look.learners = record.Learners();
+            look.summaries = record.Summaries(read, &look.error);
             return look;
         },
         [this, grows, scope](RecordLook look) {

@@ -4,6 +4,7 @@
 // selected, and the problems to practise. It follows the record as the drill writes to it.
 
 #include "record/ClassServer.h"
+#include "record_app/CsvExport.h"
 #include "record_app/RecordData.h"
 
 #include <QElapsedTimer>
@@ -32,8 +33,6 @@ class ServerSender;
 namespace fw {
 class Announcer;
 }
-
-enum class CsvTable { Attempts, Problems, Facts };
 
 class RecordWindow : public QWidget {
 public:

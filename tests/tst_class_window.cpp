@@ -50,7 +50,7 @@ Attempt Make(const QString& gradedAt) {
     return a;
 }
 // A local record in dir holding the attempts.
-QString LocalRecord(const QTemporaryDir& dir, const std::vector<Attempt>& attempts) {
+QString WriteLocalRecord(const QTemporaryDir& dir, const std::vector<Attempt>& attempts) {
     const QString local = dir.filePath("record.sqlite3");
     RecordStore store(local);
     if (!store.Write(attempts, nullptr))
@@ -112,8 +112,8 @@ private slots:
         QString error;
         if (!OpenServer(Server(), "tally", &error))
             QSKIP("a user without a role");
-        const auto tallies = LoadFactTallies("tally");
-        const auto answers = LoadFactAnswers("tally", RecordSource::Server);
+        const auto tallies = ClassRecord("tally").FactTallies();
+        const auto answers = ClassRecord("tally").FactAnswers();
         CloseServer("tally");
         QVERIFY(tallies && answers);
         QVERIFY(!tallies->empty());
@@ -150,8 +150,8 @@ private slots:
             QSKIP("for the teacher");
         QString error;
         QVERIFY2(OpenServer(Server(), "facts", &error), qPrintable(error));
-        const auto counted = LoadClassFacts("facts");
-        const auto answers = LoadFactAnswers("facts", RecordSource::Server);
+        const auto counted = ClassRecord("facts").ClassFacts();
+        const auto answers = ClassRecord("facts").FactAnswers();
         CloseServer("facts");
         QVERIFY(counted && answers);
         std::map<std::tuple<QString, QString, int, int>, std::vector<FactAnswer>> perLearner;
@@ -269,15 +269,15 @@ private slots:
         a.rows[1] = {-3, "-", 4, -7, "=1,5", "誤", 50};
         a.rows[2].answer = QString();
         a.rows[2].mark = "無";
-        const QString local = LocalRecord(dir, {a});
-        const auto linesOf = [&](const QString& connection, RecordSource source) {
+        const QString local = WriteLocalRecord(dir, {a});
+        const auto linesOf = [&](const RecordRepository& record) {
             QByteArray csv;
             QBuffer attempts, problems;
             attempts.open(QIODevice::WriteOnly);
             problems.open(QIODevice::WriteOnly);
-            if (WriteAttemptsCsv(connection, attempts, source, CsvFor::Spreadsheets) !=
+            if (WriteCsv(CsvTable::Attempts, record, attempts, CsvFor::Spreadsheets) !=
                     CsvResult::Written ||
-                WriteProblemsCsv(connection, problems, source, CsvFor::Spreadsheets) !=
+                WriteCsv(CsvTable::Problems, record, problems, CsvFor::Spreadsheets) !=
                     CsvResult::Written)
                 return QList<QByteArray>{};
             QList<QByteArray> lines;
@@ -289,13 +289,13 @@ private slots:
         };
         const OpenedRecord opened = OpenRecordReadOnly(local);
         QVERIFY(opened.problem == RecordOpenProblem::None);
-        const QList<QByteArray> expected = linesOf(opened.connection, RecordSource::Local);
+        const QList<QByteArray> expected = linesOf(LocalRecord(opened.connection));
         CloseRecord(opened.connection);
         QCOMPARE(expected.size(), 2 + 1 + 20);
         QString error;
         QVERIFY(OpenServer(Server(), "csv", &error));
         QVERIFY2(SendPending(local, "csv", &error).complete, qPrintable(error));
-        QCOMPARE(linesOf("csv", RecordSource::Server), expected);
+        QCOMPARE(linesOf(ClassRecord("csv")), expected);
         CloseServer("csv");
     }
 
@@ -306,7 +306,7 @@ private slots:
         if (qgetenv("PGUSER") != "hana")
             QSKIP("for a learner");
         QTemporaryDir dir;
-        RecordWindow w(LocalRecord(dir, {Make("2026-12-22T12:00:00+09:00")}), Server());
+        RecordWindow w(WriteLocalRecord(dir, {Make("2026-12-22T12:00:00+09:00")}), Server());
         w.Poll()->stop();
         QTRY_VERIFY(w.ShowsRecord());
         QCOMPARE(w.Source(), RecordSource::Server);
@@ -344,7 +344,7 @@ private slots:
         if (qgetenv("PGUSER") != "parent")
             QSKIP("for a user without a role on the server");
         QTemporaryDir dir;
-        RecordWindow w(LocalRecord(dir, {Make("2026-12-22T12:00:00+09:00")}), Server());
+        RecordWindow w(WriteLocalRecord(dir, {Make("2026-12-22T12:00:00+09:00")}), Server());
         QVERIFY(w.ShowsRecord());
         QCOMPARE(w.Source(), RecordSource::Local);
         QCOMPARE(Rows(w), 1);
@@ -360,7 +360,7 @@ private slots:
         if (qgetenv("PGUSER") != "hana")
             QSKIP("for a learner");
         QTemporaryDir dir;
-        const QString local = LocalRecord(dir, {Make("2026-12-22T12:00:00+09:00")});
+        const QString local = WriteLocalRecord(dir, {Make("2026-12-22T12:00:00+09:00")});
         const auto nowhere = ParseServerUri("postgresql:///class?host=" + dir.path());
         QVERIFY(nowhere);
         RecordWindow w(local, *nowhere);
@@ -377,7 +377,7 @@ private slots:
             QSKIP("for a learner");
         QTemporaryDir dir;
         const Attempt future = Make("2099-01-01T10:00:00+09:00");
-        const QString local = LocalRecord(dir, {future, Make("2026-12-22T11:00:00+09:00")});
+        const QString local = WriteLocalRecord(dir, {future, Make("2026-12-22T11:00:00+09:00")});
         QString error;
         QVERIFY(OpenServer(Server(), "send", &error));
         const SendResult first = SendPending(local, "send", &error);
@@ -399,7 +399,7 @@ private slots:
         if (qgetenv("PGUSER") != "hana")
             QSKIP("for a learner");
         QTemporaryDir dir;
-        const QString local = LocalRecord(dir, {Make("2026-12-22T12:00:00+09:00")});
+        const QString local = WriteLocalRecord(dir, {Make("2026-12-22T12:00:00+09:00")});
         {
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "lock");
             db.setDatabaseName(local);

@@ -517,8 +517,9 @@ private slots:
         const auto compare = [](const QString& path) {
             const OpenedRecord opened = OpenRecordReadOnly(path);
             QCOMPARE(opened.problem, RecordOpenProblem::None);
-            const auto tallies = LoadFactTallies(opened.connection);
-            const auto answers = LoadFactAnswers(opened.connection, RecordSource::Local);
+            const LocalRecord record(opened.connection);
+            const auto tallies = record.FactTallies();
+            const auto answers = record.FactAnswers();
             CloseRecord(opened.connection);
             QVERIFY(tallies && answers);
             const auto counted = Described(TallyAnswers(*answers));

@@ -32,23 +32,9 @@ int Fail(const QString& message) {
     return Refuse("kantan-keisan-record", message);
 }
 
-enum class Export { None, Attempts, Problems, Facts };
-
-CsvResult WriteExport(Export what, const QString& connection, QIODevice& out, RecordSource source,
-                      CsvFor reader) {
-    switch (what) {
-    case Export::Attempts:
-        return WriteAttemptsCsv(connection, out, source, reader);
-    case Export::Facts:
-        return WriteFactsCsv(connection, out, source, reader);
-    default:
-        return WriteProblemsCsv(connection, out, source, reader);
-    }
-}
-
 struct Options {
     QString db;
-    Export what = Export::None;
+    std::optional<CsvTable> what; // none: the window
     QString out = QStringLiteral("-");
     QString bad; // an argument not understood
     bool help = false, version = false, local = false, bom = false;
@@ -70,10 +56,10 @@ Options Parse(int argc, char** argv) {
             o.db = QString::fromLocal8Bit(argv[++i]);
         } else if ((std::strcmp(arg, "--csv") == 0 || std::strcmp(arg, "--csv-problems") == 0 ||
                     std::strcmp(arg, "--csv-facts") == 0) &&
-                   o.what == Export::None) {
-            o.what = std::strcmp(arg, "--csv") == 0         ? Export::Attempts
-                     : std::strcmp(arg, "--csv-facts") == 0 ? Export::Facts
-                                                            : Export::Problems;
+                   !o.what) {
+            o.what = std::strcmp(arg, "--csv") == 0         ? CsvTable::Attempts
+                     : std::strcmp(arg, "--csv-facts") == 0 ? CsvTable::Facts
+                                                            : CsvTable::Problems;
             if (i + 1 < argc && (argv[i + 1][0] != '-' || std::strcmp(argv[i + 1], "-") == 0))
                 o.out = QString::fromLocal8Bit(argv[++i]);
         } else if (o.bad.isEmpty()) {
@@ -112,7 +98,7 @@ int main(int argc, char** argv) {
     }
     if (!o.bad.isEmpty())
         return Fail(LoadText(Text::BadOption).arg(o.bad) + "\n" + LoadText(Text::RecordUsage));
-    if (o.what == Export::None) { // the window: it needs a display, the exports do not
+    if (!o.what) { // the window: it needs a display, the exports do not
         auto app = fw::StartToolkit(argc, argv, kRecordIdentity);
         // The standard dialogs (file, print) in the system's language, or else in the
         // program's own; without the translations installed they stay in English.
@@ -141,7 +127,7 @@ int main(int argc, char** argv) {
     }
     QCoreApplication app(argc, argv);
     const QString db = o.db.isEmpty() ? StandardRecordPath() : o.db;
-    const Export what = o.what;
+    const CsvTable what = *o.what;
     const QString out = o.out;
     const CsvFor reader = o.bom ? CsvFor::Spreadsheets : CsvFor::Scripts;
     // An export is the learner's results: readable by its owner only, like the record.
@@ -191,7 +177,7 @@ int main(int argc, char** argv) {
             ServerDeadline deadline;
             SendPending(db, connection, &error, &deadline); // what cannot go now stays for later
             const DeadlineScope bounded(&deadline, connection, kServerStatementTimeoutMs);
-            result = WriteExport(what, connection, *device, RecordSource::Server, reader);
+            result = WriteCsv(what, ClassRecord(connection), *device, reader);
         }
         CloseServer(connection);
         return finish(result, LoadText(Text::ServerNotReached).arg(QStringLiteral("query")));
@@ -210,8 +196,7 @@ int main(int argc, char** argv) {
     case RecordOpenProblem::NewerVersion:
         return Fail(LoadText(Text::RecordNewer).arg(db));
     }
-    const CsvResult result =
-        WriteExport(what, record.connection, *device, RecordSource::Local, reader);
+    const CsvResult result = WriteCsv(what, LocalRecord(record.connection), *device, reader);
     const int status = finish(result, LoadText(Text::RecordUnreadable).arg(db));
     CloseRecord(record.connection);
     return status;

@@ -51,7 +51,7 @@ std::optional<PracticeSheet> PracticeOf(const QString& path, const QString& op, 
     case RecordOpenProblem::NewerVersion:
         return refuse(Text::RecordNotARecord);
     }
-    std::optional<PracticeSheet> sheet = MakePracticeSheet(record.connection, {}, op);
+    std::optional<PracticeSheet> sheet = MakePracticeSheet(LocalRecord(record.connection), {}, op);
     CloseRecord(record.connection);
     if (!sheet)
         return refuse(Text::RecordUnreadable);

@@ -1,0 +1,481 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "record_app/RecordRepository.h"
+
+#include "record/FactTable.h"
+#include "record/Facts.h"
+#include "record/RecordColumns.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+// The learners of the server's attempts, one index step each. ORDER BY ... LIMIT 1, not
+// min(): there is no min() of the name type, and min(learner::text) cannot use the index.
+QString SkipScanOfLearners() {
+    return QStringLiteral(
+        "WITH RECURSIVE l AS ((SELECT learner FROM attempts ORDER BY learner LIMIT 1) UNION ALL "
+        "SELECT (SELECT a.learner FROM attempts a WHERE a.learner > l.learner ORDER BY a.learner "
+        "LIMIT 1) FROM l WHERE l.learner IS NOT NULL) SELECT learner FROM l WHERE learner IS NOT "
+        "NULL");
+}
+
+// The server's attempts, each learner's newest (the limit bound next), in one index scan per
+// learner (a skip scan for the learners, then attempts_by_learner backwards), not a sort of
+// the whole class. oneLearner: with " AND learner = ?" bound first.
+QString NewestPerLearner(bool oneLearner) {
+    return QStringLiteral("(SELECT n.* FROM (") + SkipScanOfLearners() +
+           QStringLiteral(") ls CROSS JOIN LATERAL (SELECT * FROM attempts ") +
+           (oneLearner ? QStringLiteral("WHERE learner = ls.learner AND learner = ?")
+                       : QStringLiteral("WHERE learner = ls.learner")) +
+           QStringLiteral(" ORDER BY graded_at DESC, uid LIMIT ?) n)");
+}
+
+// The attempt's own columns as the list has them, read by the list's loaders: a column added
+// there comes with them. The local record's id first.
+struct SummaryColumns {
+    std::vector<const AttemptColumn*> read;
+    QString select; // "SELECT id, uid, ... FROM "
+};
+
+SummaryColumns SummaryColumnsOf(Where where) {
+    SummaryColumns columns;
+    QStringList names;
+    if (where == Where::Local)
+        names << QStringLiteral("id");
+    for (const AttemptColumn& c : AttemptColumns())
+        if (c.load && (where == Where::Server ? c.column.postgres : c.column.sqlite)) {
+            columns.read.push_back(&c);
+            names << ReadAs(c.column, where);
+        }
+    columns.select =
+        QStringLiteral("SELECT ") + names.join(QLatin1String(", ")) + QStringLiteral(" FROM ");
+    return columns;
+}
+
+std::optional<std::vector<AttemptSummary>> ReadSummaries(QSqlQuery& q, const SummaryColumns& c,
+                                                         bool withId, QString* error) {
+    const auto failed = [&]() -> std::optional<std::vector<AttemptSummary>> {
+        if (error)
+            *error = q.lastError().text();
+        return std::nullopt;
+    };
+    if (!q.exec())
+        return failed();
+    std::vector<AttemptSummary> result;
+    const int first = withId ? 1 : 0;
+    while (q.next()) {
+        AttemptSummary a;
+        if (withId)
+            a.id = q.value(0).toLongLong();
+        for (std::size_t i = 0; i < c.read.size(); ++i)
+            c.read[i]->load(a, q.value(first + int(i)));
+        a.at = QDateTime::fromString(a.gradedAt, Qt::ISODate);
+        result.push_back(std::move(a));
+    }
+    if (q.lastError().isValid())
+        return failed();
+    // Times written in different offsets sort by the instant, not by the text.
+    std::stable_sort(result.begin(), result.end(),
+                     [](const AttemptSummary& x, const AttemptSummary& y) { return x.at > y.at; });
+    return result;
+}
+
+// The problems of one attempt, by the list's own loaders, as the query selects them.
+std::optional<std::vector<AttemptRow>> ReadProblems(QSqlQuery& q,
+                                                    const std::vector<const ProblemColumn*>& read) {
+    if (!q.exec())
+        return std::nullopt;
+    std::vector<AttemptRow> rows;
+    Attempt a;
+    for (std::size_t row = 0; q.next() && row < a.rows.size(); ++row) {
+        for (std::size_t i = 0; i < read.size(); ++i)
+            read[i]->load(a, row, q.value(int(i)));
+        rows.push_back(a.rows[row]);
+    }
+    if (q.lastError().isValid())
+        return std::nullopt;
+    return rows;
+}
+
+// "SELECT left_operand, ... FROM problems " and the columns read, where the record has them.
+QString ProblemSelect(Where where, std::vector<const ProblemColumn*>& read) {
+    QStringList names;
+    for (const ProblemColumn& c : ProblemColumns())
+        if (c.load && (where == Where::Server ? c.column.postgres : c.column.sqlite)) {
+            read.push_back(&c);
+            names << QString::fromLatin1(c.column.name);
+        }
+    return QStringLiteral("SELECT %1 FROM problems ").arg(names.join(QLatin1String(", ")));
+}
+
+QStringList Strings(QSqlQuery& q, const QString& sql) {
+    QStringList values;
+    if (q.exec(sql))
+        while (q.next())
+            values << q.value(0).toString();
+    return values;
+}
+
+std::optional<QString> FirstText(QSqlQuery& q, const QString& sql) {
+    if (!q.exec(sql) || !q.next())
+        return std::nullopt;
+    return q.value(0).toString();
+}
+
+QString Iso(const QDateTime& at) {
+    return at.toUTC().toString(Qt::ISODateWithMs);
+}
+
+} // namespace
+
+QSqlQuery RecordRepository::Query() const {
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
+    return query;
+}
+
+QString RecordRepository::PracticeRows(const RecordScope&) const {
+    return QStringLiteral(" FROM problems p JOIN attempts a ON ") + AttemptOfProblem();
+}
+
+void RecordRepository::BindPracticeRows(QSqlQuery&, const RecordScope&) const {}
+
+std::optional<std::vector<PracticeItem>>
+RecordRepository::Practice(int limit, const RecordScope& scope) const {
+    QSqlQuery q = Query();
+    QString from = PracticeRows(scope);
+    QStringList where;
+    if (!scope.learner.isEmpty())
+        where << QStringLiteral("a.learner = ?");
+    if (!scope.operation.isEmpty())
+        where << QStringLiteral("a.operation = ?");
+    if (scope.since.isValid())
+        where << SinceCondition();
+    if (!where.isEmpty())
+        from += QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND "));
+    // The counts are named apart from the attempts' own columns "wrong" and "blank".
+    const QString missed = QStringLiteral("count(CASE WHEN p.mark <> '正' THEN 1 END)");
+    const QString wrong = QStringLiteral("count(CASE WHEN p.mark = '誤' THEN 1 END)");
+    q.prepare(
+        QStringLiteral("SELECT p.left_operand, p.operator, p.right_operand, count(*), ") + wrong +
+        QStringLiteral(", count(CASE WHEN p.mark = '無' THEN 1 END), max(CASE WHEN ") +
+        QStringLiteral("p.mark = '正' THEN a.") + TimeAsWritten() + QStringLiteral(" END)") + from +
+        QStringLiteral(" GROUP BY p.left_operand, p.operator, p.right_operand HAVING ") + missed +
+        QStringLiteral(" > 0 ORDER BY ") + missed + QStringLiteral(" DESC, ") + wrong +
+        QStringLiteral(" DESC, count(*) DESC, p.operator, p.left_operand, p.right_operand "
+                       "LIMIT ?"));
+    BindPracticeRows(q, scope);
+    if (!scope.learner.isEmpty())
+        q.addBindValue(scope.learner);
+    if (!scope.operation.isEmpty())
+        q.addBindValue(scope.operation);
+    if (scope.since.isValid())
+        BindSince(q, scope.since);
+    q.addBindValue(limit);
+    if (!q.exec())
+        return std::nullopt;
+    std::vector<PracticeItem> items;
+    while (q.next())
+        items.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt(),
+                         q.value(3).toInt(), q.value(4).toInt(), q.value(5).toInt(),
+                         q.value(6).toString()});
+    if (q.lastError().isValid())
+        return std::nullopt;
+    return items;
+}
+
+std::optional<std::vector<FactAnswerRow>>
+RecordRepository::FactAnswers(const QString& learner, const FactAnswersOf& which) const {
+    QString where = FactConditionSql(QStringLiteral("p"));
+    if (!learner.isEmpty())
+        where += QStringLiteral(" AND a.learner = ?");
+    if (which.since.isValid())
+        where += QStringLiteral(" AND ") + SinceCondition();
+    // One fact: its rows by the index of fact rows (whose condition is repeated to match).
+    if (!which.op.isEmpty())
+        where += QStringLiteral(" AND p.operator = ? AND p.left_operand = ? AND p.right_operand = "
+                                "? AND p.right_operand BETWEEN 0 AND 9");
+    QSqlQuery q = Query();
+    q.prepare(QStringLiteral("SELECT a.learner, p.operator, p.left_operand, p.right_operand, "
+                             "p.expected, p.answer, p.mark, p.answer_ms, a.%1 FROM problems p JOIN "
+                             "attempts a ON %2 WHERE %3 ORDER BY a.graded_at DESC, a.%4 DESC, "
+                             "p.row DESC")
+                  .arg(TimeAsWritten(), AttemptOfProblem(), where, AttemptKey()));
+    if (!learner.isEmpty())
+        q.addBindValue(learner);
+    if (which.since.isValid())
+        BindSince(q, which.since);
+    if (!which.op.isEmpty()) {
+        q.addBindValue(which.op);
+        q.addBindValue(which.left);
+        q.addBindValue(which.right);
+    }
+    if (!q.exec())
+        return std::nullopt;
+    std::vector<FactAnswerRow> rows;
+    while (q.next()) {
+        FactAnswerRow r;
+        r.learner = q.value(0).toString();
+        r.op = q.value(1).toString();
+        r.left = q.value(2).toInt();
+        r.right = q.value(3).toInt();
+        r.expected = q.value(4).toInt();
+        if (!IsFact(r.left, r.op, r.right, r.expected))
+            continue;
+        r.answer = q.value(5).toString();
+        r.mark = q.value(6).toString();
+        if (!q.value(7).isNull())
+            r.answerMs = q.value(7).toInt();
+        r.gradedAt = q.value(8).toString();
+        // An attempt's twenty rows come together: its time is read once.
+        if (!rows.empty() && rows.back().gradedAt == r.gradedAt) {
+            r.gradedAt = rows.back().gradedAt; // shared, not copied
+            r.at = rows.back().at;
+        } else {
+            r.at = QDateTime::fromString(r.gradedAt, Qt::ISODate);
+        }
+        rows.push_back(std::move(r));
+    }
+    if (q.lastError().isValid())
+        return std::nullopt;
+    return rows;
+}
+
+std::optional<std::vector<FactTally>> RecordRepository::FactTallies(const QString& learner) const {
+    QSqlQuery q = Query();
+    q.prepare(QStringLiteral("SELECT learner, operator, left_operand, right_operand, expected, "
+                             "posed, correct, wrong, blank, mark1, ms1, mark2, ms2, mark3, ms3 "
+                             "FROM facts") +
+              (learner.isEmpty() ? QString() : QStringLiteral(" WHERE learner = ?")));
+    if (!learner.isEmpty())
+        q.addBindValue(learner);
+    if (!q.exec())
+        return std::nullopt;
+    std::vector<FactTally> tallies;
+    while (q.next()) {
+        FactTally t{q.value(0).toString(), q.value(1).toString(),
+                    q.value(2).toInt(),    q.value(3).toInt(),
+                    q.value(4).toInt(),    q.value(5).toInt(),
+                    q.value(6).toInt(),    q.value(7).toInt(),
+                    q.value(8).toInt(),    {}};
+        for (int slot = 0; std::size_t(slot) < kDecidingAnswers && !q.value(9 + 2 * slot).isNull();
+             ++slot) {
+            const QVariant ms = q.value(10 + 2 * slot);
+            t.newest.push_back({q.value(9 + 2 * slot).toString(),
+                                ms.isNull() ? std::nullopt : std::optional<int>(ms.toInt())});
+        }
+        tallies.push_back(std::move(t));
+    }
+    if (q.lastError().isValid())
+        return std::nullopt;
+    return tallies;
+}
+
+std::optional<std::vector<FactClassCount>> RecordRepository::ClassFacts(const QDateTime&) const {
+    return std::nullopt;
+}
+
+// The local record.
+
+std::optional<QString> LocalRecord::ChangeToken() const {
+    QSqlQuery q = Query();
+    return FirstText(q, QStringLiteral("PRAGMA data_version"));
+}
+
+std::optional<std::vector<AttemptSummary>> LocalRecord::Summaries(const RecordScope& scope,
+                                                                  QString* error) const {
+    const SummaryColumns columns = SummaryColumnsOf(Where::Local);
+    QStringList where;
+    if (!scope.learner.isEmpty())
+        where << QStringLiteral("learner = ?");
+    // Attempts have a rising id: those after the newest one read are the new ones.
+    if (scope.afterId > 0)
+        where << QStringLiteral("id > ?");
+    QSqlQuery q = Query();
+    q.prepare(columns.select + QStringLiteral("attempts") +
+              (where.isEmpty() ? QString()
+                               : QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND "))) +
+              QStringLiteral(" ORDER BY graded_at DESC, id DESC LIMIT ?"));
+    if (!scope.learner.isEmpty())
+        q.addBindValue(scope.learner);
+    if (scope.afterId > 0)
+        q.addBindValue(scope.afterId);
+    q.addBindValue(scope.limit);
+    return ReadSummaries(q, columns, true, error);
+}
+
+std::optional<std::vector<AttemptRow>> LocalRecord::Problems(const AttemptSummary& attempt) const {
+    std::vector<const ProblemColumn*> read;
+    QSqlQuery q = Query();
+    q.prepare(ProblemSelect(Where::Local, read) +
+              QStringLiteral("WHERE attempt_id = ? ORDER BY row"));
+    q.addBindValue(attempt.id);
+    return ReadProblems(q, read);
+}
+
+QStringList LocalRecord::Learners() const {
+    QSqlQuery q = Query();
+    return Strings(q, QStringLiteral("SELECT DISTINCT learner FROM attempts ORDER BY 1"));
+}
+
+QString LocalRecord::AttemptOfProblem() const {
+    return QStringLiteral("a.id = p.attempt_id");
+}
+
+QString LocalRecord::TimeAsWritten() const {
+    return QStringLiteral("graded_at");
+}
+
+QString LocalRecord::AttemptKey() const {
+    return QStringLiteral("id");
+}
+
+QString LocalRecord::SinceCondition() const {
+    // Times are texts with their offsets, compared as instants; the text a day earlier (no
+    // offset is as large) lets the index of times find them.
+    return QStringLiteral("a.graded_at >= ? AND julianday(a.graded_at) >= julianday(?)");
+}
+
+void LocalRecord::BindSince(QSqlQuery& query, const QDateTime& since) const {
+    query.addBindValue(since.toUTC().addDays(-1).toString(Qt::ISODate));
+    query.addBindValue(Iso(since));
+}
+
+// The class record.
+
+std::optional<QString> ClassRecord::ChangeToken() const {
+    // The newest arrival, an index step; a send committed after a later one is told by the
+    // server's notification instead.
+    QSqlQuery q = Query();
+    return FirstText(q,
+                     QStringLiteral("SELECT coalesce(max(received_at)::text, '') FROM attempts"));
+}
+
+std::optional<std::vector<AttemptSummary>> ClassRecord::Summaries(const RecordScope& scope,
+                                                                  QString* error) const {
+    // Each learner's newest: one learner cannot crowd the others out of the class's view by
+    // sending many attempts.
+    const SummaryColumns columns = SummaryColumnsOf(Where::Server);
+    QSqlQuery q = Query();
+    q.prepare(columns.select + NewestPerLearner(!scope.learner.isEmpty()) +
+              QStringLiteral(" a ORDER BY graded_at DESC, uid"));
+    if (!scope.learner.isEmpty())
+        q.addBindValue(scope.learner);
+    q.addBindValue(scope.limit);
+    return ReadSummaries(q, columns, false, error);
+}
+
+std::optional<std::vector<AttemptRow>> ClassRecord::Problems(const AttemptSummary& attempt) const {
+    std::vector<const ProblemColumn*> read;
+    QSqlQuery q = Query();
+    q.prepare(ProblemSelect(Where::Server, read) +
+              QStringLiteral("WHERE uid = ?::uuid ORDER BY row"));
+    q.addBindValue(attempt.uid);
+    return ReadProblems(q, read);
+}
+
+QStringList ClassRecord::Learners() const {
+    // One index step per learner (a skip scan of attempts_by_learner), not a pass over every
+    // attempt of the class.
+    QSqlQuery q = Query();
+    return Strings(q, QStringLiteral("SELECT learner::text FROM (") + SkipScanOfLearners() +
+                          QStringLiteral(") s"));
+}
+
+QString ClassRecord::AttemptOfProblem() const {
+    return QStringLiteral("a.uid = p.uid");
+}
+
+QString ClassRecord::TimeAsWritten() const {
+    return QStringLiteral("graded_at_text");
+}
+
+QString ClassRecord::AttemptKey() const {
+    return QStringLiteral("uid");
+}
+
+QString ClassRecord::SinceCondition() const {
+    return QStringLiteral("a.graded_at >= ?::timestamptz");
+}
+
+void ClassRecord::BindSince(QSqlQuery& query, const QDateTime& since) const {
+    query.addBindValue(Iso(since));
+}
+
+namespace {
+// Only the attempts shown count, when not all of them are (a class's newest).
+bool RecentOnly(const RecordScope& scope) {
+    return scope.limit < RecordScope{}.limit;
+}
+} // namespace
+
+QString ClassRecord::PracticeRows(const RecordScope& scope) const {
+    if (!RecentOnly(scope))
+        return RecordRepository::PracticeRows(scope);
+    // Each learner's newest attempts, then their problems by the primary key: never a pass
+    // over every problem of the class.
+    return QStringLiteral(" FROM ") + NewestPerLearner(false) +
+           QStringLiteral(" a CROSS JOIN LATERAL (SELECT * FROM problems q WHERE q.uid = a.uid) p");
+}
+
+void ClassRecord::BindPracticeRows(QSqlQuery& query, const RecordScope& scope) const {
+    if (RecentOnly(scope))
+        query.addBindValue(scope.limit);
+}
+
+std::optional<std::vector<FactClassCount>> ClassRecord::ClassFacts(const QDateTime& since) const {
+    // The statuses of StatusOf, for every learner and fact at once, where the rows are: the
+    // whole record, from the server's tally (a server from before it: the answers); a
+    // period, from the last three answers per learner and fact within it (newest first as
+    // FactAnswers reads them).
+    QSqlQuery q = Query();
+    const auto counts = [&]() -> std::optional<std::vector<FactClassCount>> {
+        if (!q.exec())
+            return std::nullopt;
+        std::vector<FactClassCount> result;
+        while (q.next())
+            result.push_back({q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt(),
+                              q.value(3).toInt(), q.value(4).toInt(), q.value(5).toInt()});
+        return result;
+    };
+    const QString byStatus = QStringLiteral(
+        "SELECT operator, left_operand, right_operand, count(*) FILTER (WHERE status = 'known'), "
+        "count(*) FILTER (WHERE status = 'nearly'), count(*) FILTER (WHERE status = 'practise') "
+        "FROM statuses GROUP BY 1, 2, 3 ORDER BY 1, 2, 3");
+    if (!since.isValid()) {
+        q.prepare(QStringLiteral("WITH statuses AS (SELECT operator, left_operand, right_operand, "
+                                 "CASE WHEN mark1 <> '正' OR mark2 <> '正' OR mark3 <> '正' THEN "
+                                 "'practise' WHEN mark3 IS NOT NULL AND ms1 <= %1 AND ms2 <= %1 "
+                                 "AND ms3 <= %1 THEN 'known' ELSE 'nearly' END AS status FROM "
+                                 "facts) ")
+                      .arg(kKnownWithinMs) +
+                  byStatus);
+        if (auto tallied = counts())
+            return tallied;
+    }
+    q.prepare(
+        QStringLiteral(
+            "WITH answers AS (SELECT a.learner, p.operator, p.left_operand, p.right_operand, "
+            "p.mark, p.answer_ms, row_number() OVER (PARTITION BY a.learner, p.operator, "
+            "p.left_operand, p.right_operand ORDER BY a.graded_at DESC, a.uid DESC, p.row DESC) AS "
+            "n "
+            "FROM problems p JOIN attempts a ON a.uid = p.uid WHERE %1 "
+            "AND (?::timestamptz IS NULL OR a.graded_at >= ?::timestamptz)), "
+            "statuses AS (SELECT operator, left_operand, right_operand, CASE "
+            "WHEN bool_or(mark <> '正') THEN 'practise' "
+            "WHEN count(*) = %2 AND bool_and(answer_ms IS NOT NULL AND answer_ms <= %3) "
+            "THEN 'known' ELSE 'nearly' END AS status FROM answers WHERE n <= %2 "
+            "GROUP BY learner, operator, left_operand, right_operand) ")
+            .arg(FactConditionSql(QStringLiteral("p")))
+            .arg(kDecidingAnswers)
+            .arg(kKnownWithinMs) +
+        byStatus);
+    const QVariant when =
+        since.isValid() ? QVariant(Iso(since)) : QVariant(QMetaType::fromType<QString>());
+    q.addBindValue(when);
+    q.addBindValue(when);
+    return counts();
+}
