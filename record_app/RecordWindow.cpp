@@ -81,8 +81,33 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_message->setFocusPolicy(Qt::StrongFocus); // so a screen reader reads it
     m_message->setMargin(24);
-
     auto* record = new QWidget(m_stack);
+    m_notice = new QLabel(record);
+    m_notice->setWordWrap(true);
+    m_notice->setFocusPolicy(Qt::StrongFocus); // so a screen reader reads it
+    m_notice->hide();
+    auto* recordLayout = new QVBoxLayout(record);
+    recordLayout->addWidget(m_notice);
+    recordLayout->addLayout(MakeFilters(record));
+    recordLayout->addWidget(MakePages(record));
+    m_stack->addWidget(m_message);
+    m_stack->addWidget(record);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_stack);
+    // The window's last size, page and filters, within the screen it opens on.
+    RestoreState();
+    // Told of the user's choices only, not of the ones restored.
+    connect(m_learner, &QComboBox::activated, this, [this] { Refresh(true); });
+    connect(m_operation, &QComboBox::currentIndexChanged, this, [this] { ApplyFilters(); });
+    connect(m_period, &QComboBox::currentIndexChanged, this, [this] { ApplyFilters(); });
+    for (QComboBox* filter : {m_operation, m_period, m_learner})
+        SpeakChoices(filter, [this](const QString& text) { Say(text); });
+    MakeShortcuts();
+    FollowTheRecord();
+}
+
+QHBoxLayout* RecordWindow::MakeFilters(QWidget* record) {
     auto* filters = new QHBoxLayout;
     m_operation = new QComboBox(record);
     m_operation->addItem(LoadText(Text::FilterAnyOperation), QString());
@@ -124,6 +149,13 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     m_export->setMenu(exportMenu);
     filters->addWidget(m_export);
 
+    // Two 計算 choosers on one Tab round: each named for what it does.
+    m_operation->setAccessibleName(LoadText(Text::FilterOperationName));
+    m_period->setAccessibleName(LoadText(Text::FilterPeriodName));
+    return filters;
+}
+
+QTabWidget* RecordWindow::MakePages(QWidget* record) {
     m_tabs = new QTabWidget(record);
     m_progress = new ProgressPage(m_tabs);
     m_tabs->addTab(m_progress, LoadText(Text::TabProgress));
@@ -164,31 +196,10 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     for (RecordPage* page : m_pages)
         page->SetLink(m_link);
 
-    m_notice = new QLabel(record);
-    m_notice->setWordWrap(true);
-    m_notice->setFocusPolicy(Qt::StrongFocus); // so a screen reader reads it
-    m_notice->hide();
-    auto* recordLayout = new QVBoxLayout(record);
-    recordLayout->addWidget(m_notice);
-    recordLayout->addLayout(filters);
-    recordLayout->addWidget(m_tabs);
-    m_stack->addWidget(m_message);
-    m_stack->addWidget(record);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_stack);
-    // The window's last size, page and filters, within the screen it opens on.
-    RestoreState();
+    return m_tabs;
+}
 
-    connect(m_learner, &QComboBox::activated, this, [this] { Refresh(true); });
-    connect(m_operation, &QComboBox::currentIndexChanged, this, [this] { ApplyFilters(); });
-    connect(m_period, &QComboBox::currentIndexChanged, this, [this] { ApplyFilters(); });
-    m_arrivals = new QTimer(this);
-    m_arrivals->setSingleShot(true);
-    m_arrivals->setInterval(kArrivalsMs);
-    connect(m_arrivals, &QTimer::timeout, this, [this] { Refresh(true); });
-    // New attempts on the server are told as they are committed; many at once make one reload.
-    m_link->OnArrivals([this] { m_arrivals->start(); });
+void RecordWindow::MakeShortcuts() {
     // Esc closes the window, as it closes the drill's.
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
@@ -209,11 +220,15 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
             m_tabs->setCurrentIndex((m_tabs->currentIndex() + step + n) % n);
         });
     }
-    // Two 計算 choosers on one Tab round: each named for what it does.
-    m_operation->setAccessibleName(LoadText(Text::FilterOperationName));
-    m_period->setAccessibleName(LoadText(Text::FilterPeriodName));
-    for (QComboBox* filter : {m_operation, m_period, m_learner})
-        SpeakChoices(filter, [this](const QString& text) { Say(text); });
+}
+
+void RecordWindow::FollowTheRecord() {
+    m_arrivals = new QTimer(this);
+    m_arrivals->setSingleShot(true);
+    m_arrivals->setInterval(kArrivalsMs);
+    connect(m_arrivals, &QTimer::timeout, this, [this] { Refresh(true); });
+    // New attempts on the server are told as they are committed; many at once make one reload.
+    m_link->OnArrivals([this] { m_arrivals->start(); });
     m_poll = new QTimer(this);
     m_poll->setInterval(kPollMs);
     connect(m_poll, &QTimer::timeout, this, [this] { Refresh(); });

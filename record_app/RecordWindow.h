@@ -14,6 +14,7 @@
 #include <vector>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QStackedWidget;
 class QTableView;
@@ -77,6 +78,11 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    QHBoxLayout* MakeFilters(QWidget* record);
+    QTabWidget* MakePages(QWidget* record);
+    void MakeShortcuts();
+    void FollowTheRecord(); // the look every second, the server's notices, the sender
+
     void Say(const QString& text);
     QString RecordPlace() const; // where the record shown is, as the messages name it
     void ExportCsv(CsvTable table);
