@@ -55,27 +55,30 @@ void BM_OpenRecordWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenRecordWindow)->Unit(benchmark::kMillisecond);
 
-void BM_SwitchOperationFilter(benchmark::State& state) {
-    RecordWindow w(Fixture());
+// The window shown on a page (its first if none), then each iteration a filter's next
+// choice, painted.
+void CycleFilter(benchmark::State& state, RecordWindow& w, QComboBox* filter,
+                 QWidget* page = nullptr) {
+    if (page)
+        w.Tabs()->setCurrentWidget(page);
     w.show();
     Paint(w);
     int i = 0;
     for (auto _ : state) {
-        w.OperationFilter()->setCurrentIndex(++i % w.OperationFilter()->count());
+        filter->setCurrentIndex(++i % filter->count());
         Paint(w);
     }
+}
+
+void BM_SwitchOperationFilter(benchmark::State& state) {
+    RecordWindow w(Fixture());
+    CycleFilter(state, w, w.OperationFilter());
 }
 BENCHMARK(BM_SwitchOperationFilter)->Unit(benchmark::kMillisecond);
 
 void BM_SwitchPeriodFilter(benchmark::State& state) {
     RecordWindow w(Fixture());
-    w.show();
-    Paint(w);
-    int i = 0;
-    for (auto _ : state) {
-        w.PeriodFilter()->setCurrentIndex(++i % w.PeriodFilter()->count());
-        Paint(w);
-    }
+    CycleFilter(state, w, w.PeriodFilter());
 }
 BENCHMARK(BM_SwitchPeriodFilter)->Unit(benchmark::kMillisecond);
 
@@ -94,16 +97,16 @@ BENCHMARK(BM_OpenFactsPage)->Unit(benchmark::kMillisecond);
 // The 計算表 page switching the operation it shows, painted.
 void BM_SwitchFactsOperation(benchmark::State& state) {
     RecordWindow w(LargeFixture());
-    w.Tabs()->setCurrentWidget(w.Facts());
-    w.show();
-    Paint(w);
-    int i = 0;
-    for (auto _ : state) {
-        w.OperationFilter()->setCurrentIndex(++i % w.OperationFilter()->count());
-        Paint(w);
-    }
+    CycleFilter(state, w, w.OperationFilter(), w.Facts());
 }
 BENCHMARK(BM_SwitchFactsOperation)->Unit(benchmark::kMillisecond);
+
+// The problems to practise, counted again as the operation filter changes, painted.
+void BM_SwitchPracticeOperation(benchmark::State& state) {
+    RecordWindow w(LargeFixture());
+    CycleFilter(state, w, w.OperationFilter(), w.Practice()->parentWidget());
+}
+BENCHMARK(BM_SwitchPracticeOperation)->Unit(benchmark::kMillisecond);
 
 // A record of a million attempts, made here (minutes, so only with KK_BENCH_MILLION=1): the
 // window opened, painted, and a grading followed.

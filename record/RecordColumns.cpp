@@ -2,6 +2,7 @@
 #include "record/RecordColumns.h"
 
 #include "record/FactTable.h"
+#include "record/ProblemTally.h"
 
 namespace {
 
@@ -138,6 +139,8 @@ QStringList LocalMigration(int version) {
                 QStringLiteral("CREATE INDEX attempts_by_time ON attempts (graded_at)")};
     if (version == 3)
         return FactTableSteps();
+    if (version == 4)
+        return ProblemTallySteps();
     QStringList steps;
     for (const QString& def : LocalColumnsSince(attempts, version, true))
         steps << QStringLiteral("ALTER TABLE attempts ADD COLUMN ") + def;

@@ -47,7 +47,7 @@ std::span<const AttemptColumn> AttemptColumns();
 std::span<const ProblemColumn> ProblemColumns();
 
 // The local record's schema version that this program writes.
-inline constexpr int kRecordSchemaVersion = 3; // 3: the tally of facts
+inline constexpr int kRecordSchemaVersion = 4; // 3: the tally of facts; 4: of problems
 
 // What takes a local record from version - 1 to version (version 1: made from nothing).
 QStringList LocalMigration(int version);

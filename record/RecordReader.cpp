@@ -2,6 +2,7 @@
 #include "record/RecordReader.h"
 
 #include "record/FactTable.h"
+#include "record/ProblemTally.h"
 #include "record/RecordColumns.h"
 #include "record/RecordStore.h"
 #include "record/SqlConnection.h"
@@ -34,10 +35,12 @@ bool ShowAsCurrent(QSqlDatabase& db, int version) {
     if (!ShowTableAsCurrent(db, "attempts", AttemptColumns(), version) ||
         !ShowTableAsCurrent(db, "problems", ProblemColumns(), version))
         return false;
-    // Before the tally of facts was kept: counted from the answers at each read.
-    QSqlQuery facts(db);
-    return version >= 3 ||
-           facts.exec(QStringLiteral("CREATE TEMP VIEW facts AS ") + FactTallySelect());
+    // Before the tallies were kept: counted from the answers at each read.
+    QSqlQuery tally(db);
+    return (version >= 3 ||
+            tally.exec(QStringLiteral("CREATE TEMP VIEW facts AS ") + FactTallySelect())) &&
+           (version >= 4 || tally.exec(QStringLiteral("CREATE TEMP VIEW problem_tally AS ") +
+                                       ProblemTallySelect()));
 }
 
 } // namespace

@@ -125,6 +125,20 @@ std::optional<QString> FirstText(QSqlQuery& q, const QString& sql) {
     return q.value(0).toString();
 }
 
+// left, operator, right, posed, wrong, blank, last right: the problems to practise.
+std::optional<std::vector<PracticeItem>> ReadPractice(QSqlQuery& q) {
+    if (!q.exec())
+        return std::nullopt;
+    std::vector<PracticeItem> items;
+    while (q.next())
+        items.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt(),
+                         q.value(3).toInt(), q.value(4).toInt(), q.value(5).toInt(),
+                         q.value(6).toString()});
+    if (q.lastError().isValid())
+        return std::nullopt;
+    return items;
+}
+
 QString Iso(const QDateTime& at) {
     return at.toUTC().toString(Qt::ISODateWithMs);
 }
@@ -175,16 +189,7 @@ RecordRepository::Practice(int limit, const RecordScope& scope) const {
     if (scope.since.isValid())
         BindSince(q, scope.since);
     q.addBindValue(limit);
-    if (!q.exec())
-        return std::nullopt;
-    std::vector<PracticeItem> items;
-    while (q.next())
-        items.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt(),
-                         q.value(3).toInt(), q.value(4).toInt(), q.value(5).toInt(),
-                         q.value(6).toString()});
-    if (q.lastError().isValid())
-        return std::nullopt;
-    return items;
+    return ReadPractice(q);
 }
 
 std::optional<std::vector<FactAnswerRow>>
@@ -314,6 +319,33 @@ std::optional<std::vector<AttemptRow>> LocalRecord::Problems(const AttemptSummar
               QStringLiteral("WHERE attempt_id = ? ORDER BY row"));
     q.addBindValue(attempt.id);
     return ReadProblems(q, read);
+}
+
+std::optional<std::vector<PracticeItem>> LocalRecord::Practice(int limit,
+                                                               const RecordScope& scope) const {
+    if (scope.since.isValid())
+        return RecordRepository::Practice(limit, scope);
+    // The tally's rows of the problems, summed over the kinds of set (and learners) the scope
+    // takes in, in the order the answers themselves give.
+    QStringList where;
+    if (!scope.learner.isEmpty())
+        where << QStringLiteral("learner = ?");
+    if (!scope.operation.isEmpty())
+        where << QStringLiteral("operation = ?");
+    QSqlQuery q = Query();
+    q.prepare(QStringLiteral("SELECT left_operand, operator, right_operand, sum(posed), "
+                             "sum(wrong), sum(blank), max(last_correct) FROM problem_tally") +
+              (where.isEmpty() ? QString()
+                               : QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND "))) +
+              QStringLiteral(" GROUP BY left_operand, operator, right_operand HAVING sum(missed) "
+                             "> 0 ORDER BY sum(missed) DESC, sum(wrong) DESC, sum(posed) DESC, "
+                             "operator, left_operand, right_operand LIMIT ?"));
+    if (!scope.learner.isEmpty())
+        q.addBindValue(scope.learner);
+    if (!scope.operation.isEmpty())
+        q.addBindValue(scope.operation);
+    q.addBindValue(limit);
+    return ReadPractice(q);
 }
 
 QStringList LocalRecord::Learners() const {

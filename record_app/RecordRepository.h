@@ -38,8 +38,8 @@ public:
 
     // Problems marked 誤 or 無 at least once, most missed first (then most often wrong, most
     // often posed, and the problem itself, so ties keep one order). Counted where the record is.
-    std::optional<std::vector<PracticeItem>> Practice(int limit,
-                                                      const RecordScope& scope = {}) const;
+    virtual std::optional<std::vector<PracticeItem>> Practice(int limit,
+                                                              const RecordScope& scope = {}) const;
     // Every answer to a fact that the connection may see (one learner's, if given), newest
     // first (a fact twice in one set: the later row as the newer answer). Only rows that may
     // be facts are read; IsFact decides.
@@ -82,6 +82,9 @@ public:
                                                          QString* error = nullptr) const override;
     std::optional<std::vector<AttemptRow>> Problems(const AttemptSummary& attempt) const override;
     QStringList Learners() const override;
+    // The whole record's from its tally of problems; a period's from its answers.
+    std::optional<std::vector<PracticeItem>> Practice(int limit,
+                                                      const RecordScope& scope = {}) const override;
 
 protected:
     QString AttemptOfProblem() const override;

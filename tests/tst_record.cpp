@@ -604,7 +604,9 @@ private slots:
             // A record of the schema before the tally of facts: upgraded by the check.
             Db db(path);
             QVERIFY(db.exec("DROP TRIGGER facts_grow") && db.exec("DROP TABLE facts") &&
-                    db.exec("DROP INDEX problems_by_fact") && db.exec("PRAGMA user_version=2"));
+                    db.exec("DROP INDEX problems_by_fact") &&
+                    db.exec("DROP TRIGGER problem_tally_grows") &&
+                    db.exec("DROP TABLE problem_tally") && db.exec("PRAGMA user_version=2"));
         }
         std::binary_semaphore hold(0);
         {

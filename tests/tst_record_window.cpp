@@ -105,7 +105,8 @@ std::vector<Attempt> ManyFactAnswers(int count) {
     const char* marks[] = {"正", "正", "正", "誤", "無"};
     std::vector<Attempt> attempts;
     for (int i = 0; i < count; ++i) {
-        Attempt a = Make(QStringLiteral("m%1").arg(i), random.bounded(60.0), "ALL", {});
+        Attempt a =
+            Make(QStringLiteral("m%1").arg(i), random.bounded(60.0), i % 4 ? "ALL" : "+", {});
         a.learner = i % 3 ? "hana" : "taro";
         for (auto& row : a.rows) {
             const int pick = int(random.bounded(6));
@@ -512,7 +513,7 @@ private slots:
     // The record's tally of facts, kept as each answer is written, says what the answers
     // themselves say: as written (out of time order), as a record of the schema before the
     // tally is upgraded, and as such a record is read without being written.
-    void factTallyIsTheAnswers() {
+    void talliesAreTheAnswers() {
         const std::vector<Attempt> attempts = ManyFactAnswers(120);
         const auto compare = [](const QString& path) {
             const OpenedRecord opened = OpenRecordReadOnly(path);
@@ -520,11 +521,25 @@ private slots:
             const LocalRecord record(opened.connection);
             const auto tallies = record.FactTallies();
             const auto answers = record.FactAnswers();
-            CloseRecord(opened.connection);
             QVERIFY(tallies && answers);
             const auto counted = Described(TallyAnswers(*answers));
             QVERIFY(counted.size() > 40);
             QCOMPARE(Described(*tallies), counted);
+            // The problems to practise of the whole record, from the tally of problems, are
+            // those counted from the answers (as for a period that takes them all in).
+            for (const auto& [learner, operation] :
+                 {std::pair<QString, QString>{}, {"taro", {}}, {{}, "+"}, {"hana", "ALL"}}) {
+                RecordScope scope;
+                scope.learner = learner;
+                scope.operation = operation;
+                const auto tallied = record.Practice(1000, scope);
+                scope.since = QDateTime(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC);
+                const auto fromAnswers = record.Practice(1000, scope);
+                QVERIFY(tallied && fromAnswers);
+                QVERIFY(fromAnswers->size() > 10);
+                QCOMPARE(*tallied, *fromAnswers);
+            }
+            CloseRecord(opened.connection);
         };
         Write(std::vector<Attempt>(attempts.begin(), attempts.begin() + 60));
         Write(std::vector<Attempt>(attempts.begin() + 60, attempts.end()));
@@ -544,7 +559,9 @@ private slots:
             QVERIFY(db.open());
             QSqlQuery q(db);
             QVERIFY(q.exec("DROP TRIGGER facts_grow") && q.exec("DROP TABLE facts") &&
-                    q.exec("DROP INDEX problems_by_fact") && q.exec("PRAGMA user_version=2"));
+                    q.exec("DROP INDEX problems_by_fact") &&
+                    q.exec("DROP TRIGGER problem_tally_grows") &&
+                    q.exec("DROP TABLE problem_tally") && q.exec("PRAGMA user_version=2"));
             QVERIFY(q.exec("ATTACH DATABASE '" + m_path + "' AS full"));
             QVERIFY(q.exec("INSERT OR IGNORE INTO attempts SELECT * FROM full.attempts"));
             QVERIFY(q.exec("INSERT OR IGNORE INTO problems SELECT * FROM full.problems"));
