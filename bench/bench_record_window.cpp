@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QUuid>
 #include <benchmark/benchmark.h>
+#include <optional>
 
 namespace {
 
@@ -108,21 +109,45 @@ void BM_SwitchPracticeOperation(benchmark::State& state) {
 }
 BENCHMARK(BM_SwitchPracticeOperation)->Unit(benchmark::kMillisecond);
 
-// A record of a million attempts, made here (minutes, so only with KK_BENCH_MILLION=1): the
-// window opened, painted, and a grading followed.
-void BM_OpenMillionRecord(benchmark::State& state) {
-    if (qEnvironmentVariable("KK_BENCH_MILLION") != QLatin1String("1")) {
-        state.SkipWithError("set KK_BENCH_MILLION=1 (makes a record of 1,000,000 attempts)");
-        return;
+// A record of a million attempts: made here (minutes, so only with KK_BENCH_MILLION=1), or
+// one made before by make_record_fixture (KK_BENCH_MILLION=PATH). Empty: none.
+QString MillionFixture(benchmark::State& state) {
+    const QString setting = qEnvironmentVariable("KK_BENCH_MILLION");
+    if (setting == QLatin1String("1")) {
+        static const QString path = MakeFixture(1000000, 100000);
+        return path;
     }
-    static const QString path = MakeFixture(1000000, 100000);
+    if (!setting.isEmpty() && QFile::exists(setting))
+        return setting;
+    state.SkipWithError("set KK_BENCH_MILLION=1 (makes a record of 1,000,000 attempts)");
+    return {};
+}
+
+// The window opened on it and painted.
+void BM_OpenMillionRecord(benchmark::State& state) {
+    const QString path = MillionFixture(state);
+    if (path.isEmpty())
+        return;
     for (auto _ : state) {
-        RecordWindow w(path);
-        w.show();
-        Paint(w);
+        std::optional<RecordWindow> w(std::in_place, path);
+        w->show();
+        Paint(*w);
+        state.PauseTiming(); // opened and painted: its closing is not counted
+        w.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_OpenMillionRecord)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Its operation filter switched, painted.
+void BM_SwitchOperationAtAMillion(benchmark::State& state) {
+    const QString path = MillionFixture(state);
+    if (path.isEmpty())
+        return;
+    RecordWindow w(path);
+    CycleFilter(state, w, w.OperationFilter());
+}
+BENCHMARK(BM_SwitchOperationAtAMillion)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The window following the drill: one attempt written by another program, then the window's
 // refresh with the repaint, on the record of 20,000 attempts (a copy: it grows).

@@ -298,8 +298,7 @@ void FactsPage::Reload(const RecordScope& scope) {
     m_stale = true; // read again when shown
 }
 
-void FactsPage::ShowAttempts(const std::vector<const AttemptSummary*>&, const QString&,
-                             const RecordFilters& filters) {
+void FactsPage::ShowAttempts(const ShownAttempts&, const QString&, const RecordFilters& filters) {
     const bool periodChanged = filters.period != m_filters.period;
     m_filters = filters;
     m_stale = m_stale || periodChanged || filters.period != Period::All;

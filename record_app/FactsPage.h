@@ -55,7 +55,7 @@ class FactsPage : public RecordPage {
 public:
     explicit FactsPage(QWidget* parent = nullptr);
     void Reload(const RecordScope& scope) override;
-    void ShowAttempts(const std::vector<const AttemptSummary*>& shown, const QString& keepUid,
+    void ShowAttempts(const ShownAttempts& shown, const QString& keepUid,
                       const RecordFilters& filters) override;
 
     // For tests: the grid of an operation ("+", "-", "x", "/"), its line of counts, the

@@ -105,8 +105,7 @@ std::optional<PracticeSheet> MakePracticeSheet(const RecordRepository& record,
     sheet.rows = ChoosePractice(*facts, *missed, op);
     RecordScope newest = scope;
     newest.limit = 1;
-    const std::vector<AttemptSummary> latest =
-        record.Summaries(newest).value_or(std::vector<AttemptSummary>{});
+    const AttemptList latest = record.Summaries(newest).value_or(AttemptList{});
     sheet.learner = !scope.learner.isEmpty() ? scope.learner
                     : latest.empty()         ? LoginName()
                                              : latest.front().learner;

@@ -12,6 +12,7 @@
 #include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -37,48 +38,82 @@ constexpr std::size_t kPointsMax = 300;
 constexpr qint64 kDaysMax = 120;
 constexpr qint64 kJulianDayOfEpoch = 2440588; // 1970-01-01
 
-QList<ChartPoint> PointsOf(const std::vector<const AttemptSummary*>& attempts,
-                           const QString& operation, Grouping grouping) {
-    const bool byDay = grouping != Grouping::Attempt;
-    const qint64 offsetMs = qint64(QDateTime::currentDateTime().offsetFromUtc()) * 1000;
+// Where an operation is in kOperationNames; -1 if nowhere. By its characters, not a string
+// compare per name: a million attempts are sorted by it.
+static_assert(kOperationNames[0][0] == '+' && kOperationNames[1][0] == '-' &&
+              kOperationNames[2][0] == 'x' && kOperationNames[3][0] == '/');
+int OperationIndex(const QString& op) {
+    if (op.size() == 1)
+        switch (op.front().unicode()) {
+        case u'+':
+            return 0;
+        case u'-':
+            return 1;
+        case u'x':
+            return 2;
+        case u'/':
+            return 3;
+        default:
+            return -1;
+        }
+    return op == QLatin1String(kOperationNames[4]) ? 4 : -1;
+}
+
+qint64 FloorDiv(qint64 a, qint64 b) {
+    return a / b - (a % b != 0 && (a < 0) != (b < 0));
+}
+
+// The points of one operation's attempts (newest first).
+QList<ChartPoint> PointsOf(const std::vector<const AttemptSummary*>& attempts, Grouping grouping) {
     QList<ChartPoint> points;
+    if (grouping == Grouping::Attempt) {
+        for (auto it = attempts.rbegin(); it != attempts.rend(); ++it) {
+            ChartPoint p{(*it)->atMs, double((*it)->correct), std::nullopt, 1};
+            if ((*it)->seconds)
+                p.seconds = *(*it)->seconds;
+            points.append(p);
+        }
+        return points;
+    }
+    // The local day by the offset of now (a local time per attempt costs a look-up of the
+    // time zone each, seconds over a long record), as days since the epoch; a week by its
+    // Monday (1970-01-01 was a Thursday).
+    const qint64 offsetMs = qint64(QDateTime::currentDateTime().offsetFromUtc()) * 1000;
     struct Day {
         double correct = 0, seconds = 0;
         int attempts = 0, timed = 0;
         std::set<QString> learners;
+        QString lastLearner;
     };
-    std::map<QDate, Day> days;
+    std::map<qint64, Day> days;
+    Day* day = nullptr; // the one of the attempt before: most follow one another in a day
+    qint64 dayKey = 0;
     for (auto it = attempts.rbegin(); it != attempts.rend(); ++it) {
         const AttemptSummary& a = **it;
-        if (a.operation != operation || !a.at.isValid())
-            continue;
-        if (!byDay) {
-            ChartPoint p{a.at.toMSecsSinceEpoch(), double(a.correct), std::nullopt, 1};
-            if (a.seconds)
-                p.seconds = *a.seconds;
-            points.append(p);
-            continue;
-        }
-        // The local day by the offset of now (a local time per attempt costs a look-up of
-        // the time zone each, seconds over a long record).
-        QDate date = QDate::fromJulianDay(kJulianDayOfEpoch +
-                                          (a.at.toMSecsSinceEpoch() + offsetMs) / 86400000);
+        qint64 key = FloorDiv(a.atMs + offsetMs, 86400000);
         if (grouping == Grouping::Week)
-            date = date.addDays(1 - date.dayOfWeek());
-        Day& day = days[date];
-        day.correct += a.correct;
-        ++day.attempts;
-        if (a.seconds) {
-            day.seconds += *a.seconds;
-            ++day.timed;
+            key -= (key + 3) - FloorDiv(key + 3, 7) * 7;
+        if (!day || key != dayKey) {
+            day = &days[key];
+            dayKey = key;
         }
-        day.learners.insert(a.learner);
+        day->correct += a.correct;
+        ++day->attempts;
+        if (a.seconds) {
+            day->seconds += *a.seconds;
+            ++day->timed;
+        }
+        if (day->learners.empty() || a.learner != day->lastLearner) {
+            day->learners.insert(a.learner);
+            day->lastLearner = a.learner;
+        }
     }
-    for (const auto& [date, day] : days) {
-        ChartPoint p{QDateTime(date, QTime(12, 0)).toMSecsSinceEpoch(), day.correct / day.attempts,
-                     std::nullopt, int(day.learners.size())};
-        if (day.timed > 0)
-            p.seconds = day.seconds / day.timed;
+    for (const auto& [key, d] : days) {
+        const QDate date = QDate::fromJulianDay(kJulianDayOfEpoch + key);
+        ChartPoint p{QDateTime(date, QTime(12, 0)).toMSecsSinceEpoch(), d.correct / d.attempts,
+                     std::nullopt, int(d.learners.size())};
+        if (d.timed > 0)
+            p.seconds = d.seconds / d.timed;
         points.append(p);
     }
     return points;
@@ -118,17 +153,17 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
 
     // Several learners' attempts (a teacher's whole class) would join into one zigzag: then
     // one point per day, the class's mean that day, and how many learners it counts.
-    std::set<QString> learners;
+    bool severalLearners = false;
     std::optional<qint64> oldest, newest;
     for (const AttemptSummary* a : attempts) {
-        learners.insert(a->learner);
-        if (a->at.isValid()) {
-            const qint64 ms = a->at.toMSecsSinceEpoch();
+        severalLearners = severalLearners || a->learner != attempts.front()->learner;
+        if (a->HasTime()) {
+            const qint64 ms = a->atMs;
             oldest = std::min(oldest.value_or(ms), ms);
             newest = std::max(newest.value_or(ms), ms);
         }
     }
-    const bool byDay = learners.size() > 1;
+    const bool byDay = severalLearners;
     const Grouping grouping = !byDay && attempts.size() <= kPointsMax ? Grouping::Attempt
                               : oldest && *newest - *oldest > kDaysMax * 86400000 ? Grouping::Week
                                                                                   : Grouping::Day;
@@ -138,10 +173,16 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
                                                               : Text::ChartSeriesClassCorrect)
                             : grouping == Grouping::Week ? Text::ChartSeriesWeekCorrect
                                                          : Text::ChartSeriesDayCorrect;
+    // The attempts of each operation (with a time), in one pass.
+    std::array<std::vector<const AttemptSummary*>, kOperationNames.size()> ofOperation;
+    for (const AttemptSummary* a : attempts)
+        if (const int i = OperationIndex(a->operation); a->HasTime() && i >= 0)
+            ofOperation[std::size_t(i)].push_back(a);
     qint64 first = 0, last = 0;
     int slowest = 0;
-    for (const char* op : kOperationNames) {
-        const QList<ChartPoint> points = PointsOf(attempts, QLatin1String(op), grouping);
+    for (std::size_t i = 0; i < kOperationNames.size(); ++i) {
+        const char* op = kOperationNames[i];
+        const QList<ChartPoint> points = PointsOf(ofOperation[i], grouping);
         if (points.isEmpty())
             continue;
         QList<QPointF> counts, times;
@@ -232,16 +273,20 @@ std::optional<std::pair<double, double>> Weeks(const std::vector<const AttemptSu
         double value;
     };
     std::vector<Value> values;
-    for (const AttemptSummary* a : attempts)
-        if (a->at.isValid() && (!seconds || a->seconds)) {
-            const qint64 ms = a->at.toMSecsSinceEpoch();
-            values.push_back({ms, (ms + qint64(a->at.offsetFromUtc()) * 1000) / 86400000,
+    values.reserve(attempts.size());
+    for (auto it = attempts.rbegin(); it != attempts.rend(); ++it) { // oldest first
+        const AttemptSummary* a = *it;
+        if (a->HasTime() && (!seconds || a->seconds)) {
+            const qint64 ms = a->atMs;
+            values.push_back({ms, (ms + qint64(a->atOffset) * 1000) / 86400000,
                               seconds ? double(*a->seconds) : double(a->correct)});
         }
+    }
     if (values.size() < 2)
         return std::nullopt;
-    std::stable_sort(values.begin(), values.end(),
-                     [](const Value& x, const Value& y) { return x.ms < y.ms; });
+    const auto earlier = [](const Value& x, const Value& y) { return x.ms < y.ms; };
+    if (!std::is_sorted(values.begin(), values.end(), earlier))
+        std::stable_sort(values.begin(), values.end(), earlier);
     const qint64 first = values.front().day, last = values.back().day;
     if (last - first < 7)
         return std::nullopt;

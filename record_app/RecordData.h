@@ -10,6 +10,9 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <deque>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,8 +20,34 @@
 enum class RecordSource { Local, Server };
 
 struct AttemptSummary : AttemptHeader {
+    static constexpr qint64 kNoTime = std::numeric_limits<qint64>::min();
     qint64 id = 0; // in the local record
-    QDateTime at;  // gradedAt read as a time
+    // gradedAt read as an instant (ms since the epoch; kNoTime if it cannot be read) and its
+    // offset from UTC in seconds: a million of them compare and count as plain numbers.
+    qint64 atMs = kNoTime;
+    int atOffset = 0;
+    bool HasTime() const { return atMs != kNoTime; }
+    void SetTime(const QDateTime& at) {
+        atMs = at.isValid() ? at.toMSecsSinceEpoch() : kNoTime;
+        atOffset = at.isValid() ? at.offsetFromUtc() : 0;
+    }
+    // From gradedAt, as QDateTime::fromString(gradedAt, Qt::ISODate) reads it.
+    void ReadTime();
+    QDateTime At() const {
+        return HasTime() ? QDateTime::fromMSecsSinceEpoch(atMs, Qt::OffsetFromUTC, atOffset)
+                         : QDateTime();
+    }
+};
+
+// The attempts a window holds, newest first. New attempts go in at the front, which moves
+// none of the others: what points to one stays good while its list lives.
+using AttemptList = std::deque<AttemptSummary>;
+
+// What the pages are shown: the attempts that pass the filters, newest first, and the list
+// they are in, which whoever holds the pointers holds too.
+struct ShownAttempts {
+    std::shared_ptr<const AttemptList> list;
+    std::vector<const AttemptSummary*> attempts;
 };
 
 struct PracticeItem {
@@ -94,6 +123,21 @@ QString When(const QString& iso);
 // An operator as the drill says it ("かける").
 QString SpokenWord(const QString& op);
 
-// Whether an attempt passes the filters; operation empty: any.
-bool PassesFilter(const AttemptSummary& a, const QString& operation, Period period,
-                  const QDateTime& now);
+// A time as the drill writes it ("2026-12-01T09:00:00+09:00"): its instant and offset, as
+// QDateTime::fromString(text, Qt::ISODate) reads it, without a QDateTime; false for any
+// other form (which that reads instead).
+bool ReadWrittenTime(const QString& text, qint64* ms, int* offset);
+
+// Whether an attempt passes the filters; operation empty: any. Made once for many attempts.
+class AttemptFilter {
+public:
+    AttemptFilter(QString operation, Period period, const QDateTime& now);
+    bool Passes(const AttemptSummary& a) const {
+        return (m_operation.isEmpty() || a.operation == m_operation) &&
+               (!m_since || (a.HasTime() && a.atMs >= *m_since));
+    }
+
+private:
+    QString m_operation;
+    std::optional<qint64> m_since;
+};

@@ -92,9 +92,9 @@ ProgressPage::ProgressPage(QWidget* parent) : RecordPage(parent), m_chart(new Pr
     Bare(this)->addWidget(m_chart);
 }
 
-void ProgressPage::ShowAttempts(const std::vector<const AttemptSummary*>& shown, const QString&,
+void ProgressPage::ShowAttempts(const ShownAttempts& shown, const QString&,
                                 const RecordFilters& filters) {
-    m_chart->Show(shown, DescribeScope(filters.operation, filters.period));
+    m_chart->Show(shown.attempts, DescribeScope(filters.operation, filters.period));
 }
 
 AttemptsPage::AttemptsPage(PrintRequest print, QWidget* parent) : RecordPage(parent) {
@@ -134,7 +134,8 @@ AttemptsPage::AttemptsPage(PrintRequest print, QWidget* parent) : RecordPage(par
 
 const AttemptSummary* AttemptsPage::Selected() const {
     const int row = m_table->currentIndex().row();
-    return row >= 0 && std::size_t(row) < m_rows.size() ? &m_rows[std::size_t(row)] : nullptr;
+    return row >= 0 && std::size_t(row) < m_rows.attempts.size() ? m_rows.attempts[std::size_t(row)]
+                                                                 : nullptr;
 }
 
 QString AttemptsPage::SelectedUid() const {
@@ -142,20 +143,17 @@ QString AttemptsPage::SelectedUid() const {
     return a ? a->uid : QString();
 }
 
-void AttemptsPage::ShowAttempts(const std::vector<const AttemptSummary*>& shown,
-                                const QString& keepUid, const RecordFilters&) {
-    std::vector<AttemptSummary> copies;
-    copies.reserve(shown.size());
+void AttemptsPage::ShowAttempts(const ShownAttempts& shown, const QString& keepUid,
+                                const RecordFilters&) {
     int keep = -1;
-    for (const AttemptSummary* a : shown) {
-        if (!keepUid.isEmpty() && a->uid == keepUid)
-            keep = int(copies.size());
-        copies.push_back(*a);
-    }
-    m_rows = std::move(copies);
+    if (!keepUid.isEmpty())
+        for (std::size_t i = 0; i < shown.attempts.size() && keep < 0; ++i)
+            if (shown.attempts[i]->uid == keepUid)
+                keep = int(i);
+    m_rows = shown;
     // A cell's text is made when it is shown: thousands of rows, a screenful on screen.
-    m_model->SetRows(int(m_rows.size()), [this](int row, int column, bool spoken) {
-        const AttemptSummary& a = m_rows[std::size_t(row)];
+    m_model->SetRows(int(m_rows.attempts.size()), [this](int row, int column, bool spoken) {
+        const AttemptSummary& a = *m_rows.attempts[std::size_t(row)];
         switch (column) {
         case 0:
             return When(a.gradedAt);
@@ -184,13 +182,13 @@ void AttemptsPage::ShowAttempts(const std::vector<const AttemptSummary*>& shown,
 }
 
 void AttemptsPage::ShowProblemsOf(int row) {
-    m_printThis->setEnabled(row >= 0 && std::size_t(row) < m_rows.size());
-    if (row < 0 || std::size_t(row) >= m_rows.size()) {
+    m_printThis->setEnabled(row >= 0 && std::size_t(row) < m_rows.attempts.size());
+    if (row < 0 || std::size_t(row) >= m_rows.attempts.size()) {
         m_problemsTitle->clear();
         m_problemsModel->SetRows({});
         return;
     }
-    const AttemptSummary& a = m_rows[std::size_t(row)];
+    const AttemptSummary& a = *m_rows.attempts[std::size_t(row)];
     Link()->Read<std::vector<AttemptRow>>(
         this,
         [a](const RecordRepository& record) {
@@ -246,7 +244,7 @@ void PracticePage::Reload(const RecordScope& scope) {
     m_recordScope = scope;
 }
 
-void PracticePage::ShowAttempts(const std::vector<const AttemptSummary*>&, const QString&,
+void PracticePage::ShowAttempts(const ShownAttempts&, const QString&,
                                 const RecordFilters& filters) {
     m_filters = filters;
     RecountWhenShown();

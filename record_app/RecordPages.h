@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The record window's pages. Each is told two things: the record changed (read again what
-// the page needs for the scope), and the attempts that pass the filters (show them). None
-// keeps a pointer into the window's summaries: what a page shows, it holds.
+// the page needs for the scope), and the attempts that pass the filters (show them). A page
+// that keeps what it shows keeps the list it is in too.
 
 #include "record_app/RecordData.h"
 #include "record_app/TextTableModel.h"
@@ -45,8 +45,8 @@ public:
     // The record changed, or the scope (a learner of the class): read what the page needs.
     virtual void Reload(const RecordScope& /*scope*/) {}
     // The attempts that pass the filters, newest first; keepUid, the attempt to keep selected.
-    virtual void ShowAttempts(const std::vector<const AttemptSummary*>& /*shown*/,
-                              const QString& /*keepUid*/, const RecordFilters& /*filters*/) {}
+    virtual void ShowAttempts(const ShownAttempts& /*shown*/, const QString& /*keepUid*/,
+                              const RecordFilters& /*filters*/) {}
 
 protected:
     // What the page reads and counts for itself: done while it is shown, else when it is
@@ -65,8 +65,7 @@ private:
 class ProgressPage : public RecordPage {
 public:
     explicit ProgressPage(QWidget* parent = nullptr);
-    void ShowAttempts(const std::vector<const AttemptSummary*>& shown, const QString&,
-                      const RecordFilters&) override;
+    void ShowAttempts(const ShownAttempts& shown, const QString&, const RecordFilters&) override;
     ProgressChart* Chart() const { return m_chart; }
 
 private:
@@ -78,7 +77,7 @@ class AttemptsPage : public RecordPage {
 public:
     using PrintRequest = std::function<void(const AttemptSummary&)>;
     explicit AttemptsPage(PrintRequest print, QWidget* parent = nullptr);
-    void ShowAttempts(const std::vector<const AttemptSummary*>& shown, const QString& keepUid,
+    void ShowAttempts(const ShownAttempts& shown, const QString& keepUid,
                       const RecordFilters&) override;
     QString SelectedUid() const;
 
@@ -89,8 +88,8 @@ public:
 private:
     const AttemptSummary* Selected() const;
     void ShowProblemsOf(int row);
-    int m_problemsRead = 0;             // the newest read of an attempt's problems
-    std::vector<AttemptSummary> m_rows; // what the table shows, row for row
+    int m_problemsRead = 0; // the newest read of an attempt's problems
+    ShownAttempts m_rows;   // what the table shows, row for row, with the list it is in
     TextTableModel* m_model;
     TextTableModel* m_problemsModel;
     QTableView* m_table;
@@ -104,7 +103,7 @@ class PracticePage : public RecordPage {
 public:
     explicit PracticePage(QWidget* parent = nullptr);
     void Reload(const RecordScope& scope) override;
-    void ShowAttempts(const std::vector<const AttemptSummary*>& shown, const QString& keepUid,
+    void ShowAttempts(const ShownAttempts& shown, const QString& keepUid,
                       const RecordFilters& filters) override;
     QTableView* Table() const { return m_table; }
     QLabel* Scope() const { return m_scope; }

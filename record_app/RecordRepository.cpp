@@ -55,16 +55,16 @@ SummaryColumns SummaryColumnsOf(Where where) {
     return columns;
 }
 
-std::optional<std::vector<AttemptSummary>> ReadSummaries(QSqlQuery& q, const SummaryColumns& c,
-                                                         bool withId, QString* error) {
-    const auto failed = [&]() -> std::optional<std::vector<AttemptSummary>> {
+std::optional<AttemptList> ReadSummaries(QSqlQuery& q, const SummaryColumns& c, bool withId,
+                                         QString* error) {
+    const auto failed = [&]() -> std::optional<AttemptList> {
         if (error)
             *error = q.lastError().text();
         return std::nullopt;
     };
     if (!q.exec())
         return failed();
-    std::vector<AttemptSummary> result;
+    AttemptList result;
     const int first = withId ? 1 : 0;
     while (q.next()) {
         AttemptSummary a;
@@ -72,14 +72,18 @@ std::optional<std::vector<AttemptSummary>> ReadSummaries(QSqlQuery& q, const Sum
             a.id = q.value(0).toLongLong();
         for (std::size_t i = 0; i < c.read.size(); ++i)
             c.read[i]->load(a, q.value(first + int(i)));
-        a.at = QDateTime::fromString(a.gradedAt, Qt::ISODate);
+        a.ReadTime();
         result.push_back(std::move(a));
     }
     if (q.lastError().isValid())
         return failed();
-    // Times written in different offsets sort by the instant, not by the text.
-    std::stable_sort(result.begin(), result.end(),
-                     [](const AttemptSummary& x, const AttemptSummary& y) { return x.at > y.at; });
+    // Times written in different offsets sort by the instant, not by the text (read in the
+    // order of the text, the usual record is in order already).
+    const auto newer = [](const AttemptSummary& x, const AttemptSummary& y) {
+        return x.atMs > y.atMs;
+    };
+    if (!std::is_sorted(result.begin(), result.end(), newer))
+        std::stable_sort(result.begin(), result.end(), newer);
     return result;
 }
 
@@ -290,8 +294,7 @@ std::optional<QString> LocalRecord::ChangeToken() const {
     return FirstText(q, QStringLiteral("PRAGMA data_version"));
 }
 
-std::optional<std::vector<AttemptSummary>> LocalRecord::Summaries(const RecordScope& scope,
-                                                                  QString* error) const {
+std::optional<AttemptList> LocalRecord::Summaries(const RecordScope& scope, QString* error) const {
     const SummaryColumns columns = SummaryColumnsOf(Where::Local);
     QStringList where;
     if (!scope.learner.isEmpty())
@@ -386,8 +389,7 @@ std::optional<QString> ClassRecord::ChangeToken() const {
                      QStringLiteral("SELECT coalesce(max(received_at)::text, '') FROM attempts"));
 }
 
-std::optional<std::vector<AttemptSummary>> ClassRecord::Summaries(const RecordScope& scope,
-                                                                  QString* error) const {
+std::optional<AttemptList> ClassRecord::Summaries(const RecordScope& scope, QString* error) const {
     // Each learner's newest: one learner cannot crowd the others out of the class's view by
     // sending many attempts.
     const SummaryColumns columns = SummaryColumnsOf(Where::Server);

@@ -28,8 +28,8 @@ public:
     // Changes whenever someone commits to the record; nullopt if the record cannot be asked.
     virtual std::optional<QString> ChangeToken() const = 0;
     // Newest first; nullopt, and why in error if given, when the record could not be read.
-    virtual std::optional<std::vector<AttemptSummary>>
-    Summaries(const RecordScope& scope = {}, QString* error = nullptr) const = 0;
+    virtual std::optional<AttemptList> Summaries(const RecordScope& scope = {},
+                                                 QString* error = nullptr) const = 0;
     // The problems of one attempt, in their order.
     virtual std::optional<std::vector<AttemptRow>>
     Problems(const AttemptSummary& attempt) const = 0;
@@ -78,8 +78,8 @@ public:
     using RecordRepository::RecordRepository;
     RecordSource Source() const override { return RecordSource::Local; }
     std::optional<QString> ChangeToken() const override;
-    std::optional<std::vector<AttemptSummary>> Summaries(const RecordScope& scope = {},
-                                                         QString* error = nullptr) const override;
+    std::optional<AttemptList> Summaries(const RecordScope& scope = {},
+                                         QString* error = nullptr) const override;
     std::optional<std::vector<AttemptRow>> Problems(const AttemptSummary& attempt) const override;
     QStringList Learners() const override;
     // The whole record's from its tally of problems; a period's from its answers.
@@ -100,8 +100,8 @@ public:
     using RecordRepository::RecordRepository;
     RecordSource Source() const override { return RecordSource::Server; }
     std::optional<QString> ChangeToken() const override;
-    std::optional<std::vector<AttemptSummary>> Summaries(const RecordScope& scope = {},
-                                                         QString* error = nullptr) const override;
+    std::optional<AttemptList> Summaries(const RecordScope& scope = {},
+                                         QString* error = nullptr) const override;
     std::optional<std::vector<AttemptRow>> Problems(const AttemptSummary& attempt) const override;
     QStringList Learners() const override;
     std::optional<std::vector<FactClassCount>>

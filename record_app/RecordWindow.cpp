@@ -513,7 +513,7 @@ struct RecordLook {
     std::optional<QString> version; // nullopt: the record could not be asked
     bool unchanged = false;
     QStringList learners; // of a class record
-    std::optional<std::vector<AttemptSummary>> summaries;
+    std::optional<AttemptList> summaries;
     QString error;
 };
 
@@ -532,7 +532,7 @@ void RecordWindow::Refresh(bool force) {
     const RecordScope scope = Scope();
     const bool showing = m_stack->currentIndex() == 1;
     // The local record only grows: what the drill wrote since is read, not the whole record.
-    const bool grows = !force && scope.source == RecordSource::Local && !m_all.empty() && showing;
+    const bool grows = !force && scope.source == RecordSource::Local && !m_all->empty() && showing;
     RecordScope read = scope;
     if (grows)
         read.afterId = m_lastId;
@@ -587,30 +587,34 @@ void RecordWindow::Show(RecordLook look, bool grows, const RecordScope& scope) {
             return;
         }
     }
-    // The pages hold copies of what they show: m_shown, which points into m_all, is let go
-    // before m_all changes, and the selection is kept by the attempt's uid.
+    // The pages hold what they show with its list: the window's list gains new attempts at its
+    // front only, or is a new list; and the selection is kept by the attempt's uid.
     const QString selected = m_attemptsPage->SelectedUid();
+    const auto newer = [](const AttemptSummary& x, const AttemptSummary& y) {
+        return x.atMs > y.atMs;
+    };
     if (grows) {
-        std::vector<AttemptSummary> added =
-            std::move(look.summaries).value_or(std::vector<AttemptSummary>{});
+        AttemptList added = std::move(look.summaries).value_or(AttemptList{});
         if (added.empty())
             return; // another change (the sent marks), nothing to show; or read next time
-        m_shown.clear();
         for (const AttemptSummary& a : added)
             m_lastId = std::max(m_lastId, a.id);
-        const auto fresh = std::ptrdiff_t(added.size());
-        m_all.insert(m_all.begin(), std::make_move_iterator(added.begin()),
-                     std::make_move_iterator(added.end()));
-        // Both runs newest first already; a backlog taken in late is older than what is
-        // shown, so the two are merged by the instant, as read (not the whole sorted again).
-        std::inplace_merge(
-            m_all.begin(), m_all.begin() + fresh, m_all.end(),
-            [](const AttemptSummary& x, const AttemptSummary& y) { return x.at > y.at; });
+        if (m_all->empty() || !newer(m_all->front(), added.back())) {
+            // The usual: all newer than what is shown (both runs newest first already).
+            for (auto a = added.rbegin(); a != added.rend(); ++a)
+                m_all->push_front(std::move(*a));
+        } else {
+            // A backlog taken in late, older than what is shown: the two merged by the instant
+            // into a new list (not the whole sorted again).
+            auto merged = std::make_shared<AttemptList>();
+            std::merge(std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
+                       m_all->begin(), m_all->end(), std::back_inserter(*merged), newer);
+            m_all = std::move(merged);
+        }
     } else {
-        m_shown.clear();
         if (!look.summaries) {
             // A read that failed is no empty record: said as what it is, and tried again.
-            m_all.clear();
+            m_all = std::make_shared<AttemptList>();
             for (RecordPage* page : m_pages)
                 page->ShowAttempts({}, {}, {});
             m_version.reset();
@@ -618,12 +622,13 @@ void RecordWindow::Show(RecordLook look, bool grows, const RecordScope& scope) {
                             .arg(RecordPlace(), PrintableServerText(look.error)));
             return;
         }
-        m_all = std::move(*look.summaries);
+        m_all = std::make_shared<AttemptList>(std::move(*look.summaries));
+        look.summaries.reset();
         m_lastId = 0;
-        for (const AttemptSummary& a : m_all)
+        for (const AttemptSummary& a : *m_all)
             m_lastId = std::max(m_lastId, a.id);
     }
-    if (m_all.empty()) {
+    if (m_all->empty()) {
         for (RecordPage* page : m_pages)
             page->ShowAttempts({}, {}, {});
         ShowMessage(LoadText(Text::EmptyRecord).arg(RecordPlace()));
@@ -641,10 +646,11 @@ void RecordWindow::ApplyFilters(const std::optional<QString>& keep) {
     // at each comparison.
     const QDateTime now = (m_now.isValid() ? m_now : QDateTime::currentDateTime()).toUTC();
     const QString selected = keep ? *keep : m_attemptsPage->SelectedUid();
-    m_shown.clear();
-    for (const AttemptSummary& a : m_all)
-        if (PassesFilter(a, operation, period, now))
-            m_shown.push_back(&a);
+    m_shown = {m_all, {}};
+    const AttemptFilter filter(operation, period, now);
+    for (const AttemptSummary& a : *m_all)
+        if (filter.Passes(a))
+            m_shown.attempts.push_back(&a);
     const RecordFilters filters{operation, period, now};
     for (RecordPage* page : m_pages)
         page->ShowAttempts(m_shown, selected, filters);

@@ -72,7 +72,7 @@ public:
     void RetryServerNow() { m_nextServerTry.invalidate(); }
     bool ShowsRecord() const;
     QString LastSaid() const; // what the window last told a screen reader
-    const std::vector<const AttemptSummary*>& Shown() const { return m_shown; }
+    const std::vector<const AttemptSummary*>& Shown() const { return m_shown.attempts; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -115,9 +115,9 @@ private:
     int m_lookEpoch = 0;
     bool m_lookAgain = false, m_forceAgain = false; // asked for meanwhile
     QDateTime m_now;
-    std::vector<AttemptSummary> m_all;
+    std::shared_ptr<AttemptList> m_all = std::make_shared<AttemptList>();
     qint64 m_lastId = 0; // the newest local attempt read
-    std::vector<const AttemptSummary*> m_shown;
+    ShownAttempts m_shown;
     QStackedWidget* m_stack = nullptr;
     QLabel* m_message = nullptr;
     QLabel* m_notice = nullptr; // why the local record is shown where a class record is set up

@@ -371,7 +371,7 @@ private slots:
         const auto ops = [&] {
             QStringList r;
             for (const AttemptSummary* a : w.Shown())
-                r << a->operation + QString::number(qRound(double(a->at.secsTo(kNow)) / 86400));
+                r << a->operation + QString::number(qRound(double(a->At().secsTo(kNow)) / 86400));
             return r;
         };
         QCOMPARE(ops(), (QStringList{"+1", "-3", "+20", "+40"}));
@@ -508,6 +508,49 @@ private slots:
         w.OperationFilter()->setCurrentIndex(w.OperationFilter()->findData("+"));
         QVERIFY(nine->isHidden());
         QVERIFY(!facts->Grid("+")->isHidden());
+    }
+
+    // A recorded time read without a QDateTime reads as QDateTime reads it; other forms are
+    // left to QDateTime.
+    void writtenTimesReadAsQtReadsThem_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("fast");
+        QTest::newRow("Tokyo") << "2026-12-01T09:00:00+09:00" << true;
+        QTest::newRow("west of UTC") << "2026-12-01T09:00:00-05:30" << true;
+        QTest::newRow("minus zero") << "2026-12-01T23:59:59-00:00" << true;
+        QTest::newRow("leap day") << "2024-02-29T12:00:00+01:00" << true;
+        QTest::newRow("no leap day") << "2023-02-29T12:00:00+01:00" << false;
+        QTest::newRow("before 1970") << "1969-12-31T23:59:59+14:00" << true;
+        QTest::newRow("offset too large") << "2026-12-01T09:00:00+15:00" << false;
+        QTest::newRow("hour 24") << "2026-12-01T24:00:00+09:00" << false;
+        QTest::newRow("second 60") << "2026-12-31T23:59:60+00:00" << false;
+        QTest::newRow("month 13") << "2026-13-01T09:00:00+09:00" << false;
+        QTest::newRow("Z") << "2026-12-01T09:00:00Z" << false;
+        QTest::newRow("milliseconds") << "2026-12-01T09:00:00.250+09:00" << false;
+        QTest::newRow("no offset") << "2026-12-01T09:00:00" << false;
+        QTest::newRow("a letter") << "2026-12-0xT09:00:00+09:00" << false;
+        QTest::newRow("full-width digit") << "２026-12-01T09:00:00+09:00" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void writtenTimesReadAsQtReadsThem() {
+        QFETCH(QString, text);
+        QFETCH(bool, fast);
+        qint64 ms = 0;
+        int offset = 0;
+        QCOMPARE(ReadWrittenTime(text, &ms, &offset), fast);
+        AttemptSummary a;
+        a.gradedAt = text;
+        a.ReadTime();
+        const QDateTime qt = QDateTime::fromString(text, Qt::ISODate);
+        QCOMPARE(a.HasTime(), qt.isValid());
+        if (qt.isValid()) {
+            QCOMPARE(a.atMs, qt.toMSecsSinceEpoch());
+            QCOMPARE(a.atOffset, qt.offsetFromUtc());
+        }
+        if (fast) {
+            QCOMPARE(ms, a.atMs);
+            QCOMPARE(offset, a.atOffset);
+        }
     }
 
     // The record's tally of facts, kept as each answer is written, says what the answers
