@@ -55,6 +55,25 @@ SummaryColumns SummaryColumnsOf(Where where) {
     return columns;
 }
 
+// A text that repeats from attempt to attempt (the learner, the kind of set, the lengths),
+// kept once: a million attempts share a few of them instead of holding a million copies.
+class Repeats {
+public:
+    void Share(QString& text) {
+        for (const QString& known : m_known)
+            if (known == text) {
+                text = known;
+                return;
+            }
+        if (m_known.size() < kMost)
+            m_known.push_back(text);
+    }
+
+private:
+    static constexpr std::size_t kMost = 64;
+    std::vector<QString> m_known;
+};
+
 std::optional<AttemptList> ReadSummaries(QSqlQuery& q, const SummaryColumns& c, bool withId,
                                          QString* error) {
     const auto failed = [&]() -> std::optional<AttemptList> {
@@ -66,6 +85,7 @@ std::optional<AttemptList> ReadSummaries(QSqlQuery& q, const SummaryColumns& c, 
         return failed();
     AttemptList result;
     const int first = withId ? 1 : 0;
+    Repeats learners, operations, lengths;
     while (q.next()) {
         AttemptSummary a;
         if (withId)
@@ -73,6 +93,9 @@ std::optional<AttemptList> ReadSummaries(QSqlQuery& q, const SummaryColumns& c, 
         for (std::size_t i = 0; i < c.read.size(); ++i)
             c.read[i]->load(a, q.value(first + int(i)));
         a.ReadTime();
+        learners.Share(a.learner);
+        operations.Share(a.operation);
+        lengths.Share(a.lengths);
         result.push_back(std::move(a));
     }
     if (q.lastError().isValid())
