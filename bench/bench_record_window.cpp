@@ -149,14 +149,9 @@ void BM_SwitchOperationAtAMillion(benchmark::State& state) {
 }
 BENCHMARK(BM_SwitchOperationAtAMillion)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The window following the drill: one attempt written by another program, then the window's
-// refresh with the repaint, on the record of 20,000 attempts (a copy: it grows).
-void BM_FollowAGrading(benchmark::State& state) {
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("growing.sqlite3"));
-    QFile::remove(path);
-    if (!QFile::copy(LargeFixture(), path))
-        state.SkipWithError("cannot copy the fixture");
+// The window following the drill on the record at path: each iteration one attempt written
+// by another program, then the window's refresh with the repaint.
+void FollowGradings(benchmark::State& state, const QString& path) {
     RecordWindow w(path);
     w.show();
     Paint(w);
@@ -182,7 +177,25 @@ void BM_FollowAGrading(benchmark::State& state) {
         Paint(w);
     }
 }
+
+// On the record of 20,000 attempts (a copy: it grows).
+void BM_FollowAGrading(benchmark::State& state) {
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("growing.sqlite3"));
+    QFile::remove(path);
+    if (!QFile::copy(LargeFixture(), path))
+        state.SkipWithError("cannot copy the fixture");
+    FollowGradings(state, path);
+}
 BENCHMARK(BM_FollowAGrading)->Unit(benchmark::kMillisecond);
+
+// On the record of a million (which grows by the attempts written).
+void BM_FollowAGradingAtAMillion(benchmark::State& state) {
+    const QString path = MillionFixture(state);
+    if (!path.isEmpty())
+        FollowGradings(state, path);
+}
+BENCHMARK(BM_FollowAGradingAtAMillion)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

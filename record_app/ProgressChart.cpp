@@ -267,38 +267,47 @@ namespace {
 std::optional<std::pair<double, double>> Weeks(const std::vector<const AttemptSummary*>& attempts,
                                                bool seconds) {
     // By the instant, and each attempt's calendar day as its own time says it (as
-    // QDateTime::daysTo counts), without a QDateTime per comparison.
-    struct Value {
-        qint64 ms, day;
-        double value;
+    // QDateTime::daysTo counts), without a QDateTime or a copy of the attempts: the first
+    // week is the one of the earliest attempt's day, the last the one of the latest's.
+    const auto counts = [seconds](const AttemptSummary* a) {
+        return a->HasTime() && (!seconds || a->seconds);
     };
-    std::vector<Value> values;
-    values.reserve(attempts.size());
+    const auto dayOf = [](const AttemptSummary* a) {
+        return (a->atMs + qint64(a->atOffset) * 1000) / 86400000;
+    };
+    const auto valueOf = [seconds](const AttemptSummary* a) {
+        return seconds ? double(*a->seconds) : double(a->correct);
+    };
+    const AttemptSummary* earliest = nullptr;
+    const AttemptSummary* latest = nullptr;
+    std::size_t n = 0;
     for (auto it = attempts.rbegin(); it != attempts.rend(); ++it) { // oldest first
         const AttemptSummary* a = *it;
-        if (a->HasTime() && (!seconds || a->seconds)) {
-            const qint64 ms = a->atMs;
-            values.push_back({ms, (ms + qint64(a->atOffset) * 1000) / 86400000,
-                              seconds ? double(*a->seconds) : double(a->correct)});
-        }
+        if (!counts(a))
+            continue;
+        ++n;
+        if (!earliest || a->atMs < earliest->atMs)
+            earliest = a;
+        if (!latest || a->atMs >= latest->atMs)
+            latest = a;
     }
-    if (values.size() < 2)
+    if (n < 2)
         return std::nullopt;
-    const auto earlier = [](const Value& x, const Value& y) { return x.ms < y.ms; };
-    if (!std::is_sorted(values.begin(), values.end(), earlier))
-        std::stable_sort(values.begin(), values.end(), earlier);
-    const qint64 first = values.front().day, last = values.back().day;
+    const qint64 first = dayOf(earliest), last = dayOf(latest);
     if (last - first < 7)
         return std::nullopt;
     double early = 0, late = 0;
     int earlyCount = 0, lateCount = 0;
-    for (const Value& v : values) {
-        if (v.day - first < 7) {
-            early += v.value;
+    for (const AttemptSummary* a : attempts) {
+        if (!counts(a))
+            continue;
+        const qint64 day = dayOf(a);
+        if (day - first < 7) {
+            early += valueOf(a);
             ++earlyCount;
         }
-        if (last - v.day < 7) {
-            late += v.value;
+        if (last - day < 7) {
+            late += valueOf(a);
             ++lateCount;
         }
     }

@@ -329,7 +329,10 @@ std::optional<AttemptList> LocalRecord::Summaries(const RecordScope& scope, QStr
     q.prepare(columns.select + QStringLiteral("attempts") +
               (where.isEmpty() ? QString()
                                : QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND "))) +
-              QStringLiteral(" ORDER BY graded_at DESC, id DESC LIMIT ?"));
+              // The new ones by the id's range, then sorted (a few); not a walk down the whole
+              // index of times, which the order would otherwise choose.
+              (scope.afterId > 0 ? QStringLiteral(" ORDER BY +graded_at DESC, id DESC LIMIT ?")
+                                 : QStringLiteral(" ORDER BY graded_at DESC, id DESC LIMIT ?")));
     if (!scope.learner.isEmpty())
         q.addBindValue(scope.learner);
     if (scope.afterId > 0)
