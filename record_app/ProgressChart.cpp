@@ -36,6 +36,7 @@ enum class Grouping { Attempt, Day, Week };
 // solid block, and thousands of chart items).
 constexpr std::size_t kPointsMax = 300;
 constexpr qint64 kDaysMax = 120;
+constexpr qint64 kDayMs = 86400000;
 constexpr qint64 kJulianDayOfEpoch = 2440588; // 1970-01-01
 
 // Where an operation is in kOperationNames; -1 if nowhere. By its characters, not a string
@@ -64,7 +65,9 @@ qint64 FloorDiv(qint64 a, qint64 b) {
 }
 
 // The points of one operation's attempts (newest first).
-QList<ChartPoint> PointsOf(const std::vector<const AttemptSummary*>& attempts, Grouping grouping) {
+// weeks: how many weeks a point of Grouping::Week stands for.
+QList<ChartPoint> PointsOf(const std::vector<const AttemptSummary*>& attempts, Grouping grouping,
+                           qint64 weeks) {
     QList<ChartPoint> points;
     if (grouping == Grouping::Attempt) {
         for (auto it = attempts.rbegin(); it != attempts.rend(); ++it) {
@@ -91,8 +94,8 @@ QList<ChartPoint> PointsOf(const std::vector<const AttemptSummary*>& attempts, G
     for (auto it = attempts.rbegin(); it != attempts.rend(); ++it) {
         const AttemptSummary& a = **it;
         qint64 key = FloorDiv(a.atMs + offsetMs, 86400000);
-        if (grouping == Grouping::Week)
-            key -= (key + 3) - FloorDiv(key + 3, 7) * 7;
+        if (grouping == Grouping::Week) // its Monday, of the first week of its span
+            key = FloorDiv(FloorDiv(key + 3, 7), weeks) * weeks * 7 - 3;
         if (!day || key != dayKey) {
             day = &days[key];
             dayKey = key;
@@ -164,9 +167,13 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
         }
     }
     const bool byDay = severalLearners;
-    const Grouping grouping = !byDay && attempts.size() <= kPointsMax ? Grouping::Attempt
-                              : oldest && *newest - *oldest > kDaysMax * 86400000 ? Grouping::Week
-                                                                                  : Grouping::Day;
+    const Grouping grouping = !byDay && attempts.size() <= kPointsMax           ? Grouping::Attempt
+                              : oldest && *newest - *oldest > kDaysMax * kDayMs ? Grouping::Week
+                                                                                : Grouping::Day;
+    // A span of many years: a point per so many weeks that the points stay a readable few.
+    const qint64 spanWeeks = oldest ? (*newest - *oldest) / (7 * kDayMs) + 1 : 1;
+    const qint64 weeks =
+        std::max<qint64>(1, (spanWeeks + qint64(kPointsMax) - 1) / qint64(kPointsMax));
     const Text seriesName = grouping == Grouping::Attempt ? Text::ChartSeriesCorrect
                             : byDay
                                 ? (grouping == Grouping::Week ? Text::ChartSeriesClassWeekCorrect
@@ -182,7 +189,7 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
     int slowest = 0;
     for (std::size_t i = 0; i < kOperationNames.size(); ++i) {
         const char* op = kOperationNames[i];
-        const QList<ChartPoint> points = PointsOf(ofOperation[i], grouping);
+        const QList<ChartPoint> points = PointsOf(ofOperation[i], grouping, weeks);
         if (points.isEmpty())
             continue;
         QList<QPointF> counts, times;
@@ -196,7 +203,9 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
             }
         }
         auto* line = new QLineSeries;
-        line->setName(LoadText(seriesName).arg(QLatin1String(op)));
+        line->setName(grouping == Grouping::Week
+                          ? LoadText(seriesName).arg(QLatin1String(op)).arg(weeks)
+                          : LoadText(seriesName).arg(QLatin1String(op)));
         line->setPointsVisible(true);
         line->replace(counts);
         chart->addSeries(line);
@@ -281,11 +290,13 @@ std::optional<std::pair<double, double>> Weeks(const std::vector<const AttemptSu
     const AttemptSummary* earliest = nullptr;
     const AttemptSummary* latest = nullptr;
     std::size_t n = 0;
+    bool inOrder = true; // by the instant, as the window keeps them
     for (auto it = attempts.rbegin(); it != attempts.rend(); ++it) { // oldest first
         const AttemptSummary* a = *it;
         if (!counts(a))
             continue;
         ++n;
+        inOrder = inOrder && (!latest || a->atMs >= latest->atMs);
         if (!earliest || a->atMs < earliest->atMs)
             earliest = a;
         if (!latest || a->atMs >= latest->atMs)
@@ -298,9 +309,7 @@ std::optional<std::pair<double, double>> Weeks(const std::vector<const AttemptSu
         return std::nullopt;
     double early = 0, late = 0;
     int earlyCount = 0, lateCount = 0;
-    for (const AttemptSummary* a : attempts) {
-        if (!counts(a))
-            continue;
+    const auto add = [&](const AttemptSummary* a) {
         const qint64 day = dayOf(a);
         if (day - first < 7) {
             early += valueOf(a);
@@ -310,6 +319,25 @@ std::optional<std::pair<double, double>> Weeks(const std::vector<const AttemptSu
             late += valueOf(a);
             ++lateCount;
         }
+    };
+    if (!inOrder) {
+        for (const AttemptSummary* a : attempts)
+            if (counts(a))
+                add(a);
+    } else {
+        // In order, only the attempts within ten days of either end can be in its week (two
+        // times' offsets differ by less than two days): the rest are not looked at.
+        constexpr qint64 kNear = 10LL * 86400000;
+        auto newest = attempts.begin();
+        for (; newest != attempts.end() && (*newest)->atMs >= latest->atMs - kNear; ++newest)
+            if (counts(*newest))
+                add(*newest);
+        for (auto oldest = attempts.rbegin();
+             oldest != attempts.rend() && oldest.base() != newest &&
+             (*oldest)->atMs <= earliest->atMs + kNear;
+             ++oldest)
+            if (counts(*oldest))
+                add(*oldest);
     }
     return std::pair{early / earlyCount, late / lateCount};
 }

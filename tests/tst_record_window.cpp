@@ -459,6 +459,17 @@ private slots:
         auto* each = qobject_cast<QLineSeries*>(w.Chart()->chart()->series().front());
         QCOMPARE(each->count(), 60);
         QVERIFY(!each->name().contains("平均"));
+        // Eleven years of one a week: a point per two weeks, never more than 300.
+        std::vector<Attempt> years;
+        for (int i = 0; i < 550; ++i)
+            years.push_back(Make(QStringLiteral("y%1").arg(i), 200.0 + i * 7.0, "+", {}, 60));
+        Write(years);
+        w.PeriodFilter()->setCurrentIndex(0);
+        w.Refresh(true);
+        auto* spans = qobject_cast<QLineSeries*>(w.Chart()->chart()->series().front());
+        QVERIFY2(spans->name().contains("2週の平均"), qPrintable(spans->name()));
+        QVERIFY2(spans->count() > 150 && spans->count() <= 300,
+                 qPrintable(QString::number(spans->count())));
     }
 
     // 計算表: a grid per operation, each fact with its answer and status by colour and mark,
@@ -521,6 +532,7 @@ private slots:
         QTest::newRow("leap day") << "2024-02-29T12:00:00+01:00" << true;
         QTest::newRow("no leap day") << "2023-02-29T12:00:00+01:00" << false;
         QTest::newRow("before 1970") << "1969-12-31T23:59:59+14:00" << true;
+        QTest::newRow("long ago") << "1753-03-10T16:37:40+09:00" << true;
         QTest::newRow("offset too large") << "2026-12-01T09:00:00+15:00" << false;
         QTest::newRow("hour 24") << "2026-12-01T24:00:00+09:00" << false;
         QTest::newRow("second 60") << "2026-12-31T23:59:60+00:00" << false;
