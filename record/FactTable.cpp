@@ -26,11 +26,6 @@ QString Field(const SlotField& f, int slot) {
     return QLatin1String(f.name) + QString::number(slot);
 }
 
-QString Quoted(Text text) {
-    QString s = LoadText(text);
-    return QLatin1Char('\'') + s.replace(u'\'', QLatin1String("''")) + QLatin1Char('\'');
-}
-
 // Whether the new answer is newer than the one in a slot (or the slot is empty).
 QString NewerThan(int slot) {
     const QString n = QString::number(slot);
@@ -60,10 +55,16 @@ QString Counts(const QString& mark) {
     return QStringLiteral("count(*) AS posed, count(*) FILTER (WHERE %1 = %2) AS correct, "
                           "count(*) FILTER (WHERE %1 = %3) AS wrong, count(*) FILTER (WHERE %1 = "
                           "%4) AS blank")
-        .arg(mark, Quoted(Text::MarkCorrect), Quoted(Text::MarkWrong), Quoted(Text::MarkBlank));
+        .arg(mark, SqlLiteral(Text::MarkCorrect), SqlLiteral(Text::MarkWrong),
+             SqlLiteral(Text::MarkBlank));
 }
 
 } // namespace
+
+QString SqlLiteral(Text text) {
+    QString s = LoadText(text);
+    return QLatin1Char('\'') + s.replace(u'\'', QLatin1String("''")) + QLatin1Char('\'');
+}
 
 QString FactConditionSql(const QString& of) {
     return QStringLiteral(
@@ -128,8 +129,8 @@ QStringList FactTableSteps() {
             "attempts WHERE id = NEW.attempt_id) AS n WHERE facts.learner = n.learner AND "
             "facts.operator = NEW.operator AND facts.left_operand = NEW.left_operand AND "
             "facts.right_operand = NEW.right_operand; END")
-            .arg(FactConditionSql(QStringLiteral("NEW")), mark, Quoted(Text::MarkCorrect),
-                 Quoted(Text::MarkWrong), Quoted(Text::MarkBlank), SlotAssignments()),
+            .arg(FactConditionSql(QStringLiteral("NEW")), mark, SqlLiteral(Text::MarkCorrect),
+                 SqlLiteral(Text::MarkWrong), SqlLiteral(Text::MarkBlank), SlotAssignments()),
         QStringLiteral("INSERT INTO facts ") + FactTallySelect(),
     };
 }

@@ -7,6 +7,11 @@
 #include <QString>
 #include <QStringList>
 
+enum class Text;
+
+// A text of the program's (a mark) as an SQL string literal, for the tallies' triggers.
+QString SqlLiteral(Text text);
+
 // What a condition on a problem row says of IsFact, in SQL, for the row named by of ("p",
 // "NEW").
 QString FactConditionSql(const QString& of);

@@ -1,14 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record/ProblemTally.h"
 
+#include "record/FactTable.h"
 #include "resources/Texts.h"
 
 namespace {
-
-QString Quoted(Text text) {
-    QString s = LoadText(text);
-    return QLatin1Char('\'') + s.replace(u'\'', QLatin1String("''")) + QLatin1Char('\'');
-}
 
 // The counts of answers whose mark is in mark, and the time (text) of the newest right one;
 // times compare as their texts, as the problems to practise always compared them.
@@ -16,15 +12,15 @@ QString Counts(const QString& mark, const QString& time) {
     return QStringLiteral("count(CASE WHEN %1 <> %2 THEN 1 END) AS missed, count(CASE WHEN %1 = "
                           "%3 THEN 1 END) AS wrong, count(CASE WHEN %1 = %4 THEN 1 END) AS blank, "
                           "max(CASE WHEN %1 = %2 THEN %5 END) AS last_correct")
-        .arg(mark, Quoted(Text::MarkCorrect), Quoted(Text::MarkWrong), Quoted(Text::MarkBlank),
-             time);
+        .arg(mark, SqlLiteral(Text::MarkCorrect), SqlLiteral(Text::MarkWrong),
+             SqlLiteral(Text::MarkBlank), time);
 }
 
 // The same of one answer, a tally of one.
 QString OneAnswer(const QString& mark, const QString& time) {
     return QStringLiteral("%1 <> %2, %1 = %3, %1 = %4, CASE WHEN %1 = %2 THEN %5 END")
-        .arg(mark, Quoted(Text::MarkCorrect), Quoted(Text::MarkWrong), Quoted(Text::MarkBlank),
-             time);
+        .arg(mark, SqlLiteral(Text::MarkCorrect), SqlLiteral(Text::MarkWrong),
+             SqlLiteral(Text::MarkBlank), time);
 }
 
 } // namespace
