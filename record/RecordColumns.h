@@ -62,6 +62,12 @@ template <typename Column> bool Holds(const Column& c, Where where) {
                : c.column.postgres != nullptr && c.value != nullptr && !c.column.serverMakes;
 }
 
+// Whether a read of the record (where) loads the column into an attempt: the record has it, and
+// the list can load it.
+template <typename Column> bool Loads(const Column& c, Where where) {
+    return c.load && (where == Where::Server ? c.column.postgres : c.column.sqlite);
+}
+
 // How a column is read: on the server where its type asks for it (prefix: the table's alias).
 inline QString ReadAs(const RecordColumn& c, Where where, const QString& prefix = {}) {
     return prefix +

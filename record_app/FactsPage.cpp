@@ -307,7 +307,8 @@ void FactsPage::ShowAttempts(const ShownAttempts&, const QString&, const RecordF
 
 void FactsPage::Recount() {
     const QDateTime cutoff = Cutoff(m_filters);
-    if (!Link() || !Link()->IsOpen()) {
+    RecordLink* link = OpenLink();
+    if (!link) {
         m_tallies.clear();
         m_stale = false;
         ShowGrids(true, {});
@@ -319,7 +320,7 @@ void FactsPage::Recount() {
     }
     m_stale = false;
     if (m_class) {
-        Link()->Read<std::vector<FactClassCount>>(
+        link->Read<std::vector<FactClassCount>>(
             this,
             [cutoff](const RecordRepository& record) {
                 return record.ClassFacts(cutoff).value_or(std::vector<FactClassCount>{});
@@ -328,7 +329,7 @@ void FactsPage::Recount() {
             &m_read);
         return;
     }
-    Link()->Read<std::vector<FactTally>>(
+    link->Read<std::vector<FactTally>>(
         this,
         [cutoff, learner = m_scope.learner](const RecordRepository& record) {
             // A period, or a class record from before the tally: counted from the answers.
@@ -384,13 +385,14 @@ void FactsPage::ShowAnswersOf(const FactGridModel& model, const QModelIndex& ind
         m_answersTitle->setText(title);
         m_answerModel->SetRows(std::move(rows));
     };
-    if (!cell || m_class || cell->posed == 0 || !Link() || !Link()->IsOpen()) {
+    RecordLink* link = OpenLink();
+    if (!cell || m_class || cell->posed == 0 || !link) {
         ++m_answersRead; // what was asked before is no longer wanted
         show({});
         return;
     }
     // One fact's answers, read when it is chosen: by the index of fact rows.
-    Link()->Read<std::vector<FactAnswerRow>>(
+    link->Read<std::vector<FactAnswerRow>>(
         this,
         [scope = m_scope, which = FactAnswersOf{Cutoff(m_filters), model.Operation(), cell->left,
                                                 cell->right}](const RecordRepository& record) {

@@ -93,7 +93,7 @@ QList<ChartPoint> PointsOf(const std::vector<const AttemptSummary*>& attempts, G
     qint64 dayKey = 0;
     for (auto it = attempts.rbegin(); it != attempts.rend(); ++it) {
         const AttemptSummary& a = **it;
-        qint64 key = FloorDiv(a.atMs + offsetMs, 86400000);
+        qint64 key = FloorDiv(a.atMs + offsetMs, kDayMs);
         if (grouping == Grouping::Week) // its Monday, of the first week of its span
             key = FloorDiv(FloorDiv(key + 3, 7), weeks) * weeks * 7 - 3;
         if (!day || key != dayKey) {
@@ -250,15 +250,15 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
         first = now.addDays(-7).toMSecsSinceEpoch();
         last = now.toMSecsSinceEpoch();
     }
-    if (last - first < 86400000) { // at least a day wide, so one attempt shows
-        first -= 43200000;
-        last += 43200000;
+    if (last - first < kDayMs) { // at least a day wide, so one attempt shows
+        first -= kDayMs / 2;
+        last += kDayMs / 2;
     }
     time->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last));
     // A few days wide, the days alone would label every tick alike.
     const QDate firstDay = QDateTime::fromMSecsSinceEpoch(first).date();
     const QDate lastDay = QDateTime::fromMSecsSinceEpoch(last).date();
-    if (last - first < 3 * 86400000LL)
+    if (last - first < 3 * kDayMs)
         time->setFormat(QStringLiteral("MM/dd HH:mm"));
     else if (firstDay.year() != lastDay.year() || lastDay.year() != QDate::currentDate().year())
         time->setFormat(QStringLiteral("yyyy/MM/dd")); // a span over the new year, or another year
@@ -282,7 +282,7 @@ std::optional<std::pair<double, double>> Weeks(const std::vector<const AttemptSu
         return a->HasTime() && (!seconds || a->seconds);
     };
     const auto dayOf = [](const AttemptSummary* a) {
-        return (a->atMs + qint64(a->atOffset) * 1000) / 86400000;
+        return (a->atMs + qint64(a->atOffset) * 1000) / kDayMs;
     };
     const auto valueOf = [seconds](const AttemptSummary* a) {
         return seconds ? double(*a->seconds) : double(a->correct);
@@ -327,7 +327,7 @@ std::optional<std::pair<double, double>> Weeks(const std::vector<const AttemptSu
     } else {
         // In order, only the attempts within ten days of either end can be in its week (two
         // times' offsets differ by less than two days): the rest are not looked at.
-        constexpr qint64 kNear = 10LL * 86400000;
+        constexpr qint64 kNear = 10 * kDayMs;
         auto newest = attempts.begin();
         for (; newest != attempts.end() && (*newest)->atMs >= latest->atMs - kNear; ++newest)
             if (counts(*newest))

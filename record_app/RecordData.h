@@ -39,6 +39,11 @@ struct AttemptSummary : AttemptHeader {
     }
 };
 
+// The order of attempts, newest first: by the instant.
+inline bool NewerThan(const AttemptSummary& x, const AttemptSummary& y) {
+    return x.atMs > y.atMs;
+}
+
 // The attempts a window holds, newest first. New attempts go in at the front, which moves
 // none of the others: what points to one stays good while its list lives.
 using AttemptList = std::deque<AttemptSummary>;

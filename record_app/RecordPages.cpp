@@ -211,6 +211,10 @@ void AttemptsPage::ShowProblemsOf(int row) {
         &m_problemsRead);
 }
 
+RecordLink* RecordPage::OpenLink() const {
+    return m_link && m_link->IsOpen() ? m_link : nullptr;
+}
+
 void RecordPage::RecountWhenShown() {
     if (isVisible())
         Recount();
@@ -258,11 +262,12 @@ void PracticePage::Recount() {
     scope.since = PeriodStart(filters.period,
                               filters.now.isValid() ? filters.now : QDateTime::currentDateTime());
     m_scope->setText(DescribeScope(filters.operation, filters.period));
-    if (!Link() || !Link()->IsOpen()) {
+    RecordLink* link = OpenLink();
+    if (!link) {
         m_model->SetRows({});
         return;
     }
-    Link()->Read<std::vector<PracticeItem>>(
+    link->Read<std::vector<PracticeItem>>(
         this,
         [scope](const RecordRepository& record) {
             return record.Practice(kPracticeRows, scope).value_or(std::vector<PracticeItem>{});

@@ -55,6 +55,8 @@ protected:
     void RecountWhenShown();
     void showEvent(QShowEvent* event) override;
     RecordLink* Link() const { return m_link; }
+    // The link, when it has a record to read; else nullptr.
+    RecordLink* OpenLink() const;
 
 private:
     RecordLink* m_link = nullptr;

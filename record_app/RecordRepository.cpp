@@ -46,7 +46,7 @@ SummaryColumns SummaryColumnsOf(Where where) {
     if (where == Where::Local)
         names << QStringLiteral("id");
     for (const AttemptColumn& c : AttemptColumns())
-        if (c.load && (where == Where::Server ? c.column.postgres : c.column.sqlite)) {
+        if (Loads(c, where)) {
             columns.read.push_back(&c);
             names << ReadAs(c.column, where);
         }
@@ -102,11 +102,8 @@ std::optional<AttemptList> ReadSummaries(QSqlQuery& q, const SummaryColumns& c, 
         return failed();
     // Times written in different offsets sort by the instant, not by the text (read in the
     // order of the text, the usual record is in order already).
-    const auto newer = [](const AttemptSummary& x, const AttemptSummary& y) {
-        return x.atMs > y.atMs;
-    };
-    if (!std::is_sorted(result.begin(), result.end(), newer))
-        std::stable_sort(result.begin(), result.end(), newer);
+    if (!std::is_sorted(result.begin(), result.end(), NewerThan))
+        std::stable_sort(result.begin(), result.end(), NewerThan);
     return result;
 }
 
@@ -131,7 +128,7 @@ std::optional<std::vector<AttemptRow>> ReadProblems(QSqlQuery& q,
 QString ProblemSelect(Where where, std::vector<const ProblemColumn*>& read) {
     QStringList names;
     for (const ProblemColumn& c : ProblemColumns())
-        if (c.load && (where == Where::Server ? c.column.postgres : c.column.sqlite)) {
+        if (Loads(c, where)) {
             read.push_back(&c);
             names << QString::fromLatin1(c.column.name);
         }

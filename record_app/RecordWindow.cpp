@@ -25,7 +25,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -35,8 +34,6 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QSignalBlocker>
-#include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -568,9 +565,7 @@ void RecordWindow::Show(RecordLook look, bool grows, const RecordScope& scope) {
         m_link->LoseServer();
         ShowSource();
         m_nextServerTry.start();
-        m_serverProblem = LoadText(Text::ServerWindowUnreachable).arg(QString());
-        m_notice->setText(m_serverProblem + LoadText(Text::ServerShowingLocal));
-        m_notice->setAccessibleName(m_notice->text());
+        NoteServerProblem(QString());
         m_lookAgain = true;
         m_forceAgain = true;
         return;
@@ -590,16 +585,13 @@ void RecordWindow::Show(RecordLook look, bool grows, const RecordScope& scope) {
     // The pages hold what they show with its list: the window's list gains new attempts at its
     // front only, or is a new list; and the selection is kept by the attempt's uid.
     const QString selected = m_attemptsPage->SelectedUid();
-    const auto newer = [](const AttemptSummary& x, const AttemptSummary& y) {
-        return x.atMs > y.atMs;
-    };
     if (grows) {
         AttemptList added = std::move(look.summaries).value_or(AttemptList{});
         if (added.empty())
             return; // another change (the sent marks), nothing to show; or read next time
         for (const AttemptSummary& a : added)
             m_lastId = std::max(m_lastId, a.id);
-        if (m_all->empty() || !newer(m_all->front(), added.back())) {
+        if (m_all->empty() || !NewerThan(m_all->front(), added.back())) {
             // The usual: all newer than what is shown (both runs newest first already).
             for (auto a = added.rbegin(); a != added.rend(); ++a)
                 m_all->push_front(std::move(*a));
@@ -608,7 +600,7 @@ void RecordWindow::Show(RecordLook look, bool grows, const RecordScope& scope) {
             // into a new list (not the whole sorted again).
             auto merged = std::make_shared<AttemptList>();
             std::merge(std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
-                       m_all->begin(), m_all->end(), std::back_inserter(*merged), newer);
+                       m_all->begin(), m_all->end(), std::back_inserter(*merged), NewerThan);
             m_all = std::move(merged);
         }
     } else {
