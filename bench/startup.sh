@@ -11,7 +11,9 @@ build=$(cd "$1" && pwd)
 runs=${2:-21}
 if [ -z "${KK_BENCH_INNER:-}" ]; then
     export KK_BENCH_INNER=1
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+    # -noreset: the server resets when its last client leaves, and a run starting meanwhile
+    # would find no display.
+    exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
 fi
 unset QT_QPA_PLATFORM
 export XDG_RUNTIME_DIR=$(mktemp -d)

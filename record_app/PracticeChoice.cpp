@@ -108,7 +108,7 @@ std::optional<PracticeSheet> MakePracticeSheet(const RecordRepository& record,
     const AttemptList latest = record.Summaries(newest).value_or(AttemptList{});
     sheet.learner = !scope.learner.isEmpty() ? scope.learner
                     : latest.empty()         ? LoginName()
-                                             : latest.front().learner;
+                                             : latest.front().Learner();
     sheet.date = QDate::currentDate().toString(Qt::ISODate);
     return sheet;
 }

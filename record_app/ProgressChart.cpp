@@ -39,41 +39,25 @@ constexpr qint64 kDaysMax = 120;
 constexpr qint64 kDayMs = 86400000;
 constexpr qint64 kJulianDayOfEpoch = 2440588; // 1970-01-01
 
-// Where an operation is in kOperationNames; -1 if nowhere. By its characters, not a string
-// compare per name: a million attempts are sorted by it.
-static_assert(kOperationNames[0][0] == '+' && kOperationNames[1][0] == '-' &&
-              kOperationNames[2][0] == 'x' && kOperationNames[3][0] == '/');
-int OperationIndex(const QString& op) {
-    if (op.size() == 1)
-        switch (op.front().unicode()) {
-        case u'+':
-            return 0;
-        case u'-':
-            return 1;
-        case u'x':
-            return 2;
-        case u'/':
-            return 3;
-        default:
-            return -1;
-        }
-    return op == QLatin1String(kOperationNames[4]) ? 4 : -1;
-}
-
 qint64 FloorDiv(qint64 a, qint64 b) {
     return a / b - (a % b != 0 && (a < 0) != (b < 0));
 }
 
-// The points of one operation's attempts (newest first).
-// weeks: how many weeks a point of Grouping::Week stands for.
-QList<ChartPoint> PointsOf(const std::vector<const AttemptSummary*>& attempts, Grouping grouping,
-                           qint64 weeks) {
+// The points of one operation's attempts with a time (attempts newest first; operation: its
+// place in kOperationNames). weeks: how many weeks a point of Grouping::Week stands for.
+QList<ChartPoint> PointsOf(const std::vector<const AttemptSummary*>& attempts, int operation,
+                           Grouping grouping, qint64 weeks) {
+    const auto counted = [operation](const AttemptSummary* a) {
+        return a->OperationIndex() == operation && a->HasTime();
+    };
     QList<ChartPoint> points;
     if (grouping == Grouping::Attempt) {
         for (auto it = attempts.rbegin(); it != attempts.rend(); ++it) {
+            if (!counted(*it))
+                continue;
             ChartPoint p{(*it)->atMs, double((*it)->correct), std::nullopt, 1};
-            if ((*it)->seconds)
-                p.seconds = *(*it)->seconds;
+            if ((*it)->Seconds())
+                p.seconds = *(*it)->Seconds();
             points.append(p);
         }
         return points;
@@ -92,6 +76,8 @@ QList<ChartPoint> PointsOf(const std::vector<const AttemptSummary*>& attempts, G
     Day* day = nullptr; // the one of the attempt before: most follow one another in a day
     qint64 dayKey = 0;
     for (auto it = attempts.rbegin(); it != attempts.rend(); ++it) {
+        if (!counted(*it))
+            continue;
         const AttemptSummary& a = **it;
         qint64 key = FloorDiv(a.atMs + offsetMs, kDayMs);
         if (grouping == Grouping::Week) // its Monday, of the first week of its span
@@ -102,13 +88,13 @@ QList<ChartPoint> PointsOf(const std::vector<const AttemptSummary*>& attempts, G
         }
         day->correct += a.correct;
         ++day->attempts;
-        if (a.seconds) {
-            day->seconds += *a.seconds;
+        if (const auto seconds = a.Seconds()) {
+            day->seconds += *seconds;
             ++day->timed;
         }
-        if (day->learners.empty() || a.learner != day->lastLearner) {
-            day->learners.insert(a.learner);
-            day->lastLearner = a.learner;
+        if (day->learners.empty() || a.Learner() != day->lastLearner) {
+            day->learners.insert(a.Learner());
+            day->lastLearner = a.Learner();
         }
     }
     for (const auto& [key, d] : days) {
@@ -159,7 +145,7 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
     bool severalLearners = false;
     std::optional<qint64> oldest, newest;
     for (const AttemptSummary* a : attempts) {
-        severalLearners = severalLearners || a->learner != attempts.front()->learner;
+        severalLearners = severalLearners || a->Learner() != attempts.front()->Learner();
         if (a->HasTime()) {
             const qint64 ms = a->atMs;
             oldest = std::min(oldest.value_or(ms), ms);
@@ -180,16 +166,11 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
                                                               : Text::ChartSeriesClassCorrect)
                             : grouping == Grouping::Week ? Text::ChartSeriesWeekCorrect
                                                          : Text::ChartSeriesDayCorrect;
-    // The attempts of each operation (with a time), in one pass.
-    std::array<std::vector<const AttemptSummary*>, kOperationNames.size()> ofOperation;
-    for (const AttemptSummary* a : attempts)
-        if (const int i = OperationIndex(a->operation); a->HasTime() && i >= 0)
-            ofOperation[std::size_t(i)].push_back(a);
     qint64 first = 0, last = 0;
     int slowest = 0;
     for (std::size_t i = 0; i < kOperationNames.size(); ++i) {
         const char* op = kOperationNames[i];
-        const QList<ChartPoint> points = PointsOf(ofOperation[i], grouping, weeks);
+        const QList<ChartPoint> points = PointsOf(attempts, int(i), grouping, weeks);
         if (points.isEmpty())
             continue;
         QList<QPointF> counts, times;
@@ -279,13 +260,13 @@ std::optional<std::pair<double, double>> Weeks(const std::vector<const AttemptSu
     // QDateTime::daysTo counts), without a QDateTime or a copy of the attempts: the first
     // week is the one of the earliest attempt's day, the last the one of the latest's.
     const auto counts = [seconds](const AttemptSummary* a) {
-        return a->HasTime() && (!seconds || a->seconds);
+        return a->HasTime() && (!seconds || a->Seconds());
     };
     const auto dayOf = [](const AttemptSummary* a) {
         return (a->atMs + qint64(a->atOffset) * 1000) / kDayMs;
     };
     const auto valueOf = [seconds](const AttemptSummary* a) {
-        return seconds ? double(*a->seconds) : double(a->correct);
+        return seconds ? double(*a->Seconds()) : double(a->correct);
     };
     const AttemptSummary* earliest = nullptr;
     const AttemptSummary* latest = nullptr;
@@ -374,8 +355,8 @@ QString DescribeProgress(const std::vector<const AttemptSummary*>& attempts, con
     std::optional<int> best;
     for (const AttemptSummary* a : attempts) {
         sum += a->correct;
-        if (a->seconds && (!best || *a->seconds < *best))
-            best = a->seconds;
+        if (const auto s = a->Seconds(); s && (!best || *s < *best))
+            best = s;
     }
     const double average = double(sum) / double(attempts.size());
     QString text = scope + LoadText(Text::ChartDescription)

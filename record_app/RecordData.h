@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
+#include <cstdint>
 #include <deque>
 #include <limits>
 #include <memory>
@@ -19,24 +21,82 @@
 // The local SQLite record, or the class record on the server (same columns, its own SQL).
 enum class RecordSource { Local, Server };
 
-struct AttemptSummary : AttemptHeader {
+// An attempt as the window holds it, a million at a time (about 80 bytes each): the texts
+// that repeat from attempt to attempt are shared, its uid and time are kept as the numbers
+// they stand for and written out again when asked for, and only a text in another form than
+// the drill writes is kept as it stood.
+class AttemptSummary {
+public:
     static constexpr qint64 kNoTime = std::numeric_limits<qint64>::min();
+    AttemptSummary() = default;
+    explicit AttemptSummary(const AttemptHeader& header, qint64 id = 0);
+    AttemptSummary(const AttemptSummary& other);
+    AttemptSummary& operator=(const AttemptSummary& other);
+    AttemptSummary(AttemptSummary&&) noexcept;
+    AttemptSummary& operator=(AttemptSummary&&) noexcept;
+    ~AttemptSummary();
+
     qint64 id = 0; // in the local record
-    // gradedAt read as an instant (ms since the epoch; kNoTime if it cannot be read) and its
+    // The time read as an instant (ms since the epoch; kNoTime if it cannot be read) and its
     // offset from UTC in seconds: a million of them compare and count as plain numbers.
     qint64 atMs = kNoTime;
     int atOffset = 0;
+    int correct = 0, wrong = 0, blank = 0;
+    std::uint16_t seed = 0;
+    bool reposed = false;
+
+private:
+    // Here, between the numbers above and the pointers below, they fill what would be padding.
+    static constexpr std::uint8_t kOddOperation = 255;
+    std::uint8_t m_operation = kOddOperation; // an index of kOperationNames, or kOddOperation
+    static constexpr int kNoSeconds = std::numeric_limits<int>::min();
+    int m_seconds = kNoSeconds;
+
+public:
     bool HasTime() const { return atMs != kNoTime; }
-    void SetTime(const QDateTime& at) {
-        atMs = at.isValid() ? at.toMSecsSinceEpoch() : kNoTime;
-        atOffset = at.isValid() ? at.offsetFromUtc() : 0;
-    }
-    // From gradedAt, as QDateTime::fromString(gradedAt, Qt::ISODate) reads it.
-    void ReadTime();
     QDateTime At() const {
         return HasTime() ? QDateTime::fromMSecsSinceEpoch(atMs, Qt::OffsetFromUTC, atOffset)
                          : QDateTime();
     }
+    QString Uid() const;
+    QString GradedAt() const;
+    const QString& Learner() const { return m_kind->learner; }
+    const QString& Operation() const;
+    const QString& Lengths() const { return m_kind->lengths; }
+    // Its place in kOperationNames; -1 for an operation the drill does not write.
+    int OperationIndex() const { return m_operation == kOddOperation ? -1 : m_operation; }
+    std::optional<int> Seconds() const {
+        return m_seconds == kNoSeconds ? std::nullopt : std::optional<int>(m_seconds);
+    }
+    AttemptHeader Header() const;
+
+private:
+    friend class UidMatch;
+    struct Odd; // the texts kept as they stood
+    // Whose and of what kind: the texts a learner's attempts have in common, kept once.
+    struct Kind {
+        QString learner, lengths, operation; // operation: one the drill does not write
+        bool operator==(const Kind&) const = default;
+    };
+    struct KindHash {
+        std::size_t operator()(const Kind& k) const;
+    };
+    static const Kind* KindOf(const Kind& kind);
+    static const Kind kNoKind;
+    const Kind* m_kind = &kNoKind;
+    std::unique_ptr<Odd> m_odd;
+    QUuid m_uid;
+};
+
+// Whether a summary is the attempt of a uid (the uid read once for many summaries).
+class UidMatch {
+public:
+    explicit UidMatch(const QString& uid);
+    bool operator()(const AttemptSummary& a) const;
+
+private:
+    QString m_uid;
+    QUuid m_uuid;
 };
 
 // The order of attempts, newest first: by the instant.
@@ -48,11 +108,21 @@ inline bool NewerThan(const AttemptSummary& x, const AttemptSummary& y) {
 // none of the others: what points to one stays good while its list lives.
 using AttemptList = std::deque<AttemptSummary>;
 
+// The list in the order of NewerThan. Read in
+// the order of the texts, the usual record is in order already, and one written in different
+// offsets (a clock put back in autumn, a PC moved to another zone) nearly so: its few out of
+// place are taken out and merged back, without a second list of the whole.
+void SortNewestFirst(AttemptList& list);
+
 // What the pages are shown: the attempts that pass the filters, newest first, and the list
-// they are in, which whoever holds the pointers holds too.
+// they are in, which whoever holds the pointers holds too. Copies share both.
 struct ShownAttempts {
     std::shared_ptr<const AttemptList> list;
-    std::vector<const AttemptSummary*> attempts;
+    std::shared_ptr<const std::vector<const AttemptSummary*>> rows;
+    const std::vector<const AttemptSummary*>& Attempts() const {
+        static const std::vector<const AttemptSummary*> none;
+        return rows ? *rows : none;
+    }
 };
 
 struct PracticeItem {
@@ -138,7 +208,7 @@ class AttemptFilter {
 public:
     AttemptFilter(QString operation, Period period, const QDateTime& now);
     bool Passes(const AttemptSummary& a) const {
-        return (m_operation.isEmpty() || a.operation == m_operation) &&
+        return (m_operation.isEmpty() || a.Operation() == m_operation) &&
                (!m_since || (a.HasTime() && a.atMs >= *m_since));
     }
 

@@ -94,7 +94,7 @@ ProgressPage::ProgressPage(QWidget* parent) : RecordPage(parent), m_chart(new Pr
 
 void ProgressPage::ShowAttempts(const ShownAttempts& shown, const QString&,
                                 const RecordFilters& filters) {
-    m_chart->Show(shown.attempts, DescribeScope(filters.operation, filters.period));
+    m_chart->Show(shown.Attempts(), DescribeScope(filters.operation, filters.period));
 }
 
 AttemptsPage::AttemptsPage(PrintRequest print, QWidget* parent) : RecordPage(parent) {
@@ -134,35 +134,38 @@ AttemptsPage::AttemptsPage(PrintRequest print, QWidget* parent) : RecordPage(par
 
 const AttemptSummary* AttemptsPage::Selected() const {
     const int row = m_table->currentIndex().row();
-    return row >= 0 && std::size_t(row) < m_rows.attempts.size() ? m_rows.attempts[std::size_t(row)]
-                                                                 : nullptr;
+    return row >= 0 && std::size_t(row) < m_rows.Attempts().size()
+               ? m_rows.Attempts()[std::size_t(row)]
+               : nullptr;
 }
 
 QString AttemptsPage::SelectedUid() const {
     const AttemptSummary* a = Selected();
-    return a ? a->uid : QString();
+    return a ? a->Uid() : QString();
 }
 
 void AttemptsPage::ShowAttempts(const ShownAttempts& shown, const QString& keepUid,
                                 const RecordFilters&) {
     int keep = -1;
-    if (!keepUid.isEmpty())
-        for (std::size_t i = 0; i < shown.attempts.size() && keep < 0; ++i)
-            if (shown.attempts[i]->uid == keepUid)
+    if (!keepUid.isEmpty()) {
+        const UidMatch kept(keepUid);
+        for (std::size_t i = 0; i < shown.Attempts().size() && keep < 0; ++i)
+            if (kept(*shown.Attempts()[i]))
                 keep = int(i);
+    }
     m_rows = shown;
     // A cell's text is made when it is shown: thousands of rows, a screenful on screen.
-    m_model->SetRows(int(m_rows.attempts.size()), [this](int row, int column, bool spoken) {
-        const AttemptSummary& a = *m_rows.attempts[std::size_t(row)];
+    m_model->SetRows(int(m_rows.Attempts().size()), [this](int row, int column, bool spoken) {
+        const AttemptSummary& a = *m_rows.Attempts()[std::size_t(row)];
         switch (column) {
         case 0:
-            return When(a.gradedAt);
+            return When(a.GradedAt());
         case 1:
-            return a.learner;
+            return a.Learner();
         case 2: // "x" is not read as かけ算
-            return spoken ? OperationInWords(a.operation) : a.operation;
+            return spoken ? OperationInWords(a.Operation()) : a.Operation();
         case 3:
-            return a.lengths;
+            return a.Lengths();
         case 4:
             return QString::number(a.correct);
         case 5:
@@ -170,7 +173,7 @@ void AttemptsPage::ShowAttempts(const ShownAttempts& shown, const QString& keepU
         case 6:
             return QString::number(a.blank);
         case 7:
-            return a.seconds ? QString::number(*a.seconds) : QString();
+            return a.Seconds() ? QString::number(*a.Seconds()) : QString();
         default:
             return LoadText(a.reposed ? Text::KindReposed : Text::KindNew);
         }
@@ -182,19 +185,19 @@ void AttemptsPage::ShowAttempts(const ShownAttempts& shown, const QString& keepU
 }
 
 void AttemptsPage::ShowProblemsOf(int row) {
-    m_printThis->setEnabled(row >= 0 && std::size_t(row) < m_rows.attempts.size());
-    if (row < 0 || std::size_t(row) >= m_rows.attempts.size()) {
+    m_printThis->setEnabled(row >= 0 && std::size_t(row) < m_rows.Attempts().size());
+    if (row < 0 || std::size_t(row) >= m_rows.Attempts().size()) {
         m_problemsTitle->clear();
         m_problemsModel->SetRows({});
         return;
     }
-    const AttemptSummary& a = *m_rows.attempts[std::size_t(row)];
+    const AttemptSummary& a = *m_rows.Attempts()[std::size_t(row)];
     Link()->Read<std::vector<AttemptRow>>(
         this,
         [a](const RecordRepository& record) {
             return record.Problems(a).value_or(std::vector<AttemptRow>{});
         },
-        [this, title = LoadText(Text::ProblemsOfAttempt).arg(When(a.gradedAt))](
+        [this, title = LoadText(Text::ProblemsOfAttempt).arg(When(a.GradedAt()))](
             const std::vector<AttemptRow>& problems) {
             std::vector<QStringList> rows, spoken;
             int n = 0;

@@ -55,25 +55,6 @@ SummaryColumns SummaryColumnsOf(Where where) {
     return columns;
 }
 
-// A text that repeats from attempt to attempt (the learner, the kind of set, the lengths),
-// kept once: a million attempts share a few of them instead of holding a million copies.
-class Repeats {
-public:
-    void Share(QString& text) {
-        for (const QString& known : m_known)
-            if (known == text) {
-                text = known;
-                return;
-            }
-        if (m_known.size() < kMost)
-            m_known.push_back(text);
-    }
-
-private:
-    static constexpr std::size_t kMost = 64;
-    std::vector<QString> m_known;
-};
-
 std::optional<AttemptList> ReadSummaries(QSqlQuery& q, const SummaryColumns& c, bool withId,
                                          QString* error) {
     const auto failed = [&]() -> std::optional<AttemptList> {
@@ -85,25 +66,16 @@ std::optional<AttemptList> ReadSummaries(QSqlQuery& q, const SummaryColumns& c, 
         return failed();
     AttemptList result;
     const int first = withId ? 1 : 0;
-    Repeats learners, operations, lengths;
+    AttemptHeader a;
     while (q.next()) {
-        AttemptSummary a;
-        if (withId)
-            a.id = q.value(0).toLongLong();
         for (std::size_t i = 0; i < c.read.size(); ++i)
             c.read[i]->load(a, q.value(first + int(i)));
-        a.ReadTime();
-        learners.Share(a.learner);
-        operations.Share(a.operation);
-        lengths.Share(a.lengths);
-        result.push_back(std::move(a));
+        result.emplace_back(a, withId ? q.value(0).toLongLong() : 0);
     }
     if (q.lastError().isValid())
         return failed();
-    // Times written in different offsets sort by the instant, not by the text (read in the
-    // order of the text, the usual record is in order already).
-    if (!std::is_sorted(result.begin(), result.end(), NewerThan))
-        std::stable_sort(result.begin(), result.end(), NewerThan);
+    // Times written in different offsets sort by the instant, not by the text.
+    SortNewestFirst(result);
     return result;
 }
 
@@ -326,10 +298,11 @@ std::optional<AttemptList> LocalRecord::Summaries(const RecordScope& scope, QStr
     q.prepare(columns.select + QStringLiteral("attempts") +
               (where.isEmpty() ? QString()
                                : QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND "))) +
-              // The new ones by the id's range, then sorted (a few); not a walk down the whole
-              // index of times, which the order would otherwise choose.
-              (scope.afterId > 0 ? QStringLiteral(" ORDER BY +graded_at DESC, id DESC LIMIT ?")
-                                 : QStringLiteral(" ORDER BY graded_at DESC, id DESC LIMIT ?")));
+              // In the order written, newest first: the table's own order, read straight (by the
+              // index of times, each row would be looked up in the table). ReadSummaries puts
+              // them in the order of their instants, which for attempts written as the drill
+              // grades them is this one already.
+              QStringLiteral(" ORDER BY id DESC LIMIT ?"));
     if (!scope.learner.isEmpty())
         q.addBindValue(scope.learner);
     if (scope.afterId > 0)
@@ -430,7 +403,7 @@ std::optional<std::vector<AttemptRow>> ClassRecord::Problems(const AttemptSummar
     QSqlQuery q = Query();
     q.prepare(ProblemSelect(Where::Server, read) +
               QStringLiteral("WHERE uid = ?::uuid ORDER BY row"));
-    q.addBindValue(attempt.uid);
+    q.addBindValue(attempt.Uid());
     return ReadProblems(q, read);
 }
 

@@ -158,12 +158,12 @@ QTabWidget* RecordWindow::MakePages(QWidget* record) {
     m_tabs->addTab(m_progress, LoadText(Text::TabProgress));
     m_attemptsPage = new AttemptsPage(
         [this](const AttemptSummary& a) {
-            m_print->UseAttempt(static_cast<std::uint16_t>(a.seed), a.operation, a.lengths);
+            m_print->UseAttempt(a.seed, a.Operation(), a.Lengths());
             m_tabs->setCurrentWidget(m_print);
             // The button went with its page: the focus goes to the tab of the page shown.
             m_tabs->tabBar()->setFocus(Qt::OtherFocusReason);
             Say(LoadText(Text::SpokenToPrint)
-                    .arg(OperationInWords(a.operation), a.lengths)
+                    .arg(OperationInWords(a.Operation()), a.Lengths())
                     .arg(a.seed));
         },
         m_tabs);
@@ -638,11 +638,16 @@ void RecordWindow::ApplyFilters(const std::optional<QString>& keep) {
     // at each comparison.
     const QDateTime now = (m_now.isValid() ? m_now : QDateTime::currentDateTime()).toUTC();
     const QString selected = keep ? *keep : m_attemptsPage->SelectedUid();
-    m_shown = {m_all, {}};
+    m_shown = {};
     const AttemptFilter filter(operation, period, now);
+    auto rows = std::make_shared<std::vector<const AttemptSummary*>>();
+    rows->reserve(m_all->size()); // not grown by doubling: a million pointers are 8 MB
     for (const AttemptSummary& a : *m_all)
         if (filter.Passes(a))
-            m_shown.attempts.push_back(&a);
+            rows->push_back(&a);
+    if (rows->size() < rows->capacity() / 2)
+        rows->shrink_to_fit();
+    m_shown = {m_all, std::move(rows)};
     const RecordFilters filters{operation, period, now};
     for (RecordPage* page : m_pages)
         page->ShowAttempts(m_shown, selected, filters);

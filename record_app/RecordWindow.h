@@ -72,7 +72,7 @@ public:
     void RetryServerNow() { m_nextServerTry.invalidate(); }
     bool ShowsRecord() const;
     QString LastSaid() const; // what the window last told a screen reader
-    const std::vector<const AttemptSummary*>& Shown() const { return m_shown.attempts; }
+    const std::vector<const AttemptSummary*>& Shown() const { return m_shown.Attempts(); }
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -40,8 +40,10 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <QTimer>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -371,7 +373,7 @@ private slots:
         const auto ops = [&] {
             QStringList r;
             for (const AttemptSummary* a : w.Shown())
-                r << a->operation + QString::number(qRound(double(a->At().secsTo(kNow)) / 86400));
+                r << a->Operation() + QString::number(qRound(double(a->At().secsTo(kNow)) / 86400));
             return r;
         };
         QCOMPARE(ops(), (QStringList{"+1", "-3", "+20", "+40"}));
@@ -550,9 +552,10 @@ private slots:
         qint64 ms = 0;
         int offset = 0;
         QCOMPARE(ReadWrittenTime(text, &ms, &offset), fast);
-        AttemptSummary a;
-        a.gradedAt = text;
-        a.ReadTime();
+        AttemptHeader header;
+        header.gradedAt = text;
+        const AttemptSummary a(header);
+        QCOMPARE(a.GradedAt(), text); // as it was written, in whatever form
         const QDateTime qt = QDateTime::fromString(text, Qt::ISODate);
         QCOMPARE(a.HasTime(), qt.isValid());
         if (qt.isValid()) {
@@ -563,6 +566,86 @@ private slots:
             QCOMPARE(ms, a.atMs);
             QCOMPARE(offset, a.atOffset);
         }
+    }
+
+    // A summary keeps its texts as numbers where they have the drill's form; whatever their
+    // form, it gives back what was read, and finds the attempt by its uid.
+    void summariesGiveBackWhatWasRead_data() {
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<std::optional<int>>("seconds");
+        QTest::newRow("the drill's") << "0f8fad5b-d9cb-469f-a165-70867728950e"
+                                     << "x" << std::optional<int>(95);
+        QTest::newRow("upper case uid") << "0F8FAD5B-D9CB-469F-A165-70867728950E"
+                                        << "ALL" << std::optional<int>();
+        QTest::newRow("braced uid") << "{0f8fad5b-d9cb-469f-a165-70867728950e}"
+                                    << "/" << std::optional<int>(0);
+        QTest::newRow("not a uuid, odd operation") << "a"
+                                                   << "÷" << std::optional<int>(-3);
+        QTest::newRow("empty") << ""
+                               << "" << std::optional<int>();
+    }
+    void summariesGiveBackWhatWasRead() {
+        QFETCH(QString, uid);
+        QFETCH(QString, operation);
+        QFETCH(std::optional<int>, seconds);
+        AttemptHeader h;
+        h.uid = uid;
+        h.gradedAt = QStringLiteral("2026-12-01T09:00:00+09:00");
+        h.learner = QStringLiteral("はな");
+        h.operation = operation;
+        h.lengths = QStringLiteral("2-1 2-1 1-1 2-1");
+        h.seed = 65535;
+        h.reposed = true;
+        h.correct = 17;
+        h.wrong = 2;
+        h.blank = 1;
+        h.seconds = seconds;
+        const AttemptSummary a(h, 42);
+        QCOMPARE(a.Header(), h);
+        const AttemptSummary copy = a;
+        QCOMPARE(copy.Header(), h);
+        QCOMPARE(copy.id, 42);
+        QVERIFY(UidMatch(uid)(copy));
+        QVERIFY(!UidMatch(QStringLiteral("1f8fad5b-d9cb-469f-a165-70867728950e"))(copy));
+        QCOMPARE(UidMatch(uid.toLower())(copy), uid.toLower() == uid);
+    }
+
+    // The attempts in the order of their instants, however they came in the texts' order.
+    void attemptsSortNewestFirst_data() {
+        QTest::addColumn<QList<int>>("minutes"); // each attempt's instant, in the order read
+        QTest::newRow("in order") << QList<int>{9, 8, 8, 5, 1};
+        QTest::newRow("one late at the front") << QList<int>{50, 60, 40, 30, 20};
+        QTest::newRow("a few newer after older") << QList<int>{90, 80, 95, 70, 60, 85, 10, 99};
+        QList<int> mixed, nearly;
+        for (int i = 0; i < 400; ++i) {
+            mixed << (i * 7919) % 401;
+            nearly << (i % 50 == 7 ? 1000 + i : 400 - i);
+        }
+        QTest::newRow("far from in order") << mixed;
+        QTest::newRow("nearly in order") << nearly;
+    }
+    void attemptsSortNewestFirst() {
+        QFETCH(QList<int>, minutes);
+        AttemptList list;
+        for (int i = 0; i < int(minutes.size()); ++i) {
+            AttemptHeader h;
+            h.gradedAt = QDateTime(QDate(2026, 12, 1), QTime(0, 0), QTimeZone(9 * 3600))
+                             .addSecs(60 * minutes[i])
+                             .toString(Qt::ISODate);
+            list.emplace_back(h, i + 1);
+        }
+        SortNewestFirst(list);
+        QList<int> sorted = minutes;
+        std::sort(sorted.begin(), sorted.end(), std::greater<>());
+        QList<int> got;
+        std::set<qint64> ids;
+        for (const AttemptSummary& a : list) {
+            got << int((a.atMs - list.back().atMs) / 60000) + sorted.back();
+            ids.insert(a.id);
+        }
+        QCOMPARE(got, sorted);
+        QCOMPARE(int(ids.size()), int(minutes.size()));
     }
 
     // The record's tally of facts, kept as each answer is written, says what the answers
