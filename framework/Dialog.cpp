@@ -44,7 +44,7 @@ QFont DialogFont(const fw::DialogTemplate& tpl, int pixelSize) {
     QFont font;
     // The template's face first, then Mincho faces that a Debian desktop has, so the
     // Japanese texts always find their glyphs.
-    font.setFamilies(QStringList{QString::fromUtf8(tpl.fontFamily)} + fw::MinchoFamilies());
+    fw::UseMincho(font, QString::fromUtf8(tpl.fontFamily));
     font.setPixelSize(pixelSize);
     return font;
 }

@@ -64,7 +64,7 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     setWindowTitle(LoadText(Text::RecordWindowTitle));
     // Mincho for everything in the window, its popups and dialogs too, and nothing beyond it.
     QFont font = QApplication::font();
-    font.setFamilies(fw::MinchoFamilies());
+    fw::UseMincho(font);
     setAttribute(Qt::WA_WindowPropagation);
     setFont(font);
     InstallRecordAccessibility();

@@ -23,7 +23,7 @@ constexpr double kKeyPt = 11;
 
 QFont SheetFont(double points, bool bold = false) {
     QFont font;
-    font.setFamilies(fw::MinchoFamilies());
+    fw::UseMincho(font);
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;
