@@ -42,8 +42,8 @@ private:
 
 QFont DialogFont(const fw::DialogTemplate& tpl, int pixelSize) {
     QFont font;
-    // The template's face first, then Mincho faces that a Debian desktop has, so the
-    // Japanese texts always find their glyphs.
+    // The template's face where installed, else a Mincho face that a Debian desktop has, so
+    // the Japanese texts always find their glyphs.
     fw::UseMincho(font, QString::fromUtf8(tpl.fontFamily));
     font.setPixelSize(pixelSize);
     return font;

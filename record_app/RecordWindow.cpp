@@ -47,8 +47,10 @@
 
 namespace {
 
-// How often the window looks whether the drill wrote to the record (a cheap query).
-constexpr int kPollMs = 1000;
+// How often the window looks whether the drill wrote to the record (a cheap query: a grading
+// is shown well within a second), and the class record, which tells of its arrivals itself.
+constexpr int kPollMs = 400;
+constexpr qint64 kServerPollMs = 1000;
 constexpr int kClassAttemptsPerLearner = 200;
 constexpr qint64 kServerRetryMs = 10000;
 // How long the window, opening, waits for the class record before it shows the local one.
@@ -228,7 +230,13 @@ void RecordWindow::FollowTheRecord() {
     m_link->OnArrivals([this] { m_arrivals->start(); });
     m_poll = new QTimer(this);
     m_poll->setInterval(kPollMs);
-    connect(m_poll, &QTimer::timeout, this, [this] { Refresh(); });
+    connect(m_poll, &QTimer::timeout, this, [this] {
+        if (Scope().source == RecordSource::Server && m_serverPolled.isValid() &&
+            m_serverPolled.elapsed() < kServerPollMs)
+            return;
+        m_serverPolled.start();
+        Refresh();
+    });
     m_poll->start();
     if (m_server) {
         m_sender = std::make_unique<ServerSender>(m_path, *m_server, nullptr);
