@@ -9,21 +9,13 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 runs=${2:-7}
-if [ -z "${KK_BENCH_INNER:-}" ]; then
-    export KK_BENCH_INNER=1
-    # -noreset: the server resets when its last client leaves, and a run starting meanwhile
-    # would find no display.
-    exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
-fi
-unset QT_QPA_PLATFORM
+. "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR=$work HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
 mkdir -p "$HOME"
 waiter=$build/bench/startup_waiter
 record=$build/kantan-keisan-record
-
-median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
 
 fixtures=("20000:$work/20k.sqlite3")
 "$build/bench/make_record_fixture" "$work/20k.sqlite3" 20000 2190 >/dev/null

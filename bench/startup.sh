@@ -9,20 +9,12 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 runs=${2:-21}
-if [ -z "${KK_BENCH_INNER:-}" ]; then
-    export KK_BENCH_INNER=1
-    # -noreset: the server resets when its last client leaves, and a run starting meanwhile
-    # would find no display.
-    exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
-fi
-unset QT_QPA_PLATFORM
+. "$(dirname "$0")/lib.sh"
 export XDG_RUNTIME_DIR=$(mktemp -d)
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 waiter=$build/bench/startup_waiter
 drill=$build/kantan-keisan
 baseline=$build/bench/startup_baseline
-
-median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
 
 "$waiter" "$drill" >/dev/null 2>&1 # warm the caches once
 "$waiter" "$baseline" >/dev/null 2>&1
