@@ -22,7 +22,19 @@ run=$(mktemp -d)
 pids=()
 cleanup() {
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    [ -n "${KK_ORCA_KEEP:-}" ] && echo "kept: $run" || rm -rf "$run"
+    # In a PID namespace of its own (this shell its first process), the helpers those started
+    # too; then all of them ended before their folder goes, or one still ending writes a last
+    # file into it as it is removed, and the removal fails a run that passed.
+    for p in "${pids[@]}"; do timeout 5 tail --pid="$p" -f /dev/null 2>/dev/null || true; done
+    if [ $$ -eq 1 ]; then
+        kill -TERM -1 2>/dev/null || true
+        # kill -0 -1: whether any process but this one is left (the builtin forks none).
+        for _ in $(seq 50); do
+            kill -0 -1 2>/dev/null || break
+            sleep 0.1
+        done
+    fi
+    if [ -n "${KK_ORCA_KEEP:-}" ]; then echo "kept: $run"; else rm -rf "$run"; fi
 }
 trap cleanup EXIT
 export HOME=$run/home XDG_RUNTIME_DIR=$run/runtime XDG_CONFIG_HOME=$run/home/.config
