@@ -149,6 +149,25 @@ void BM_SwitchOperationAtAMillion(benchmark::State& state) {
 }
 BENCHMARK(BM_SwitchOperationAtAMillion)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Its 計算表 page and its problems to practise switching the operation they show, painted.
+void BM_SwitchFactsOperationAtAMillion(benchmark::State& state) {
+    const QString path = MillionFixture(state);
+    if (path.isEmpty())
+        return;
+    RecordWindow w(path);
+    CycleFilter(state, w, w.OperationFilter(), w.Facts());
+}
+BENCHMARK(BM_SwitchFactsOperationAtAMillion)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SwitchPracticeOperationAtAMillion(benchmark::State& state) {
+    const QString path = MillionFixture(state);
+    if (path.isEmpty())
+        return;
+    RecordWindow w(path);
+    CycleFilter(state, w, w.OperationFilter(), w.Practice()->parentWidget());
+}
+BENCHMARK(BM_SwitchPracticeOperationAtAMillion)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // The window following the drill on the record at path: each iteration one attempt written
 // by another program, then the window's refresh with the repaint.
 void FollowGradings(benchmark::State& state, const QString& path) {
@@ -162,7 +181,7 @@ void FollowGradings(benchmark::State& state, const QString& path) {
         state.PauseTiming();
         Attempt a;
         a.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        a.gradedAt = QDateTime::currentDateTime().toString(Qt::ISODate);
+        a.gradedAt = IsoLocalNow(); // as the drill writes it
         a.learner = QStringLiteral("hana");
         a.operation = QStringLiteral("x");
         a.lengths = QStringLiteral("2-1 2-1 1-1 2-1");
