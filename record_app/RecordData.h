@@ -21,7 +21,7 @@
 // The local SQLite record, or the class record on the server (same columns, its own SQL).
 enum class RecordSource { Local, Server };
 
-// An attempt as the window holds it, a million at a time (about 80 bytes each): the texts
+// An attempt as the window holds it, a million at a time (72 bytes each): the texts
 // that repeat from attempt to attempt are shared, its uid and time are kept as the numbers
 // they stand for and written out again when asked for, and only a text in another form than
 // the drill writes is kept as it stood.
@@ -108,10 +108,9 @@ inline bool NewerThan(const AttemptSummary& x, const AttemptSummary& y) {
 // none of the others: what points to one stays good while its list lives.
 using AttemptList = std::deque<AttemptSummary>;
 
-// The list in the order of NewerThan. Read in
-// the order of the texts, the usual record is in order already, and one written in different
-// offsets (a clock put back in autumn, a PC moved to another zone) nearly so: its few out of
-// place are taken out and merged back, without a second list of the whole.
+// The list in the order of NewerThan. As the record was written, it is in that order already,
+// or nearly so (a clock put back, a PC moved to another zone): the few out of place are taken
+// out and merged back, never with a second copy of the whole list.
 void SortNewestFirst(AttemptList& list);
 
 // What the pages are shown: the attempts that pass the filters, newest first, and the list
