@@ -110,7 +110,8 @@ using AttemptList = std::deque<AttemptSummary>;
 
 // The list in the order of NewerThan. As the record was written, it is in that order already,
 // or nearly so (a clock put back, a PC moved to another zone): the few out of place are taken
-// out and merged back, never with a second copy of the whole list.
+// out and merged back, without a second copy of the whole list (sorted whole only when far
+// from in order).
 void SortNewestFirst(AttemptList& list);
 
 // What the pages are shown: the attempts that pass the filters, newest first, and the list
