@@ -139,32 +139,29 @@ void BM_OpenMillionRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenMillionRecord)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Its operation filter switched, painted.
-void BM_SwitchOperationAtAMillion(benchmark::State& state) {
+// Its operation filter switched on one of its pages (none: the one it opens on), painted.
+void SwitchOperationAtAMillion(benchmark::State& state,
+                               QWidget* (*page)(const RecordWindow&) = nullptr) {
     const QString path = MillionFixture(state);
     if (path.isEmpty())
         return;
     RecordWindow w(path);
-    CycleFilter(state, w, w.OperationFilter());
+    CycleFilter(state, w, w.OperationFilter(), page ? page(w) : nullptr);
+}
+
+void BM_SwitchOperationAtAMillion(benchmark::State& state) {
+    SwitchOperationAtAMillion(state);
 }
 BENCHMARK(BM_SwitchOperationAtAMillion)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Its 計算表 page and its problems to practise switching the operation they show, painted.
 void BM_SwitchFactsOperationAtAMillion(benchmark::State& state) {
-    const QString path = MillionFixture(state);
-    if (path.isEmpty())
-        return;
-    RecordWindow w(path);
-    CycleFilter(state, w, w.OperationFilter(), w.Facts());
+    SwitchOperationAtAMillion(state, [](const RecordWindow& w) -> QWidget* { return w.Facts(); });
 }
 BENCHMARK(BM_SwitchFactsOperationAtAMillion)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_SwitchPracticeOperationAtAMillion(benchmark::State& state) {
-    const QString path = MillionFixture(state);
-    if (path.isEmpty())
-        return;
-    RecordWindow w(path);
-    CycleFilter(state, w, w.OperationFilter(), w.Practice()->parentWidget());
+    SwitchOperationAtAMillion(state,
+                              [](const RecordWindow& w) { return w.Practice()->parentWidget(); });
 }
 BENCHMARK(BM_SwitchPracticeOperationAtAMillion)->Unit(benchmark::kMillisecond)->Iterations(5);
 
