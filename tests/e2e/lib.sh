@@ -16,8 +16,11 @@ trap 'echo "failed (exit code $?) at ${BASH_SOURCE[0]##*/}:$LINENO: $BASH_COMMAN
 e2e_enter_xvfb() {
     if [ -z "${KK_E2E_INNER:-}" ]; then
         export KK_E2E_INNER=1
+        # -noreset: the server resets when its last client leaves (a check that looked at the
+        # display, a helper that set a property), and the program starting meanwhile found no
+        # display.
         # shellcheck disable=SC2086
-        exec xvfb-run -a -s "-screen 0 1280x1024x24" ${E2E_WRAP:-} "$@"
+        exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ${E2E_WRAP:-} "$@"
     fi
     unset QT_QPA_PLATFORM # the real X server, not the offscreen one
 }

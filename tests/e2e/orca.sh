@@ -44,7 +44,7 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$run/sp
 chmod 700 "$XDG_RUNTIME_DIR"
 
 # The server picks a free display number itself and tells it.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$run/display" >"$run/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$run/display" >"$run/xvfb.log" 2>&1 &
 pids+=($!)
 wait_for '[ -s "$run/display" ]' 10
 export DISPLAY=":$(head -n 1 "$run/display")"
