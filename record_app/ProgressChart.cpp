@@ -39,10 +39,6 @@ constexpr qint64 kDaysMax = 120;
 constexpr qint64 kDayMs = 86400000;
 constexpr qint64 kJulianDayOfEpoch = 2440588; // 1970-01-01
 
-qint64 FloorDiv(qint64 a, qint64 b) {
-    return a / b - (a % b != 0 && (a < 0) != (b < 0));
-}
-
 // The points of one operation's attempts with a time (attempts newest first; operation: its
 // place in kOperationNames). weeks: how many weeks a point of Grouping::Week stands for.
 QList<ChartPoint> PointsOf(const std::vector<const AttemptSummary*>& attempts, int operation,
@@ -263,7 +259,7 @@ std::optional<std::pair<double, double>> Weeks(const std::vector<const AttemptSu
         return a->HasTime() && (!seconds || a->Seconds());
     };
     const auto dayOf = [](const AttemptSummary* a) {
-        return (a->atMs + qint64(a->atOffset) * 1000) / kDayMs;
+        return FloorDiv(a->atMs + qint64(a->atOffset) * 1000, kDayMs);
     };
     const auto valueOf = [seconds](const AttemptSummary* a) {
         return seconds ? double(*a->Seconds()) : double(a->correct);

@@ -2,9 +2,8 @@
 #include "record_app/RecordData.h"
 
 #include "record/Facts.h"
-#include "resources/Texts.h"
-
 #include "resources/Operations.h"
+#include "resources/Texts.h"
 
 #include <algorithm>
 #include <array>
@@ -81,7 +80,7 @@ bool WriteTime(qint64 ms, int offset, char16_t* out) {
     if (ms % 1000 != 0 || offset % 60 != 0 || std::abs(offset) > 14 * 3600)
         return false;
     const qint64 local = ms / 1000 + offset;
-    const qint64 days = local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
+    const qint64 days = FloorDiv(local, 86400);
     const int seconds = int(local - days * 86400);
     int y = 0, mo = 0, d = 0;
     CivilFromDays(days, &y, &mo, &d);
@@ -168,11 +167,10 @@ AttemptSummary::AttemptSummary(const AttemptHeader& h, qint64 id_)
     };
     if (m_uid.isNull())
         odd().uid = h.uid;
-    const auto known = std::find(OperationTexts().begin(), OperationTexts().end(), h.operation);
-    if (known != OperationTexts().end())
-        m_operation = std::uint8_t(known - OperationTexts().begin());
-    m_kind =
-        KindOf({h.learner, h.lengths, known != OperationTexts().end() ? QString() : h.operation});
+    const std::optional<int> known = OperationNumberOf(h.operation);
+    if (known)
+        m_operation = std::uint8_t(*known - 1);
+    m_kind = KindOf({h.learner, h.lengths, known ? QString() : h.operation});
     char16_t written[kWrittenTimeLength];
     if (ReadWrittenTime(h.gradedAt, &atMs, &atOffset) && WriteTime(atMs, atOffset, written) &&
         QStringView(written, kWrittenTimeLength) == h.gradedAt)

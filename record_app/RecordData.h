@@ -99,6 +99,11 @@ private:
     QUuid m_uuid;
 };
 
+// a / b rounded down (times before 1970 are negative: their days and weeks too).
+inline qint64 FloorDiv(qint64 a, qint64 b) {
+    return a / b - (a % b != 0 && (a < 0) != (b < 0));
+}
+
 // The order of attempts, newest first: by the instant.
 inline bool NewerThan(const AttemptSummary& x, const AttemptSummary& y) {
     return x.atMs > y.atMs;
