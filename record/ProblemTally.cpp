@@ -25,11 +25,16 @@ QString OneAnswer(const QString& mark, const QString& time) {
 
 } // namespace
 
-QString ProblemTallySelect() {
+QString ProblemTallyOf(const QString& rows, const QString& time) {
     return QStringLiteral("SELECT a.learner, a.operation, p.operator, p.left_operand, "
-                          "p.right_operand, count(*) AS posed, %1 FROM problems p JOIN attempts a "
-                          "ON a.id = p.attempt_id GROUP BY 1, 2, 3, 4, 5")
-        .arg(Counts(QStringLiteral("p.mark"), QStringLiteral("a.graded_at")));
+                          "p.right_operand, count(*) AS posed, ") +
+           Counts(QStringLiteral("p.mark"), time) + rows +
+           QStringLiteral(" GROUP BY 1, 2, 3, 4, 5");
+}
+
+QString ProblemTallySelect() {
+    return ProblemTallyOf(QStringLiteral(" FROM problems p JOIN attempts a ON a.id = p.attempt_id"),
+                          QStringLiteral("a.graded_at"));
 }
 
 QStringList ProblemTallySteps() {

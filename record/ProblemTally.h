@@ -8,8 +8,14 @@
 #include <QString>
 #include <QStringList>
 
-// The tally computed from the answers themselves: the rows of the table, for filling it from
-// an existing record and for reading an older record (which has no table) as it is.
+// The tally counted from the answers of rows (" FROM problems p JOIN attempts a ON ...", with
+// any WHERE), time: the attempt's time as the tally compares it (its text). Its columns are the
+// table's: learner, operation, operator, left_operand, right_operand, posed, missed, wrong,
+// blank, last_correct.
+QString ProblemTallyOf(const QString& rows, const QString& time);
+
+// The tally of the whole local record: the rows of the table, for filling it from an existing
+// record and for reading an older record (which has no table) as it is.
 QString ProblemTallySelect();
 
 // The table, its trigger, and the rows of what the record already holds: the local record's

@@ -3,7 +3,9 @@
 
 #include "record/FactTable.h"
 #include "record/Facts.h"
+#include "record/ProblemTally.h"
 #include "record/RecordColumns.h"
+#include "resources/Texts.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -121,6 +123,19 @@ std::optional<QString> FirstText(QSqlQuery& q, const QString& sql) {
     return q.value(0).toString();
 }
 
+// The problems to practise from rows of a tally of problems (see ProblemTally.h) named t, each
+// problem summed over the learners and kinds of set they take in: the most often missed first, then
+// the most often wrong, the most often posed. The limit is bound last.
+QString PracticeOf(const QString& tally) {
+    return QStringLiteral("SELECT t.left_operand, t.operator, t.right_operand, CAST(sum(t.posed) "
+                          "AS integer), CAST(sum(t.wrong) AS integer), CAST(sum(t.blank) AS "
+                          "integer), max(t.last_correct) FROM ") +
+           tally +
+           QStringLiteral(" GROUP BY t.left_operand, t.operator, t.right_operand HAVING "
+                          "sum(t.missed) > 0 ORDER BY sum(t.missed) DESC, sum(t.wrong) DESC, "
+                          "sum(t.posed) DESC, t.operator, t.left_operand, t.right_operand LIMIT ?");
+}
+
 // left, operator, right, posed, wrong, blank, last right: the problems to practise.
 std::optional<std::vector<PracticeItem>> ReadPractice(QSqlQuery& q) {
     if (!q.exec())
@@ -166,17 +181,9 @@ RecordRepository::Practice(int limit, const RecordScope& scope) const {
         where << SinceCondition();
     if (!where.isEmpty())
         from += QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND "));
-    // The counts are named apart from the attempts' own columns "wrong" and "blank".
-    const QString missed = QStringLiteral("count(CASE WHEN p.mark <> '正' THEN 1 END)");
-    const QString wrong = QStringLiteral("count(CASE WHEN p.mark = '誤' THEN 1 END)");
-    q.prepare(
-        QStringLiteral("SELECT p.left_operand, p.operator, p.right_operand, count(*), ") + wrong +
-        QStringLiteral(", count(CASE WHEN p.mark = '無' THEN 1 END), max(CASE WHEN ") +
-        QStringLiteral("p.mark = '正' THEN a.") + TimeAsWritten() + QStringLiteral(" END)") + from +
-        QStringLiteral(" GROUP BY p.left_operand, p.operator, p.right_operand HAVING ") + missed +
-        QStringLiteral(" > 0 ORDER BY ") + missed + QStringLiteral(" DESC, ") + wrong +
-        QStringLiteral(" DESC, count(*) DESC, p.operator, p.left_operand, p.right_operand "
-                       "LIMIT ?"));
+    q.prepare(PracticeOf(QLatin1Char('(') +
+                         ProblemTallyOf(from, QStringLiteral("a.") + TimeAsWritten()) +
+                         QStringLiteral(") t")));
     BindPracticeRows(q, scope);
     if (!scope.learner.isEmpty())
         q.addBindValue(scope.learner);
@@ -332,13 +339,10 @@ std::optional<std::vector<PracticeItem>> LocalRecord::Practice(int limit,
     if (!scope.operation.isEmpty())
         where << QStringLiteral("operation = ?");
     QSqlQuery q = Query();
-    q.prepare(QStringLiteral("SELECT left_operand, operator, right_operand, sum(posed), "
-                             "sum(wrong), sum(blank), max(last_correct) FROM problem_tally") +
-              (where.isEmpty() ? QString()
-                               : QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND "))) +
-              QStringLiteral(" GROUP BY left_operand, operator, right_operand HAVING sum(missed) "
-                             "> 0 ORDER BY sum(missed) DESC, sum(wrong) DESC, sum(posed) DESC, "
-                             "operator, left_operand, right_operand LIMIT ?"));
+    q.prepare(PracticeOf(QStringLiteral("problem_tally t") +
+                         (where.isEmpty()
+                              ? QString()
+                              : QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND ")))));
     if (!scope.learner.isEmpty())
         q.addBindValue(scope.learner);
     if (!scope.operation.isEmpty())
@@ -477,11 +481,12 @@ std::optional<std::vector<FactClassCount>> ClassRecord::ClassFacts(const QDateTi
         "FROM statuses GROUP BY 1, 2, 3 ORDER BY 1, 2, 3");
     if (!since.isValid()) {
         q.prepare(QStringLiteral("WITH statuses AS (SELECT operator, left_operand, right_operand, "
-                                 "CASE WHEN mark1 <> '正' OR mark2 <> '正' OR mark3 <> '正' THEN "
+                                 "CASE WHEN mark1 <> %2 OR mark2 <> %2 OR mark3 <> %2 THEN "
                                  "'practise' WHEN mark3 IS NOT NULL AND ms1 <= %1 AND ms2 <= %1 "
                                  "AND ms3 <= %1 THEN 'known' ELSE 'nearly' END AS status FROM "
                                  "facts) ")
-                      .arg(kKnownWithinMs) +
+                      .arg(kKnownWithinMs)
+                      .arg(SqlLiteral(Text::MarkCorrect)) +
                   byStatus);
         if (auto tallied = counts())
             return tallied;
@@ -495,13 +500,14 @@ std::optional<std::vector<FactClassCount>> ClassRecord::ClassFacts(const QDateTi
             "FROM problems p JOIN attempts a ON a.uid = p.uid WHERE %1 "
             "AND (?::timestamptz IS NULL OR a.graded_at >= ?::timestamptz)), "
             "statuses AS (SELECT operator, left_operand, right_operand, CASE "
-            "WHEN bool_or(mark <> '正') THEN 'practise' "
+            "WHEN bool_or(mark <> %4) THEN 'practise' "
             "WHEN count(*) = %2 AND bool_and(answer_ms IS NOT NULL AND answer_ms <= %3) "
             "THEN 'known' ELSE 'nearly' END AS status FROM answers WHERE n <= %2 "
             "GROUP BY learner, operator, left_operand, right_operand) ")
             .arg(FactConditionSql(QStringLiteral("p")))
             .arg(kDecidingAnswers)
-            .arg(kKnownWithinMs) +
+            .arg(kKnownWithinMs)
+            .arg(SqlLiteral(Text::MarkCorrect)) +
         byStatus);
     const QVariant when =
         since.isValid() ? QVariant(Iso(since)) : QVariant(QMetaType::fromType<QString>());
