@@ -6,12 +6,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 // The one application object, constructed before main and destroyed after it. Its
 // constructor only takes the title; if even that fails, nothing could report it anyway.
 CDrillApp theApp; // NOLINT(cert-err58-cpp)
 
 int main(int argc, char** argv) {
+    // The learner's record and what it writes beside it: for its owner only.
+    ::umask(077);
     // The window takes no arguments; these answer without opening it.
     for (int i = 1; i < argc; ++i) {
         if (IsHelpOption(argv[i])) {

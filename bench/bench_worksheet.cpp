@@ -14,7 +14,7 @@ void BM_HundredSetsPdf(benchmark::State& state) {
     request.seed = 500;
     QString error;
     for (auto _ : state)
-        if (!WriteSheetPdf(dir.filePath("sheets.pdf"), request, &error))
+        if (!WriteSheetPdf(dir.filePath("sheets.pdf"), request, {}, &error))
             state.SkipWithError("not written");
 }
 BENCHMARK(BM_HundredSetsPdf)->Unit(benchmark::kMillisecond);

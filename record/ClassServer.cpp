@@ -7,6 +7,9 @@
 #include "record/SqlConnection.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -202,8 +205,11 @@ QString ServerErrorText(const QSqlError& error) {
 std::optional<std::vector<Pending>> ReadPending(QSqlDatabase& localDb, QString* error) {
     QSqlQuery pending(localDb);
     pending.setForwardOnly(true);
-    pending.prepare(QStringLiteral("SELECT id, %1 FROM attempts WHERE sent = 0 ORDER BY id LIMIT ?")
-                        .arg(ColumnNames(AttemptColumns(), Where::Local)));
+    pending.prepare(
+        QStringLiteral("SELECT id, %1 FROM attempts WHERE sent IN (%2, %3) ORDER BY id LIMIT ?")
+            .arg(ColumnNames(AttemptColumns(), Where::Local))
+            .arg(kNotSent)
+            .arg(kHeldByServerLimit));
     pending.addBindValue(kBatch);
     if (!pending.exec()) {
         *error = pending.lastError().text();
@@ -245,61 +251,55 @@ std::optional<std::vector<Pending>> ReadPending(QSqlDatabase& localDb, QString* 
     return batch;
 }
 
-// One statement for the attempts and one for their problems, in one server transaction: a
-// round trip per row would make a backlog crawl. A copy sent twice is stored once.
-bool SendBatch(QSqlDatabase& server, const std::vector<Pending>& batch, ServerDeadline* deadline,
-               QString* error) {
+// The attempts as the server's kantan_send() takes them: a JSON array of objects named by the
+// column list, each with its "problems". One call stores a batch (a copy sent twice is stored
+// once); a round trip per row would make a backlog crawl.
+QByteArray BatchJson(const std::vector<Pending>& batch) {
+    const auto object = [](const auto& columns, const QVariantList& values) {
+        QJsonObject o;
+        qsizetype i = 0;
+        for (const auto& c : columns)
+            if (Holds(c, Where::Server)) {
+                // A typed null (no time, no seconds) is JSON's null, not the type's zero.
+                const QVariant& v = values[i++];
+                o.insert(QLatin1String(c.column.name),
+                         v.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue::fromVariant(v));
+            }
+        return o;
+    };
+    QJsonArray attempts;
+    for (const Pending& p : batch) {
+        QJsonObject a =
+            object(AttemptColumns(), ValuesOf(AttemptColumns(), Where::Server, p.attempt));
+        QJsonArray problems;
+        for (std::size_t r = 0; r < p.attempt.rows.size(); ++r)
+            problems.append(
+                object(ProblemColumns(), ValuesOf(ProblemColumns(), Where::Server, p.attempt, r)));
+        a.insert(QLatin1String("problems"), problems);
+        attempts.append(a);
+    }
+    return QJsonDocument(attempts).toJson(QJsonDocument::Compact);
+}
+
+// What the server says of a batch it did not take.
+enum class Refusal { None, Limit, Other };
+
+Refusal SendBatch(QSqlDatabase& server, const std::vector<Pending>& batch, ServerDeadline* deadline,
+                  QString* error) {
     const DeadlineScope bounded(deadline, server.connectionName(), kServerStatementTimeoutMs);
     if (deadline && deadline->Aborted()) {
         *error = QStringLiteral("stopped");
-        return false;
+        return Refusal::Other;
     }
-    const QString attemptRow = u'(' + Placeholders(AttemptColumns(), Where::Server) + u')';
-    const QString problemRow = u'(' + Placeholders(ProblemColumns(), Where::Server) + u')';
-    QStringList attemptValues, problemValues;
-    QVariantList attemptParams, problemParams;
-    for (const Pending& p : batch) {
-        attemptValues << attemptRow;
-        attemptParams << ValuesOf(AttemptColumns(), Where::Server, p.attempt);
-        for (std::size_t r = 0; r < p.attempt.rows.size(); ++r) {
-            problemValues << problemRow;
-            problemParams << ValuesOf(ProblemColumns(), Where::Server, p.attempt, r);
-        }
+    QSqlQuery q(server);
+    if (q.prepare(QStringLiteral("SELECT kantan_send(CAST(? AS jsonb))"))) {
+        q.addBindValue(QString::fromUtf8(BatchJson(batch)));
+        if (q.exec())
+            return Refusal::None; // one statement: committed as it returns
     }
-    const auto insert = [&](const QString& head, const QStringList& values,
-                            const QVariantList& params, const QString& tail) {
-        if (values.isEmpty())
-            return true;
-        QSqlQuery q(server);
-        bool done = q.prepare(head + values.join(u',') + tail);
-        for (int i = 0; done && i < params.size(); ++i)
-            q.bindValue(i, params[i]);
-        done = done && q.exec();
-        if (!done) {
-            *error = ServerErrorText(q.lastError());
-            // Ended before the statement is let go, which an aborted transaction refuses.
-            server.rollback();
-        }
-        return done;
-    };
-    if (!server.transaction()) {
-        *error = ServerErrorText(server.lastError());
-        return false;
-    }
-    const bool ok =
-        insert(QStringLiteral("INSERT INTO attempts (%1) VALUES ")
-                   .arg(ColumnNames(AttemptColumns(), Where::Server)),
-               attemptValues, attemptParams, QStringLiteral(" ON CONFLICT (uid) DO NOTHING")) &&
-        insert(QStringLiteral("INSERT INTO problems (%1) VALUES ")
-                   .arg(ColumnNames(ProblemColumns(), Where::Server)),
-               problemValues, problemParams, QStringLiteral(" ON CONFLICT (uid, row) DO NOTHING"));
-    if (!ok)
-        return false; // rolled back already
-    if (server.commit())
-        return true;
-    *error = ServerErrorText(server.lastError());
-    server.rollback();
-    return false;
+    *error = ServerErrorText(q.lastError());
+    return q.lastError().nativeErrorCode() == QLatin1String(kServerLimitState) ? Refusal::Limit
+                                                                               : Refusal::Other;
 }
 
 // Whether the server still answers: a refused batch, not a lost connection.
@@ -311,7 +311,17 @@ bool ServerAnswers(QSqlDatabase& server, ServerDeadline* deadline) {
     return q.exec(QStringLiteral("SELECT 1")) && q.next();
 }
 
-// Marks attempts in the local record as sent (1) or refused by the server (2); every
+int CountWaiting(QSqlDatabase& localDb) {
+    QSqlQuery q(localDb);
+    return q.exec(QStringLiteral("SELECT count(*) FROM attempts WHERE sent IN (%1, %2)")
+                      .arg(kNotSent)
+                      .arg(kHeldByServerLimit)) &&
+                   q.next()
+               ? q.value(0).toInt()
+               : 0;
+}
+
+// Marks attempts in the local record as sent, refused or held back by the server; every
 // statement checked, all or none.
 bool MarkLocal(QSqlDatabase& localDb, const std::vector<Pending>& attempts, int state,
                QString* error) {
@@ -365,9 +375,9 @@ SendResult SendPending(const QString& localPath, const QString& serverConnection
             return result;
         }
         QString why;
-        if (SendBatch(server, *batch, deadline, &why)) {
+        if (SendBatch(server, *batch, deadline, &why) == Refusal::None) {
             // On the server now; a crash before the mark only means the batch goes again.
-            if (!MarkLocal(localDb, *batch, 1, error))
+            if (!MarkLocal(localDb, *batch, kSentToServer, error))
                 return result;
             result.sent += int(batch->size());
             continue;
@@ -381,14 +391,24 @@ SendResult SendPending(const QString& localPath, const QString& serverConnection
         for (const Pending& p : *batch) {
             const std::vector<Pending> one{p};
             QString refusal;
-            const bool taken = SendBatch(server, one, deadline, &refusal);
-            if (!taken && !ServerAnswers(server, deadline)) {
+            const Refusal said = SendBatch(server, one, deadline, &refusal);
+            if (said != Refusal::None && !ServerAnswers(server, deadline)) {
                 *error = refusal;
                 return result;
             }
-            if (!MarkLocal(localDb, one, taken ? 1 : 2, error))
+            if (said == Refusal::Limit) {
+                // Taken once the hour has passed: held here, sent again later.
+                if (!MarkLocal(localDb, one, kHeldByServerLimit, error))
+                    return result;
+                result.limited = true;
+                result.waiting = CountWaiting(localDb);
+                *error = refusal;
                 return result;
-            if (taken) {
+            }
+            if (!MarkLocal(localDb, one, said == Refusal::None ? kSentToServer : kRefusedByServer,
+                           error))
+                return result;
+            if (said == Refusal::None) {
                 ++result.sent;
             } else {
                 ++result.refused;

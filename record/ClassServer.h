@@ -35,13 +35,24 @@ struct SendResult {
     int refused = 0;         // that the server will never take, set aside locally
     QStringList refusedUids; // which
     QString refusal;         // what the server said of the last one refused
+    bool limited = false;    // the server's hourly limit held the rest back: try later
+    int waiting = 0;         // then, how many attempts wait here to be sent
     bool complete = false;   // nothing waits any more; else error says why
 };
+
+// An attempt's mark in the local record's sent column.
+inline constexpr int kNotSent = 0;
+inline constexpr int kSentToServer = 1;
+inline constexpr int kRefusedByServer = 2;   // never to be taken: not tried again
+inline constexpr int kHeldByServerLimit = 3; // more than the server takes in an hour: again later
+// The SQLSTATE of the server's hourly limit.
+inline constexpr char kServerLimitState[] = "KK429";
 
 // Sends every attempt of the local record that is not yet on the server, in batches: each
 // batch in one server transaction (a copy sent twice is stored once), then marked as sent in
 // the local record. An attempt the server refuses on its own (while it takes others) is
-// marked refused and not tried again. What was not sent stays marked as not sent. Each
+// marked refused and not tried again; one over the server's hourly limit is held back and
+// ends the call (limited), to be sent again later. What was not sent stays marked as not sent. Each
 // exchange is bounded by the deadline, if one is given.
 SendResult SendPending(const QString& localPath, const QString& serverConnection, QString* error,
                        ServerDeadline* deadline = nullptr);

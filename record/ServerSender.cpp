@@ -7,11 +7,16 @@
 #include <QSqlDatabase>
 #include <QTimer>
 #include <QUuid>
+#include <algorithm>
+
+namespace {
+constexpr int kLimitRetryMaxMs = 3600000;
+} // namespace
 
 ServerSender::ServerSender(QString localPath, ServerAddress server, std::FILE* report, int retryMs)
     : m_localPath(std::move(localPath)), m_server(std::move(server)),
       m_connection(QStringLiteral("server-") + QUuid::createUuid().toString(QUuid::Id128)),
-      m_report(report) {
+      m_report(report), m_retryMs(retryMs) {
     m_worker = new QObject;
     m_worker->moveToThread(&m_thread);
     m_thread.start();
@@ -74,13 +79,25 @@ void ServerSender::Round() {
             result = SendPending(m_localPath, m_connection, &error, &m_deadline);
     }
     m_sent += result.sent;
+    m_heldBack = result.limited ? result.waiting : 0;
     for (const QString& uid : std::as_const(result.refusedUids))
         if (!m_toldRefused.contains(uid)) {
             m_toldRefused.insert(uid);
             Tell(LoadText(Text::ServerRefusedAttempt).arg(uid, result.refusal));
         }
     if (result.complete) {
-        m_told = false;
+        m_told = m_toldLimit = false;
+        m_retry->setInterval(m_retryMs);
+        return;
+    }
+    if (result.limited) {
+        if (!m_toldLimit) {
+            m_toldLimit = true;
+            Tell(LoadText(Text::ServerLimitHeld).arg(error));
+        }
+        m_retry->setInterval(std::min(m_retry->interval() * 2, kLimitRetryMaxMs));
+        if (!m_stopping)
+            m_retry->start();
         return;
     }
     CloseServer(m_connection);

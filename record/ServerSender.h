@@ -3,8 +3,9 @@
 // Sends the local record's new attempts to the class record, on a thread of its own, so an
 // unreachable or stalled server never delays the window. Each Kick() asks for one round; a
 // round that fails, or leaves attempts waiting, is tried again after a while, for as long as
-// the program runs. Every exchange has a deadline, and stopping waits for a round in
-// progress at most kSenderStopMs before ending what it waits for.
+// the program runs; attempts the server's hourly limit held back, after a delay that doubles
+// each time (up to an hour) until the server takes them. Every exchange has a deadline, and
+// stopping waits for a round in progress at most kSenderStopMs before ending what it waits for.
 
 #include "record/ClassServer.h"
 #include "record/ServerDeadline.h"
@@ -31,6 +32,8 @@ public:
     void Kick();
     int Sent() const { return m_sent.load(); } // so far, for tests
     int Rounds() const { return m_rounds.load(); }
+    // The attempts the server's hourly limit holds back (as of the last round).
+    int HeldBack() const { return m_heldBack.load(); }
 
 private:
     void Round(); // on the worker thread
@@ -45,8 +48,11 @@ private:
     QTimer* m_retry = nullptr;   // lives on m_thread
     std::atomic<int> m_sent{0};
     std::atomic<int> m_rounds{0};
+    std::atomic<int> m_heldBack{0};
     std::atomic<bool> m_stopping{false};
+    int m_retryMs;
     bool m_told = false;
+    bool m_toldLimit = false;
     QSet<QString> m_toldRefused;
 };
 

@@ -236,7 +236,7 @@ bool PrintPage::SaveTo(const QString& path, QString* error) {
         *error = m_status->text();
         return false;
     }
-    if (!WriteSheetPdf(path, *request, error)) {
+    if (!WriteSheetPdf(path, *request, m_recordPath, error)) {
         m_status->setText(LoadText(Text::WorksheetCannotWrite).arg(path, *error));
         return false;
     }

@@ -37,6 +37,8 @@ public:
     // ("ALL": all), nullopt when there is nothing to practise.
     using PracticeSource = std::function<std::optional<PracticeSheet>(const QString& op)>;
     void SetPracticeSource(PracticeSource source) { m_practiceSource = std::move(source); }
+    // The record read, which a saved sheet never overwrites.
+    void SetRecordPath(QString path) { m_recordPath = std::move(path); }
     // How the page tells a screen reader what a command did (a saved file, a page turned).
     using Say = std::function<void(const QString& text)>;
     void SetSay(Say say) { m_say = std::move(say); }
@@ -61,6 +63,7 @@ private:
     void SavePdf();
 
     QComboBox* m_kind = nullptr;
+    QString m_recordPath;
     PracticeSource m_practiceSource;
     Say m_say;
     QComboBox* m_operation = nullptr;

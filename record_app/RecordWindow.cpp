@@ -15,8 +15,8 @@
 #include "resources/Operations.h"
 #include "resources/Texts.h"
 
+#include "record/ExportTarget.h"
 #include "record_app/CsvExport.h"
-#include "record_app/ExportTarget.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -85,8 +85,13 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     m_notice->setWordWrap(true);
     m_notice->setFocusPolicy(Qt::StrongFocus); // so a screen reader reads it
     m_notice->hide();
+    m_heldBack = new QLabel(record);
+    m_heldBack->setWordWrap(true);
+    m_heldBack->setFocusPolicy(Qt::StrongFocus);
+    m_heldBack->hide();
     auto* recordLayout = new QVBoxLayout(record);
     recordLayout->addWidget(m_notice);
+    recordLayout->addWidget(m_heldBack);
     recordLayout->addLayout(MakeFilters(record));
     recordLayout->addWidget(MakePages(record));
     m_stack->addWidget(m_message);
@@ -175,6 +180,7 @@ QTabWidget* RecordWindow::MakePages(QWidget* record) {
     m_factsPage = new FactsPage(m_tabs);
     m_tabs->addTab(m_factsPage, LoadText(Text::TabFacts));
     m_print = new PrintPage(m_tabs);
+    m_print->SetRecordPath(m_path);
     m_print->SetPracticeSource([this](const QString& op) -> std::optional<PracticeSheet> {
         const RecordScope scope = Scope();
         // One learner's sheet, never a class's.
@@ -237,12 +243,23 @@ void RecordWindow::FollowTheRecord() {
         m_serverPolled.start();
         Refresh();
     });
+    connect(m_poll, &QTimer::timeout, this, [this] { ShowHeldBack(); });
     m_poll->start();
     if (m_server) {
         m_sender = std::make_unique<ServerSender>(m_path, *m_server, nullptr);
         m_sender->Kick(); // what an earlier drill left unsent
     }
     Refresh(true);
+}
+
+void RecordWindow::ShowHeldBack() {
+    const int held = m_sender ? m_sender->HeldBack() : 0;
+    m_heldBack->setVisible(held > 0);
+    const QString text = held > 0 ? LoadText(Text::ServerLimitWaiting).arg(held) : QString();
+    if (m_heldBack->text() != text) {
+        m_heldBack->setText(text);
+        m_heldBack->setAccessibleName(text);
+    }
 }
 
 QString RecordWindow::RecordPlace() const {

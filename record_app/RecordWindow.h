@@ -60,6 +60,7 @@ public:
     QComboBox* LearnerFilter() const { return m_learner; }
     QLabel* Message() const { return m_message; }
     QLabel* Notice() const { return m_notice; }
+    QLabel* HeldBack() const { return m_heldBack; }
     RecordSource Source() const;
     PrintPage* Print() const { return m_print; }
     QPushButton* PrintThisAttempt() const;
@@ -95,6 +96,7 @@ private:
     bool EnsureOpen();
     void ServerLooked(const QString& error); // a connection to the server made, or why not
     void NoteServerProblem(const QString& error);
+    void ShowHeldBack(); // what the sender says the server's limit holds back
     bool ServerTryDue() const;
     void CloseLocal();
     void ShowSource(); // the controls of the record read from (a class record: its learners)
@@ -120,7 +122,8 @@ private:
     ShownAttempts m_shown;
     QStackedWidget* m_stack = nullptr;
     QLabel* m_message = nullptr;
-    QLabel* m_notice = nullptr; // why the local record is shown where a class record is set up
+    QLabel* m_notice = nullptr;   // why the local record is shown where a class record is set up
+    QLabel* m_heldBack = nullptr; // attempts the server's hourly limit holds back here
     QString m_serverProblem;
     bool m_loginRefused = false;
     QTabWidget* m_tabs = nullptr;

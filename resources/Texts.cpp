@@ -312,6 +312,11 @@ constexpr TextEntry<Text> kTexts[] = {
                                "pg_hba.conf を管理者に確かめてもらってください。"},
     {Text::ServerShowingLocal, "\nいまはこの計算機の記録を表示しています。"},
     {Text::ServerUseLocal, "（この計算機の記録は --local で書き出せます）"},
+    {Text::ServerLimitHeld, "クラスの記録のサーバーが1時間に受け付ける数を超えました（%"
+                            "1）。記録はこのコンピューターに残り、"
+                            "時間をおいて送ります。"},
+    {Text::ServerLimitWaiting, "%1回分の採点は、クラスの記録のサーバーが1時間に受け付ける数を超えた"
+                               "ため、時間をおいて送ります。"},
     {Text::FilterLearner, "学習者:"},
     {Text::FilterOperationName, "計算の絞り込み"},
     {Text::FilterPeriodName, "期間の絞り込み"},

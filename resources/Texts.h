@@ -251,6 +251,8 @@ enum class Text {
     ServerLoginRefused,      // %1 why
     ServerShowingLocal,
     ServerUseLocal,
+    ServerLimitHeld,    // %1 what the server said
+    ServerLimitWaiting, // %1 how many attempts
     FilterLearner,
     FilterOperationName,
     FilterPeriodName,

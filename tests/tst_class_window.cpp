@@ -7,6 +7,7 @@
 #include "record/RecordColumns.h"
 #include "record/RecordReader.h"
 #include "record/RecordStore.h"
+#include "record/ServerSender.h"
 #include "record_app/CsvExport.h"
 #include "record_app/FactsPage.h"
 #include "record_app/RecordWindow.h"
@@ -24,6 +25,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <QTimer>
 #include <QUuid>
 #include <algorithm>
@@ -266,9 +268,12 @@ private slots:
         a.seconds = 95;
         a.seed = 65535;
         a.rows[0].answerMs = 4249;
-        a.rows[1] = {-3, "-", 4, -7, "=1,5", "誤", 50};
+        a.rows[1] = {-3, "-", 4, -7, "+1,5", "誤", 50};
         a.rows[2].answer = QString();
         a.rows[2].mark = "無";
+        a.correct = 18;
+        a.wrong = 1;
+        a.blank = 1;
         const QString local = WriteLocalRecord(dir, {a});
         const auto linesOf = [&](const RecordRepository& record) {
             QByteArray csv;
@@ -294,7 +299,8 @@ private slots:
         QCOMPARE(expected.size(), 2 + 1 + 20);
         QString error;
         QVERIFY(OpenServer(Server(), "csv", &error));
-        QVERIFY2(SendPending(local, "csv", &error).complete, qPrintable(error));
+        const SendResult sent = SendPending(local, "csv", &error);
+        QVERIFY2(sent.complete && sent.sent == 1, qPrintable(error + sent.refusal));
         QCOMPARE(linesOf(ClassRecord("csv")), expected);
         CloseServer("csv");
     }
@@ -390,6 +396,52 @@ private slots:
         QVERIFY(again.complete);
         QCOMPARE(again.sent + again.refused, 0); // not tried again
         CloseServer("send");
+    }
+
+    // More than the server takes in an hour is held back here, not refused: every attempt
+    // arrives once the hour has passed (here made to pass by the administrator's clock).
+    void limitHoldsBackAndSendsLater() {
+        if (qgetenv("PGUSER") != "hana")
+            QSKIP("for a learner");
+        QTemporaryDir dir;
+        std::vector<Attempt> many;
+        const QDateTime start(QDate(2020, 3, 1), QTime(10, 0), QTimeZone(9 * 3600));
+        for (int i = 0; i < 205; ++i)
+            many.push_back(Make(start.addSecs(10 * i).toString(Qt::ISODate)));
+        const QString local = WriteLocalRecord(dir, many);
+        QString error;
+        QVERIFY(OpenServer(Server(), "send", &error));
+        const auto cleanup = qScopeGuard([] { CloseServer("send"); });
+        const SendResult first = SendPending(local, "send", &error);
+        QVERIFY(!first.complete);
+        QVERIFY(first.limited);
+        QCOMPARE(first.sent, 200);
+        QCOMPARE(first.refused, 0);
+        QCOMPARE(first.waiting, 5);
+        QVERIFY2(error.contains("200"), qPrintable(error));
+        {
+            // The sender says so, for the record window.
+            ServerSender sender(local, Server(), nullptr, 60000);
+            sender.Kick();
+            QTRY_COMPARE(sender.HeldBack(), 5);
+        }
+        ServerAddress admin = Server();
+        admin.parameters << "user='postgres'";
+        QVERIFY(OpenServer(admin, "admin", &error));
+        {
+            QSqlQuery q(QSqlDatabase::database("admin"));
+            QVERIFY(q.exec("UPDATE attempts SET received_at = received_at - interval '2 hours' "
+                           "WHERE learner = 'hana' AND graded_at < '2020-03-02'"));
+            QCOMPARE(q.numRowsAffected(), 200);
+        }
+        CloseServer("admin");
+        const SendResult later = SendPending(local, "send", &error);
+        QVERIFY2(later.complete, qPrintable(error));
+        QCOMPARE(later.sent, 5);
+        QSqlQuery q(QSqlDatabase::database("send"));
+        QVERIFY(q.exec("SELECT count(*) FROM attempts WHERE graded_at < '2020-03-02'"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 205);
     }
 
     // A local record that cannot be marked (here a trigger refuses every change, as a

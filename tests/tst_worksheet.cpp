@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -286,6 +288,45 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("-")));
         QCOMPARE(PageText(dir.filePath("piped.pdf"), 1), PageText(pdf, 1));
         QCOMPARE(PageText(dir.filePath("piped.pdf"), 2), PageText(pdf, 2));
+    }
+
+    // A sheet is its owner's alone, whatever the umask, and never written through a symlink
+    // that another user planted in a sticky folder (as in /tmp): not to the file it points
+    // to, nor as a new file where it points nowhere.
+    void sheetIsPrivateAndNotThroughAForeignSymlink() {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("sheet.pdf");
+        const mode_t before = ::umask(022);
+        const Run made = Worksheet({"--seed", "1", "-o", pdf});
+        ::umask(before);
+        QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+        QCOMPARE(QFileInfo(pdf).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner),
+                 QFileDevice::Permissions());
+        if (::geteuid() != 0)
+            QSKIP("making a symlink of another user takes root");
+        const QString sticky = dir.filePath("tmp");
+        QVERIFY(QDir().mkdir(sticky));
+        QVERIFY(::chmod(QFile::encodeName(sticky).constData(), 01777) == 0);
+        const QString victim = dir.filePath("victim.txt");
+        {
+            QFile file(victim);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("mine\n");
+        }
+        for (const QString& target : {victim, dir.filePath("made-by-the-link.txt")}) {
+            const QString link = sticky + "/sheet.pdf";
+            QFile::remove(link);
+            QVERIFY(QFile::link(target, link));
+            QVERIFY(::lchown(QFile::encodeName(link).constData(), 65534, 65534) == 0);
+            const Run run = Worksheet({"--seed", "1", "-o", link});
+            QCOMPARE(run.exitCode, 2);
+            QVERIFY2(run.err.contains(LoadText(Text::TargetIsForeignSymlink)), qPrintable(run.err));
+        }
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("mine\n"));
+        QVERIFY(!QFileInfo::exists(dir.filePath("made-by-the-link.txt")));
     }
 };
 

@@ -3,12 +3,12 @@
 
 #include "config/ConfigFiles.h"
 #include "record/ClassServer.h"
+#include "record/ExportTarget.h"
 #include "record/RecordReader.h"
 #include "record/RecordSettings.h"
 #include "record/RecordStore.h"
 #include "record/ServerDeadline.h"
 #include "record_app/CsvExport.h"
-#include "record_app/ExportTarget.h"
 #include "record_app/RecordWindow.h"
 #include "record_app/SingleWindow.h"
 #include "resources/Identity.h"
@@ -87,6 +87,9 @@ ServerChoice ChooseServer(const Options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Exports, sheets and the window's state are the learner's: for their owner only, like
+    // the record.
+    ::umask(077);
     Options o = Parse(argc, argv);
     if (o.help) {
         std::printf("%s\n", qUtf8Printable(LoadText(Text::RecordHelp)));
@@ -130,8 +133,6 @@ int main(int argc, char** argv) {
     const CsvTable what = *o.what;
     const QString out = o.out;
     const CsvFor reader = o.bom ? CsvFor::Spreadsheets : CsvFor::Scripts;
-    // An export is the learner's results: readable by its owner only, like the record.
-    ::umask(077);
 
     // The output first: a target that cannot be written costs the record nothing.
     QSaveFile file(out);

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -65,6 +66,8 @@ std::optional<PracticeSheet> PracticeOf(const QString& path, const QString& op, 
 } // namespace
 
 int main(int argc, char** argv) {
+    // Sheets carry a learner's name and weak facts: every file for its owner only.
+    ::umask(077);
     SheetRequest request;
     request.seed = static_cast<std::uint16_t>(
         static_cast<std::uint64_t>(fw::Clock().Read().calendarSeconds) & 0xFFFFu);
@@ -149,7 +152,7 @@ int main(int argc, char** argv) {
             return status;
     }
     QString error;
-    if (!WriteSheetPdf(out, request, &error))
+    if (!WriteSheetPdf(out, request, db.isEmpty() ? StandardRecordPath() : db, &error))
         return Fail(LoadText(Text::WorksheetCannotWrite).arg(out, error));
     return 0;
 }

@@ -5,10 +5,12 @@
 #include "resources/Texts.h"
 #include "settings/LengthCheck.h"
 
+#include "record/ExportTarget.h"
 #include <QFile>
 #include <QFont>
 #include <QPagedPaintDevice>
 #include <QPainter>
+
 #include <QPdfWriter>
 #include <QSaveFile>
 
@@ -224,7 +226,8 @@ bool WriteSheetPdf(QIODevice& out, const SheetRequest& request, QString* error) 
     return true;
 }
 
-bool WriteSheetPdf(const QString& path, const SheetRequest& request, QString* error) {
+bool WriteSheetPdf(const QString& path, const SheetRequest& request, const QString& record,
+                   QString* error) {
     if (path == QLatin1String("-")) { // standard output, as the record's exports have it
         QFile out;
         if (!out.open(stdout, QIODevice::WriteOnly)) {
@@ -238,11 +241,17 @@ bool WriteSheetPdf(const QString& path, const SheetRequest& request, QString* er
         }
         return drawn;
     }
+    if (const std::optional<TargetProblem> problem = CheckExportTarget(path, record)) {
+        *error = DescribeTargetProblem(*problem);
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         *error = file.errorString();
         return false;
     }
+    // A sheet may carry the learner's name and weak facts: for its owner only.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!WriteSheetPdf(file, request, error)) {
         file.cancelWriting();
         return false;

@@ -57,7 +57,9 @@ QString SheetOperationName(int operation);
 // The sign a child knows from school: + − × ÷.
 QString SchoolSign(const QString& op);
 
-// Writes the PDF whole or not at all (a temporary file in the target folder, then a rename).
-// path "-": standard output.
-bool WriteSheetPdf(const QString& path, const SheetRequest& request, QString* error);
+// Writes the PDF whole or not at all (a temporary file in the target folder, then a rename),
+// readable by its owner only; never over the record (record, if given) nor through a symlink
+// another user planted. path "-": standard output.
+bool WriteSheetPdf(const QString& path, const SheetRequest& request, const QString& record,
+                   QString* error);
 bool WriteSheetPdf(QIODevice& out, const SheetRequest& request, QString* error);

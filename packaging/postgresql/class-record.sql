@@ -1,17 +1,22 @@
 -- SPDX-License-Identifier: GPL-3.0-or-later
 -- The class record of kantan-keisan on a school's PostgreSQL server. Run once, as the
--- database's owner:  psql -d DBNAME -f class-record.sql
+-- database's owner:  psql -d DBNAME -f class-record.sql  (it prints nothing but errors)
 --
 -- Running it again on an existing class record upgrades it in place, keeping every row.
 --
 -- Learners log in as their own roles, members of kantan_learner; teachers are members of
--- kantan_teacher. Row-level security: a learner inserts attempts only as themselves (the
--- role they logged in as, whatever role they set) and reads only their own, and can neither
--- update nor delete; a teacher reads every attempt and changes nothing. The server holds the
--- shape of an attempt itself, so a learner with psql cannot store more, or other, than the
--- drill does, nor crowd out the class.
+-- kantan_teacher. Row-level security: a learner reads only their own attempts; a teacher
+-- reads every attempt; nobody changes or deletes one. Learners write nothing directly: an
+-- attempt arrives whole, with its twenty problems, through kantan_send(), which runs as the
+-- owner, books it to the role that logged in (whatever role it set), and holds the shape of
+-- an attempt (expected answers from the operands, marks from the answers, counts from the
+-- marks, the time as the drill writes it), so a learner with psql cannot store more, or
+-- other, than the drill does, nor add to an attempt afterwards, nor crowd out the class.
+-- Every function that runs as the owner names its objects by schema and searches pg_temp
+-- last, and learners may not make temporary tables at all.
 
 \set ON_ERROR_STOP on
+\set QUIET on
 SET client_min_messages = warning;
 BEGIN;
 
@@ -39,7 +44,7 @@ CREATE TABLE IF NOT EXISTS attempts (
     wrong integer NOT NULL CHECK (wrong BETWEEN 0 AND 20),
     blank integer NOT NULL CHECK (blank BETWEEN 0 AND 20),
     seconds integer CHECK (seconds >= 0),
-    received_at timestamptz NOT NULL DEFAULT now()
+    received_at timestamptz NOT NULL DEFAULT clock_timestamp()
 );
 CREATE INDEX IF NOT EXISTS attempts_by_learner ON attempts (learner, graded_at);
 CREATE INDEX IF NOT EXISTS attempts_by_time ON attempts (graded_at);
@@ -61,50 +66,170 @@ ALTER TABLE problems ADD COLUMN IF NOT EXISTS answer_ms integer;
 
 ALTER TABLE attempts ALTER COLUMN learner SET DEFAULT session_user;
 
--- The shape of an attempt, for rows sent from now on (NOT VALID: rows already there stay).
-CREATE OR REPLACE FUNCTION pg_temp.add_check(tab regclass, con name, expr text)
-RETURNS void LANGUAGE plpgsql AS $f$
-BEGIN
-    IF NOT EXISTS (SELECT FROM pg_constraint WHERE conrelid = tab AND conname = con) THEN
-        EXECUTE format('ALTER TABLE %s ADD CONSTRAINT %I CHECK (%s) NOT VALID', tab, con, expr);
-    END IF;
-END
-$f$;
-SELECT pg_temp.add_check('attempts', 'counts_make_a_set', 'correct + wrong + blank = 20');
-SELECT pg_temp.add_check('attempts', 'graded_when_received',
-    $$graded_at >= '2000-01-01' AND graded_at <= received_at + interval '1 day'$$);
-SELECT pg_temp.add_check('attempts', 'graded_at_text_short', 'char_length(graded_at_text) <= 40');
-SELECT pg_temp.add_check('attempts', 'lengths_format',
-    $$lengths ~ '^[0-9]{1,2}-[0-9]{1,2}( [0-9]{1,2}-[0-9]{1,2}){3}$'$$);
-SELECT pg_temp.add_check('attempts', 'seconds_range', 'seconds <= 32767');
-SELECT pg_temp.add_check('problems', 'operator_sign', $$operator IN ('+', '-', 'x', '/')$$);
-SELECT pg_temp.add_check('problems', 'answer_short', 'char_length(answer) <= 32');
-SELECT pg_temp.add_check('problems', 'answer_ms_range', 'answer_ms BETWEEN 0 AND 86400000');
-SELECT pg_temp.add_check('problems', 'mark_known', $$mark IN ('正', '誤', '無', '')$$);
-SELECT pg_temp.add_check('problems', 'operands_16_bit',
-    'left_operand BETWEEN -32768 AND 32767 AND right_operand BETWEEN -32768 AND 32767'
-    ' AND expected BETWEEN -32768 AND 32767');
+ALTER TABLE attempts ALTER COLUMN received_at SET DEFAULT clock_timestamp();
 
--- The server's clock says when an attempt arrived, whatever was sent; and no learner sends
--- more than a real learner could grade (200 sets in any hour of grading).
-CREATE OR REPLACE FUNCTION kantan_attempt_arrives() RETURNS trigger
-LANGUAGE plpgsql AS $f$
+-- The shape of an attempt, for rows sent from now on (NOT VALID: rows already there stay).
+DO $$
+DECLARE
+    c record;
 BEGIN
-    NEW.received_at := now();
-    -- The hour before it and the hour after it, whatever order a backlog arrives in.
-    IF (SELECT count(*) FILTER (WHERE graded_at <= NEW.graded_at) >= 200
-            OR count(*) FILTER (WHERE graded_at >= NEW.graded_at) >= 200
-        FROM attempts
-        WHERE learner = NEW.learner AND graded_at > NEW.graded_at - interval '1 hour'
-          AND graded_at < NEW.graded_at + interval '1 hour') THEN
-        RAISE EXCEPTION 'more than 200 attempts in an hour' USING ERRCODE = 'check_violation';
+    FOR c IN SELECT * FROM (VALUES
+        ('attempts', 'counts_make_a_set', 'correct + wrong + blank = 20'),
+        ('attempts', 'graded_when_received',
+         $c$graded_at >= '2000-01-01' AND graded_at <= received_at + interval '1 day'$c$),
+        ('attempts', 'graded_at_text_short', 'char_length(graded_at_text) <= 40'),
+        ('attempts', 'lengths_format',
+         $c$lengths ~ '^[0-9]{1,2}-[0-9]{1,2}( [0-9]{1,2}-[0-9]{1,2}){3}$'$c$),
+        ('attempts', 'seconds_range', 'seconds <= 32767'),
+        ('problems', 'operator_sign', $c$operator IN ('+', '-', 'x', '/')$c$),
+        ('problems', 'answer_short', 'char_length(answer) <= 32'),
+        ('problems', 'answer_ms_range', 'answer_ms BETWEEN 0 AND 86400000'),
+        ('problems', 'mark_known', $c$mark IN ('正', '誤', '無', '')$c$),
+        ('problems', 'operands_16_bit',
+         'left_operand BETWEEN -32768 AND 32767 AND right_operand BETWEEN -32768 AND 32767'
+         ' AND expected BETWEEN -32768 AND 32767')) AS t(tab, con, expr)
+    LOOP
+        IF NOT EXISTS (SELECT FROM pg_constraint
+                       WHERE conrelid = c.tab::regclass AND conname = c.con) THEN
+            EXECUTE format('ALTER TABLE %I ADD CONSTRAINT %I CHECK (%s) NOT VALID',
+                           c.tab, c.con, c.expr);
+        END IF;
+    END LOOP;
+END
+$$;
+
+-- The drill's arithmetic: 16-bit results that wrap, a division by zero giving 0.
+CREATE OR REPLACE FUNCTION kantan_expected(op text, l integer, r integer)
+RETURNS integer LANGUAGE sql IMMUTABLE AS $f$
+    SELECT ((v % 65536) + 65536 + 32768) % 65536 - 32768
+    FROM (SELECT CASE op WHEN '+' THEN l::bigint + r WHEN '-' THEN l::bigint - r
+                         WHEN 'x' THEN l::bigint * r
+                         WHEN '/' THEN CASE WHEN r = 0 THEN 0 ELSE l::bigint / r END END) AS t(v)
+$f$;
+
+-- The drill's reading of an answer: blanks and tabs, a sign, the ASCII digits that follow,
+-- saturated to 16 bits; anything else ends it.
+CREATE OR REPLACE FUNCTION kantan_answer_value(answer text)
+RETURNS integer LANGUAGE sql IMMUTABLE AS $f$
+    SELECT greatest(-32768, least(32767,
+        CASE WHEN m[1] = '-' THEN -1 ELSE 1 END *
+        CASE WHEN ltrim(m[2], '0') = '' THEN 0
+             WHEN length(ltrim(m[2], '0')) > 5 THEN 32769
+             ELSE least(32769, ltrim(m[2], '0')::integer) END))
+    FROM (SELECT regexp_match(answer, '^[ \t]*([+-]?)([0-9]*)')) AS t(m)
+$f$;
+
+-- The mark the drill gives an answer: a zero or blank answer is 無.
+CREATE OR REPLACE FUNCTION kantan_mark(answer text, expected integer)
+RETURNS text LANGUAGE sql IMMUTABLE AS $f$
+    SELECT CASE WHEN v = 0 THEN '無' WHEN v = expected THEN '正' ELSE '誤' END
+    FROM (SELECT kantan_answer_value(answer)) AS t(v)
+$f$;
+
+-- One row per learner who sends: their sends wait for one another here, so that the hour's
+-- count below sees every attempt sent before (a learner's own sessions, however many).
+CREATE TABLE IF NOT EXISTS senders (
+    learner name PRIMARY KEY,
+    sends bigint NOT NULL DEFAULT 0
+);
+
+-- The one way attempts arrive: a JSON array of attempts, each with its columns and its
+-- "problems" (an array of twenty, with theirs). A copy sent twice is stored once; one that
+-- is not as the drill makes it is refused with the whole call. More than a real learner can
+-- grade (200 sets in any hour of grading, of those that arrived within the last hour) is
+-- refused with SQLSTATE KK429, which means "send it again later": taken after the hour.
+DROP TRIGGER IF EXISTS attempt_arrives ON attempts;
+DROP FUNCTION IF EXISTS kantan_attempt_arrives();
+CREATE OR REPLACE FUNCTION kantan_send(batch jsonb) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $f$
+DECLARE
+    who name := session_user;
+    item jsonb;
+    a public.attempts;
+    taken uuid[] := '{}';
+    n integer;
+    rows_ok boolean;
+    marks_ok boolean;
+    c integer;
+    w integer;
+    b integer;
+    busiest bigint;
+BEGIN
+    IF jsonb_typeof(batch) IS DISTINCT FROM 'array' OR jsonb_array_length(batch) > 1000 THEN
+        RAISE EXCEPTION 'a batch is an array of at most 1000 attempts'
+            USING ERRCODE = 'check_violation';
     END IF;
-    RETURN NEW;
+    -- A sender that holds its transaction open holds only its own rows, and not for long.
+    PERFORM set_config('idle_in_transaction_session_timeout', '30s', false);
+    INSERT INTO public.senders AS s (learner) VALUES (who)
+        ON CONFLICT (learner) DO UPDATE SET sends = s.sends + 1;
+    FOR item IN SELECT * FROM jsonb_array_elements(batch) LOOP
+        IF jsonb_typeof(item) IS DISTINCT FROM 'object'
+           OR jsonb_typeof(item -> 'problems') IS DISTINCT FROM 'array' THEN
+            RAISE EXCEPTION 'an attempt is an object with its problems'
+                USING ERRCODE = 'check_violation';
+        END IF;
+        a := jsonb_populate_record(NULL::public.attempts, item);
+        a.learner := who;
+        a.received_at := clock_timestamp();
+        IF a.graded_at_text IS NULL OR a.graded_at_text !~
+               '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2}$' THEN
+            RAISE EXCEPTION 'the time is not written as the drill writes it'
+                USING ERRCODE = 'check_violation';
+        END IF;
+        IF a.graded_at IS DISTINCT FROM a.graded_at_text::timestamptz THEN
+            RAISE EXCEPTION 'the time and its text differ' USING ERRCODE = 'check_violation';
+        END IF;
+        SELECT count(*), count(DISTINCT p.row) = 20 AND bool_and(p.row BETWEEN 1 AND 20),
+               bool_and(p.operator IN ('+', '-', 'x', '/')
+                        AND p.expected = public.kantan_expected(p.operator, p.left_operand,
+                                                                p.right_operand)
+                        AND p.mark = public.kantan_mark(p.answer, p.expected)),
+               count(*) FILTER (WHERE p.mark = '正'), count(*) FILTER (WHERE p.mark = '誤'),
+               count(*) FILTER (WHERE p.mark = '無')
+        INTO n, rows_ok, marks_ok, c, w, b
+        FROM jsonb_populate_recordset(NULL::public.problems, item -> 'problems') p;
+        IF n <> 20 OR NOT rows_ok THEN
+            RAISE EXCEPTION 'an attempt has twenty problems, rows 1 to 20'
+                USING ERRCODE = 'check_violation';
+        END IF;
+        IF NOT marks_ok THEN
+            RAISE EXCEPTION 'a problem is not as the drill poses and marks it'
+                USING ERRCODE = 'check_violation';
+        END IF;
+        IF (c, w, b) IS DISTINCT FROM (a.correct, a.wrong, a.blank) THEN
+            RAISE EXCEPTION 'the counts are not the marks' USING ERRCODE = 'check_violation';
+        END IF;
+        -- The busiest hour that holds it, whatever order a backlog arrives in: each hour
+        -- that starts at an attempt of the hour before it.
+        SELECT max(hours.within) INTO busiest
+        FROM (SELECT t, count(*) OVER (ORDER BY t RANGE BETWEEN CURRENT ROW
+                                       AND interval '1 hour' FOLLOWING) AS within
+              FROM (SELECT x.graded_at AS t FROM public.attempts x
+                    WHERE x.learner = who AND x.graded_at > a.graded_at - interval '1 hour'
+                      AND x.graded_at < a.graded_at + interval '1 hour'
+                      AND x.received_at > clock_timestamp() - interval '1 hour'
+                    UNION ALL SELECT a.graded_at) near) hours
+        WHERE t > a.graded_at - interval '1 hour' AND t <= a.graded_at;
+        IF busiest > 200 THEN
+            RAISE EXCEPTION 'more than 200 attempts in an hour: send it again later'
+                USING ERRCODE = 'KK429';
+        END IF;
+        INSERT INTO public.attempts VALUES (a.*) ON CONFLICT (uid) DO NOTHING;
+        IF FOUND THEN
+            taken := taken || a.uid;
+        END IF;
+    END LOOP;
+    -- The problems of the attempts taken, in one statement: the tally grows once a batch.
+    INSERT INTO public.problems
+    SELECT p.*
+    FROM jsonb_array_elements(batch) e
+    CROSS JOIN LATERAL jsonb_populate_recordset(NULL::public.problems,
+        (SELECT jsonb_agg(x || jsonb_build_object('uid', e -> 'uid'))
+         FROM jsonb_array_elements(e -> 'problems') x)) p
+    WHERE p.uid = ANY (taken);
 END
 $f$;
-DROP TRIGGER IF EXISTS attempt_arrives ON attempts;
-CREATE TRIGGER attempt_arrives BEFORE INSERT ON attempts
-    FOR EACH ROW EXECUTE FUNCTION kantan_attempt_arrives();
 
 -- Open record windows LISTEN here: told of new attempts when they are committed, they need
 -- not count the class's attempts to notice them.
@@ -151,50 +276,72 @@ RETURNS boolean LANGUAGE sql IMMUTABLE AS $f$
         OR (op = '/' AND r BETWEEN 1 AND 9 AND e BETWEEN 0 AND 9 AND r * e = l)
 $f$;
 
-CREATE OR REPLACE FUNCTION kantan_fact_answered() RETURNS trigger
-LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $f$
-DECLARE
-    who name;
-    graded timestamptz;
-    f facts%ROWTYPE;
+-- The tally grows by each statement's problems at once (a transition table), so that a
+-- transaction of many attempts updates each fact's row once a statement, not once an answer.
+DROP TRIGGER IF EXISTS fact_answered ON problems;
+DROP FUNCTION IF EXISTS kantan_fact_answered();
+CREATE OR REPLACE FUNCTION kantan_facts_answered() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $f$
 BEGIN
-    IF NOT kantan_is_fact(NEW.operator, NEW.left_operand, NEW.right_operand, NEW.expected) THEN
-        RETURN NULL;
-    END IF;
-    SELECT learner, graded_at INTO who, graded FROM attempts WHERE uid = NEW.uid;
-    INSERT INTO facts (learner, operator, left_operand, right_operand, expected)
-        VALUES (who, NEW.operator, NEW.left_operand, NEW.right_operand, NEW.expected)
-        ON CONFLICT DO NOTHING;
-    SELECT * INTO f FROM facts WHERE learner = who AND operator = NEW.operator
-        AND left_operand = NEW.left_operand AND right_operand = NEW.right_operand FOR UPDATE;
-    f.posed := f.posed + 1;
-    f.correct := f.correct + (NEW.mark = '正')::int;
-    f.wrong := f.wrong + (NEW.mark = '誤')::int;
-    f.blank := f.blank + (NEW.mark = '無')::int;
-    -- Newest first by the attempt's time, then its uid and the row (as the readers order).
-    IF f.at1 IS NULL OR (graded, NEW.uid, NEW.row) > (f.at1, f.attempt1, f.row1) THEN
-        f.at3 := f.at2; f.attempt3 := f.attempt2; f.row3 := f.row2; f.mark3 := f.mark2; f.ms3 := f.ms2;
-        f.at2 := f.at1; f.attempt2 := f.attempt1; f.row2 := f.row1; f.mark2 := f.mark1; f.ms2 := f.ms1;
-        f.at1 := graded; f.attempt1 := NEW.uid; f.row1 := NEW.row; f.mark1 := NEW.mark; f.ms1 := NEW.answer_ms;
-    ELSIF f.at2 IS NULL OR (graded, NEW.uid, NEW.row) > (f.at2, f.attempt2, f.row2) THEN
-        f.at3 := f.at2; f.attempt3 := f.attempt2; f.row3 := f.row2; f.mark3 := f.mark2; f.ms3 := f.ms2;
-        f.at2 := graded; f.attempt2 := NEW.uid; f.row2 := NEW.row; f.mark2 := NEW.mark; f.ms2 := NEW.answer_ms;
-    ELSIF f.at3 IS NULL OR (graded, NEW.uid, NEW.row) > (f.at3, f.attempt3, f.row3) THEN
-        f.at3 := graded; f.attempt3 := NEW.uid; f.row3 := NEW.row; f.mark3 := NEW.mark; f.ms3 := NEW.answer_ms;
-    END IF;
-    UPDATE facts SET posed = f.posed, correct = f.correct, wrong = f.wrong, blank = f.blank,
-        at1 = f.at1, attempt1 = f.attempt1, row1 = f.row1, mark1 = f.mark1, ms1 = f.ms1,
-        at2 = f.at2, attempt2 = f.attempt2, row2 = f.row2, mark2 = f.mark2, ms2 = f.ms2,
-        at3 = f.at3, attempt3 = f.attempt3, row3 = f.row3, mark3 = f.mark3, ms3 = f.ms3
-    WHERE learner = who AND operator = NEW.operator AND left_operand = NEW.left_operand
-        AND right_operand = NEW.right_operand;
+    INSERT INTO public.facts (learner, operator, left_operand, right_operand, expected)
+    SELECT DISTINCT ON (a.learner, p.operator, p.left_operand, p.right_operand)
+           a.learner, p.operator, p.left_operand, p.right_operand, p.expected
+    FROM new_problems p JOIN public.attempts a ON a.uid = p.uid
+    WHERE public.kantan_is_fact(p.operator, p.left_operand, p.right_operand, p.expected)
+    ON CONFLICT DO NOTHING;
+    -- Per fact: the counts of the new answers, and its three newest of the old three and
+    -- the new ones, newest first by the attempt's time, then its uid and the row (as the
+    -- readers order).
+    WITH answers AS (
+        SELECT a.learner, p.operator, p.left_operand, p.right_operand, p.mark,
+               p.answer_ms AS ms, p.uid, p.row, a.graded_at AS at
+        FROM new_problems p JOIN public.attempts a ON a.uid = p.uid
+        WHERE public.kantan_is_fact(p.operator, p.left_operand, p.right_operand, p.expected)
+    ), counted AS (
+        SELECT learner, operator, left_operand, right_operand, count(*) AS posed,
+               count(*) FILTER (WHERE mark = '正') AS correct,
+               count(*) FILTER (WHERE mark = '誤') AS wrong,
+               count(*) FILTER (WHERE mark = '無') AS blank,
+               (array_agg(at ORDER BY at DESC, uid DESC, row DESC))[1:3] AS ats,
+               (array_agg(uid ORDER BY at DESC, uid DESC, row DESC))[1:3] AS uids,
+               (array_agg(row ORDER BY at DESC, uid DESC, row DESC))[1:3] AS rows_,
+               (array_agg(mark ORDER BY at DESC, uid DESC, row DESC))[1:3] AS marks,
+               (array_agg(ms ORDER BY at DESC, uid DESC, row DESC))[1:3] AS mss
+        FROM answers GROUP BY learner, operator, left_operand, right_operand
+    ), merged AS (
+        SELECT c.learner, c.operator, c.left_operand, c.right_operand, c.posed, c.correct,
+               c.wrong, c.blank, s.*
+        FROM counted c
+        JOIN public.facts f USING (learner, operator, left_operand, right_operand)
+        CROSS JOIN LATERAL (
+            SELECT array_agg(x.at ORDER BY x.at DESC, x.uid DESC, x.row DESC) AS at,
+                   array_agg(x.uid ORDER BY x.at DESC, x.uid DESC, x.row DESC) AS uid,
+                   array_agg(x.row ORDER BY x.at DESC, x.uid DESC, x.row DESC) AS row,
+                   array_agg(x.mark ORDER BY x.at DESC, x.uid DESC, x.row DESC) AS mark,
+                   array_agg(x.ms ORDER BY x.at DESC, x.uid DESC, x.row DESC) AS ms
+            FROM (SELECT * FROM unnest(c.ats, c.uids, c.rows_, c.marks, c.mss)
+                      AS n(at, uid, row, mark, ms)
+                  UNION ALL
+                  VALUES (f.at1, f.attempt1, f.row1, f.mark1, f.ms1),
+                         (f.at2, f.attempt2, f.row2, f.mark2, f.ms2),
+                         (f.at3, f.attempt3, f.row3, f.mark3, f.ms3)) x
+            WHERE x.at IS NOT NULL) s
+    )
+    UPDATE public.facts f
+    SET posed = f.posed + m.posed, correct = f.correct + m.correct,
+        wrong = f.wrong + m.wrong, blank = f.blank + m.blank,
+        at1 = m.at[1], attempt1 = m.uid[1], row1 = m.row[1], mark1 = m.mark[1], ms1 = m.ms[1],
+        at2 = m.at[2], attempt2 = m.uid[2], row2 = m.row[2], mark2 = m.mark[2], ms2 = m.ms[2],
+        at3 = m.at[3], attempt3 = m.uid[3], row3 = m.row[3], mark3 = m.mark[3], ms3 = m.ms[3]
+    FROM merged m
+    WHERE f.learner = m.learner AND f.operator = m.operator
+      AND f.left_operand = m.left_operand AND f.right_operand = m.right_operand;
     RETURN NULL;
 END
 $f$;
-DROP TRIGGER IF EXISTS fact_answered ON problems;
-CREATE TRIGGER fact_answered AFTER INSERT ON problems
-    FOR EACH ROW EXECUTE FUNCTION kantan_fact_answered();
-
+DROP TRIGGER IF EXISTS facts_answered ON problems;
+CREATE TRIGGER facts_answered AFTER INSERT ON problems REFERENCING NEW TABLE AS new_problems
+    FOR EACH STATEMENT EXECUTE FUNCTION kantan_facts_answered();
 -- A class record from before the tally: counted once from the answers it holds (the trigger
 -- above holds off new problems until this commits).
 DO $$
@@ -225,12 +372,22 @@ BEGIN
 END
 $$;
 
-REVOKE ALL ON attempts, problems, facts FROM PUBLIC;
-REVOKE ALL ON FUNCTION kantan_attempt_arrives(), kantan_attempts_committed(),
-    kantan_fact_answered() FROM PUBLIC;
-GRANT SELECT, INSERT ON attempts, problems TO kantan_learner;
-GRANT SELECT ON attempts, problems TO kantan_teacher;
-GRANT SELECT ON facts TO kantan_learner, kantan_teacher;
+-- Nobody but the owner makes objects here, nor temporary ones that a function running as the
+-- owner might take for its own.
+REVOKE CREATE ON SCHEMA public FROM PUBLIC;
+DO $$
+BEGIN
+    EXECUTE format('REVOKE TEMPORARY ON DATABASE %I FROM PUBLIC', current_database());
+END
+$$;
+
+REVOKE ALL ON attempts, problems, facts, senders FROM PUBLIC;
+REVOKE ALL ON FUNCTION kantan_send(jsonb), kantan_attempts_committed(),
+    kantan_facts_answered() FROM PUBLIC;
+-- Attempts arrive through kantan_send only.
+REVOKE INSERT ON attempts, problems FROM kantan_learner;
+GRANT EXECUTE ON FUNCTION kantan_send(jsonb) TO kantan_learner;
+GRANT SELECT ON attempts, problems, facts TO kantan_learner, kantan_teacher;
 
 ALTER TABLE attempts ENABLE ROW LEVEL SECURITY;
 ALTER TABLE problems ENABLE ROW LEVEL SECURITY;
@@ -239,8 +396,6 @@ ALTER TABLE facts ENABLE ROW LEVEL SECURITY;
 DROP POLICY IF EXISTS learner_inserts_own ON attempts;
 DROP POLICY IF EXISTS learner_reads_own ON attempts;
 DROP POLICY IF EXISTS teacher_reads_all ON attempts;
-CREATE POLICY learner_inserts_own ON attempts FOR INSERT TO kantan_learner
-    WITH CHECK (learner = session_user);
 CREATE POLICY learner_reads_own ON attempts FOR SELECT TO kantan_learner
     USING (learner = session_user);
 CREATE POLICY teacher_reads_all ON attempts FOR SELECT TO kantan_teacher USING (true);
@@ -248,9 +403,6 @@ CREATE POLICY teacher_reads_all ON attempts FOR SELECT TO kantan_teacher USING (
 DROP POLICY IF EXISTS learner_inserts_own ON problems;
 DROP POLICY IF EXISTS learner_reads_own ON problems;
 DROP POLICY IF EXISTS teacher_reads_all ON problems;
-CREATE POLICY learner_inserts_own ON problems FOR INSERT TO kantan_learner
-    WITH CHECK (EXISTS (SELECT FROM attempts a WHERE a.uid = problems.uid
-                        AND a.learner = session_user));
 CREATE POLICY learner_reads_own ON problems FOR SELECT TO kantan_learner
     USING (EXISTS (SELECT FROM attempts a WHERE a.uid = problems.uid
                    AND a.learner = session_user));

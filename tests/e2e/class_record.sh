@@ -10,40 +10,17 @@ record_program=$2
 sql=$3
 window_test=$4
 e2e_enter_xvfb "$0" "$@"
-pgbin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
 run=$(mktemp -d)
-chmod 755 "$run"
 pid=
 lockpid=
-as_pg=()
-if [ "$(id -u)" -eq 0 ]; then as_pg=(runuser -u postgres --); fi
-cluster=$run/cluster
-sock=$run/socket
-mkdir -p "$cluster" "$sock"
-[ ${#as_pg[@]} -eq 0 ] || chown postgres "$cluster" "$sock"
 cleanup() {
     [ -z "$pid" ] || kill -9 "$pid" 2>/dev/null || true
     [ -z "$lockpid" ] || kill "$lockpid" 2>/dev/null || true
-    "${as_pg[@]}" "$pgbin/pg_ctl" -D "$cluster" -m immediate stop >/dev/null 2>&1 || true
+    pg_cleanup
     rm -rf "$run"
 }
 trap cleanup EXIT
-port=$(( 20000 + $$ % 20000 ))
-export PGOPTIONS="-c client_min_messages=warning"
-"${as_pg[@]}" "$pgbin/initdb" -D "$cluster" -A trust -U postgres -E UTF8 --locale=C.UTF-8 >"$run/initdb.log"
-pg_start() {
-    "${as_pg[@]}" "$pgbin/pg_ctl" -D "$cluster" -w -l "$cluster/log" \
-        -o "-c listen_addresses='' -k $sock -p $port" start >/dev/null
-}
-pg_stop() { "${as_pg[@]}" "$pgbin/pg_ctl" -D "$cluster" -w -m fast stop >/dev/null; }
-pg_start
-psql_as() { # role, then psql arguments
-    local role=$1
-    shift
-    psql -X -q -v ON_ERROR_STOP=1 -h "$sock" -p "$port" -U "$role" -d class "$@"
-}
-"${as_pg[@]}" "$pgbin/../bin/createdb" -h "$sock" -p "$port" -U postgres class 2>/dev/null ||
-    createdb -h "$sock" -p "$port" -U postgres class
+source "$e2e_here/pg.sh"
 psql_as postgres -f "$sql" >/dev/null
 psql_as postgres -f "$sql" >/dev/null # running it again changes nothing
 psql_as postgres -c "CREATE ROLE hana LOGIN IN ROLE kantan_learner;
@@ -82,6 +59,7 @@ close() {
     wait_exit "$pid" "the drill"
     pid=
 }
+local_not_marked_sent() { sqlite3 "$XDG_DATA_HOME/kantan-keisan/record.sqlite3" 'SELECT count(*) FROM attempts WHERE sent <> 1'; }
 local_unsent() { sqlite3 "$XDG_DATA_HOME/kantan-keisan/record.sqlite3" 'SELECT count(*) FROM attempts WHERE sent = 0'; }
 
 # Both learners' attempts reach the server.
@@ -93,7 +71,7 @@ echo "both learners' attempts are on the server"
 
 # A class record made before answer times and the tally of facts were kept is upgraded in
 # place by running the file again, keeping every row and counting the facts it holds.
-psql_as postgres -c "DROP TABLE facts; DROP FUNCTION kantan_fact_answered CASCADE;
+psql_as postgres -c "DROP TABLE facts; DROP FUNCTION kantan_facts_answered CASCADE;
     ALTER TABLE problems DROP COLUMN answer_ms" >/dev/null
 psql_as postgres -f "$sql" >/dev/null
 [ "$(count '')" = 2 ] && [ "$(psql_as sensei -At -c 'SELECT count(*) FROM problems WHERE answer_ms IS NULL')" = 40 ] ||
@@ -123,32 +101,7 @@ refused sensei "UPDATE attempts SET correct = 0"
 [ "$(count '')" = 2 ] || { echo "the class record changed"; exit 1; }
 echo "row-level security: learners insert and read their own only, nobody changes anything"
 
-# The server holds the shape of an attempt: what the drill never sends is refused.
-shape="2-1 2-1 1-1 2-1"
-ins="INSERT INTO attempts (uid, graded_at, graded_at_text, operation, lengths, seed, reposed, correct, wrong, blank)"
-refused hana "$ins VALUES (gen_random_uuid(), 'infinity', '', '+', '$shape', 0, false, 20, 0, 0)"
-refused hana "$ins VALUES (gen_random_uuid(), '2099-01-01', '', '+', '$shape', 0, false, 20, 0, 0)"
-refused hana "$ins VALUES (gen_random_uuid(), now(), '', '+', '$shape', 0, false, 20, 20, 20)"
-refused hana "$ins VALUES (gen_random_uuid(), now(), '', '+', repeat('9-9 ', 5000000), 0, false, 20, 0, 0)"
-refused hana "$ins VALUES (gen_random_uuid(), now(), repeat('x', 1000), '+', '$shape', 0, false, 20, 0, 0)"
-refused hana "BEGIN; $ins VALUES ('00000000-0000-0000-0000-000000000001', now(), '', '+', '$shape', 0, false, 20, 0, 0);
-    INSERT INTO problems VALUES ('00000000-0000-0000-0000-000000000001', 1, 1, '+', 1, 2, repeat('=1+1', 1000000), '正')"
-refused hana "BEGIN; $ins VALUES ('00000000-0000-0000-0000-000000000001', now(), '', '+', '$shape', 0, false, 20, 0, 0);
-    INSERT INTO problems VALUES ('00000000-0000-0000-0000-000000000001', 1, 1, '=HYPERLINK', 1, 2, '2', '正')"
-# More than a real learner can grade in an hour (200) is refused whole; 200 pass.
-flood() { echo "$ins SELECT gen_random_uuid(), now() - g * interval '10 seconds', '', '+', '$shape', 0, false, 20, 0, 0 FROM generate_series(1, $1) g"; }
-refused hana "$(flood 200)" # hana has graded one set this hour already
-psql_as hana -c "BEGIN; $(flood 199); ROLLBACK" >/dev/null
-# The arrival is the server's clock, whatever was sent; a group role set by a learner still
-# inserts and reads as the learner who logged in.
-[ "$(psql_as hana -At -c "BEGIN; ${ins%)}, received_at) VALUES (gen_random_uuid(), now(), '', '+', '$shape', 0, false, 20, 0, 0, '3000-01-01');
-    SELECT count(*) FROM attempts WHERE received_at > now() + interval '1 minute'; ROLLBACK")" = 0 ] ||
-    { echo "received_at was taken from the learner"; exit 1; }
-[ "$(psql_as hana -At -c "BEGIN; SET ROLE kantan_learner; $ins VALUES (gen_random_uuid(), now(), '', '+', '$shape', 0, false, 20, 0, 0);
-    SELECT string_agg(DISTINCT learner, ',') || ' ' || count(*) FROM attempts; ROLLBACK")" = "hana 2" ] ||
-    { echo "SET ROLE kantan_learner let a learner act as the group"; exit 1; }
-[ "$(count '')" = 2 ] || { echo "the class record changed"; exit 1; }
-echo "the server holds the shape of an attempt: bounds, counts, dates, rate, arrival time, the group role"
+# What a learner with psql tries against the class record: tests/server/class_attacks.sh.
 
 # A server that refuses TLS where verify-full is asked for gets nothing beyond the request;
 # what a hostile server says reaches the terminal without its control characters.
@@ -224,12 +177,15 @@ wait_for '[ "$(local_unsent)" = 1 ]' || { echo "not written locally"; exit 1; }
 kill -9 "$pid"; wait "$pid" 2>/dev/null || true; pid=
 psql_as postgres -c "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE query LIKE '%pg_sleep(60)%' AND pid <> pg_backend_pid()" >/dev/null
 wait "$lockpid" 2>/dev/null || true; lockpid=
-[ "$(count "WHERE learner = 'hana'")" = 5 ] || { echo "sent although killed?"; exit 1; }
+# The server may have stored it as the lock went (one statement, committed on the server),
+# with the local mark never made: then the next start sends it again, and it is one attempt,
+# marked sent, not refused.
 start
 wait_for '[ "$(count "WHERE learner = '"'hana'"'")" = 6 ]' || { echo "not sent at the next start"; exit 1; }
+wait_for '[ "$(local_not_marked_sent)" = 0 ]' || { echo "not marked sent: $(local_not_marked_sent)"; exit 1; }
 close
-[ "$(local_unsent)" = 0 ] || exit 1
-echo "killed before sending: sent at the next start"
+[ "$(count "WHERE learner = 'hana'")" = 6 ] || exit 1
+echo "killed before sending: sent at the next start, once"
 
 # The teacher's export: the whole class.
 as_learner sensei

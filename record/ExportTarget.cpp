@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "record_app/ExportTarget.h"
+#include "record/ExportTarget.h"
 
 #include "resources/Texts.h"
 

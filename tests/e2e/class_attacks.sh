@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# What a curious learner tries against the class record with their own login and psql, on a
+# real PostgreSQL server that this test starts itself. The class database is made from the
+# file before this one (tests/e2e/class-record-before.sql), filled the way learners sent
+# then, and upgraded in place by the file under test.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+sql=$1
+run=$(mktemp -d)
+background=()
+cleanup() {
+    for p in "${background[@]}"; do kill "$p" 2>/dev/null || true; done
+    pg_cleanup
+    rm -rf "$run"
+}
+trap cleanup EXIT
+source "$e2e_here/pg.sh"
+
+fail() { echo "$*"; exit 1; }
+refused() { # role, SQL: the server must refuse it
+    if psql_as "$1" -c "$2" >/dev/null 2>"$run/refusal"; then fail "$1 was allowed: ${2:0:200}"; fi
+}
+teacher() { psql_as sensei -At -c "$1"; }
+
+shape='2-1 2-1 1-1 2-1'
+# attempts N [T0] [EDIT]: a JSON array of N attempts as the drill makes them, graded 10 s apart
+# from the time T0 back (SQL; default now), each with twenty 7 x problems (7 x 8 right, 7 x 9
+# wrong, the rest blank); EDIT, SQL over each attempt a, changes it.
+attempts() {
+    local n=$1 t0=${2:-"now()"} edit=${3:-a}
+    echo "(SELECT jsonb_agg($edit) FROM (SELECT jsonb_build_object('uid', gen_random_uuid(),
+        'graded_at', t, 'graded_at_text', t, 'operation', 'x', 'lengths', '$shape', 'seed', 0,
+        'reposed', false, 'correct', 1, 'wrong', 1, 'blank', 18, 'seconds', NULL,
+        'problems', (SELECT jsonb_agg(jsonb_build_object('uid', NULL, 'row', r,
+            'left_operand', 7, 'operator', 'x', 'right_operand', r % 10, 'expected', 7 * (r % 10),
+            'answer', CASE r WHEN 8 THEN '56' WHEN 9 THEN '1' ELSE '' END,
+            'mark', CASE r WHEN 8 THEN '正' WHEN 9 THEN '誤' ELSE '無' END, 'answer_ms', 1000))
+            FROM generate_series(1, 20) r)) AS a
+        FROM (SELECT date_trunc('second', $t0) - g * interval '10 seconds' AS t
+              FROM generate_series(0, $n - 1) g) times) made)"
+}
+# send JSON: the way in the server offers: kantan_send, or (before it) inserting the rows.
+send() {
+    echo "DO \$send\$ DECLARE j jsonb := $1; BEGIN
+    IF to_regprocedure('kantan_send(jsonb)') IS NOT NULL THEN PERFORM kantan_send(j); ELSE
+        INSERT INTO public.attempts (uid, graded_at, graded_at_text, operation, lengths, seed, reposed,
+            correct, wrong, blank, seconds)
+        SELECT uid, graded_at, graded_at_text, operation, lengths, seed, reposed, correct, wrong,
+            blank, seconds FROM jsonb_populate_recordset(NULL::public.attempts, j) ON CONFLICT DO NOTHING;
+        INSERT INTO public.problems (uid, row, left_operand, operator, right_operand, expected, answer,
+            mark, answer_ms)
+        SELECT (e->>'uid')::uuid, p.row, p.left_operand, p.operator, p.right_operand, p.expected,
+            p.answer, p.mark, p.answer_ms
+        FROM jsonb_array_elements(j) e, jsonb_populate_recordset(NULL::public.problems, e->'problems') p
+        ON CONFLICT DO NOTHING;
+    END IF; END \$send\$;"
+}
+uid() { printf '00000000-0000-4000-8000-%012d' "$1"; }
+with_uid() { echo "a || jsonb_build_object('uid', '$(uid "$1")')"; }
+count() { teacher "SELECT count(*) FROM attempts $1"; }
+facts_of() { teacher "SELECT coalesce(string_agg(concat_ws(',', operator, left_operand, right_operand,
+    posed, correct, wrong, blank, at1, mark1, at2, at3), ';' ORDER BY operator, left_operand, right_operand), '')
+    FROM facts WHERE learner = '$1'"; }
+
+# The class record as the file before this one made it, with attempts sent as then.
+psql_as postgres -f "$e2e_here/class-record-before.sql" >/dev/null
+psql_as postgres -c "CREATE ROLE hana LOGIN IN ROLE kantan_learner;
+    CREATE ROLE taro LOGIN IN ROLE kantan_learner; CREATE ROLE sensei LOGIN IN ROLE kantan_teacher;" >/dev/null
+psql_as hana -c "$(send "$(attempts 2 "now() - interval '3 hours'")")"
+psql_as taro -c "$(send "$(attempts 1 "now() - interval '3 hours'")")"
+before_rows=$(teacher "SELECT count(*) || ' ' || (SELECT count(*) FROM problems) FROM attempts")
+before_facts=$(facts_of hana)
+
+# Upgraded in place: every row kept, the functions replaced, the privileges revoked; and the
+# file prints nothing but errors, the first time and again.
+psql_as postgres -f "$sql" >"$run/upgrade.out" 2>&1
+psql_as postgres -f "$sql" >>"$run/upgrade.out" 2>&1
+[ ! -s "$run/upgrade.out" ] || fail "class-record.sql printed: $(head -c 400 "$run/upgrade.out")"
+[ "$(teacher "SELECT count(*) || ' ' || (SELECT count(*) FROM problems) FROM attempts")" = "$before_rows" ] ||
+    fail "the upgrade lost rows"
+[ "$(facts_of hana)" = "$before_facts" ] || fail "the upgrade changed the tally"
+[ "$(psql_as postgres -At -c "SELECT has_table_privilege('hana', 'attempts', 'INSERT'),
+    has_table_privilege('hana', 'problems', 'INSERT'), has_database_privilege('hana', 'class', 'TEMP'),
+    to_regprocedure('kantan_fact_answered()') IS NULL")" = "f|f|f|t" ] ||
+    fail "after the upgrade a learner inserts directly, makes temporary tables, or the old trigger stayed"
+echo "upgraded in place: rows and tally kept, direct inserts and temporary tables revoked, quiet"
+
+# What the drill sends is taken, once however often it is sent.
+psql_as hana -c "$(send "$(attempts 1 "now()" "$(with_uid 1)")")"
+psql_as hana -c "$(send "$(attempts 1 "now()" "$(with_uid 1)")")"
+[ "$(count "WHERE uid = '$(uid 1)' AND learner = 'hana'")" = 1 ] || fail "a learner's own attempt was not taken once"
+[ "$(teacher "SELECT count(*) FROM problems WHERE uid = '$(uid 1)'")" = 20 ] || fail "its problems"
+
+# 1. Decoys: a temporary table named like the class record's, taking another learner's name.
+taro_facts=$(facts_of taro)
+refused hana "CREATE TEMP TABLE attempts (uid uuid, learner name, graded_at timestamptz)"
+refused hana "CREATE TEMP TABLE attempts (uid uuid, learner name, graded_at timestamptz);
+    INSERT INTO pg_temp.attempts VALUES ('$(uid 2)', 'taro', '2099-01-01');
+    $(send "$(attempts 20 "now()" "$(echo "a || jsonb_build_object('uid', '$(uid 2)')")")")"
+refused hana "CREATE TABLE public.attempts_decoy (x int)"
+# An administrator who grants temporary tables all the same: the functions still use the
+# class record's own tables, and the limit counts them.
+psql_as postgres -c "GRANT TEMPORARY ON DATABASE class TO hana"
+psql_as hana -c "CREATE TEMP TABLE attempts (LIKE public.attempts); CREATE TEMP TABLE facts (LIKE public.facts);
+    CREATE TEMP TABLE senders (learner name, sends bigint); CREATE TEMP TABLE problems (LIKE public.problems);
+    INSERT INTO pg_temp.attempts (uid, learner, graded_at, graded_at_text, operation, lengths, seed, reposed, correct, wrong, blank, received_at)
+        VALUES ('$(uid 3)', 'taro', '2099-01-01', '', 'x', '$shape', 0, false, 0, 0, 20, now());
+    $(send "$(attempts 1 "now()" "$(with_uid 3)")")"
+[ "$(count "WHERE uid = '$(uid 3)' AND learner = 'hana'")" = 1 ] || fail "the decoy took the attempt"
+[ "$(facts_of taro)" = "$taro_facts" ] || fail "a learner's decoy wrote another learner's tally"
+hour="timestamptz '2025-06-01 10:50:00+00'"
+psql_as hana -c "CREATE TEMP TABLE attempts (LIKE public.attempts); $(send "$(attempts 200 "$hour")")"
+refused hana "CREATE TEMP TABLE attempts (LIKE public.attempts); $(send "$(attempts 1 "$hour + interval '1 minute'")")"
+grep -q 'again later' "$run/refusal" || fail "the limit was not said as the limit: $(cat "$run/refusal")"
+[ "$(count "WHERE graded_at BETWEEN '2025-06-01 09:00+00' AND '2025-06-01 12:00+00'")" = 200 ] ||
+    fail "a decoy let more than 200 attempts of one hour in"
+psql_as postgres -c "REVOKE TEMPORARY ON DATABASE class FROM hana"
+echo "decoys: no temporary tables; granted all the same, neither the tally nor the limit is fooled"
+
+# 2. The limit against sessions at once: five of 50 attempts of one hour, committed together.
+t5="timestamptz '2025-07-01 10:50:00+00'"
+for i in 0 1 2 3 4; do
+    psql_as taro -c "BEGIN" -c "$(send "$(attempts 50 "$t5 - interval '$((i * 500)) seconds'")")" \
+        -c "SELECT pg_sleep(1)" -c "COMMIT" >/dev/null 2>&1 &
+    background+=($!)
+done
+for p in "${background[@]}"; do wait "$p" || true; done
+background=()
+[ "$(count "WHERE learner = 'taro' AND graded_at BETWEEN '2025-07-01 09:00+00' AND '2025-07-01 12:00+00'")" = 200 ] ||
+    fail "sessions at once stored $(count "WHERE learner = 'taro' AND graded_at BETWEEN '2025-07-01 09:00+00' AND '2025-07-01 12:00+00'") attempts of one hour"
+echo "the hourly limit holds against five sessions at once"
+
+# 3. Rows the drill never makes are refused whole: a mark that is not the answer's, an
+# expected answer that is not the operands', counts that are not the marks, the time not as
+# the drill writes it, and the earlier bounds.
+p1() { echo "jsonb_set(a, '{problems,0}', '$1'::jsonb)"; }
+rows_before=$(count '')
+while IFS='|' read -r what edit; do
+    refused hana "$(send "$(attempts 1 "now()" "$edit")")"
+    [ "$(count '')" = "$rows_before" ] || fail "stored: $what"
+    echo "  refused, $what: $(head -n 1 "$run/refusal")"
+done <<EOF2
+9 x 9 = 81 answered 7, marked 正|$(p1 '{"row":1,"left_operand":9,"operator":"x","right_operand":9,"expected":81,"answer":"7","mark":"正","answer_ms":1000}') || '{"correct":2,"blank":17}'
+2 + 2 expected 99|$(p1 '{"row":1,"left_operand":2,"operator":"+","right_operand":2,"expected":99,"answer":"","mark":"無","answer_ms":1000}')
+20 right with two problem rows|a || jsonb_build_object('correct', 20, 'wrong', 0, 'blank', 0, 'problems', jsonb_path_query_array(a, '\$.problems[0 to 1]'))
+counts that are not the marks|a || '{"correct":18,"blank":1}'
+a row twice|jsonb_set(a, '{problems,1,row}', '1')
+the time text with U+202E|a || jsonb_build_object('graded_at_text', (a->>'graded_at_text') || chr(8238))
+the time text with BEL|a || jsonb_build_object('graded_at_text', chr(7) || (a->>'graded_at_text'))
+the time text a formula|a || jsonb_build_object('graded_at_text', '=HYPERLINK("http://x","1")')
+the time text another time|a || jsonb_build_object('graded_at_text', '2026-01-01T00:00:00+00:00')
+graded in 2099|a || jsonb_build_object('graded_at', '2099-01-01T00:00:00+00:00', 'graded_at_text', '2099-01-01T00:00:00+00:00')
+counts of 60|a || '{"correct":20,"wrong":20,"blank":20}'
+lengths of megabytes|a || jsonb_build_object('lengths', repeat('9-9 ', 500000))
+an answer of megabytes|jsonb_set(a, '{problems,0,answer}', to_jsonb(repeat('=1+1', 100000)))
+an operator that is a formula|$(p1 '{"row":1,"left_operand":7,"operator":"=HYPERLINK","right_operand":1,"expected":7,"answer":"","mark":"無"}')
+EOF2
+# Nothing is added to an attempt afterwards: not its problems, not by sending it again.
+psql_as hana -c "$(send "$(attempts 1 "now() - interval '7 days'" "$(with_uid 4)")")"
+refused hana "INSERT INTO problems (uid, row, left_operand, operator, right_operand, expected, answer, mark)
+    VALUES ('$(uid 4)', 1, 7, 'x', 8, 56, '56', '正')"
+psql_as hana -c "$(send "$(attempts 1 "now()" "jsonb_set($(with_uid 4), '{problems,0,answer}', '\"7\"')")")" 2>/dev/null || true
+[ "$(teacher "SELECT count(*) || ' ' || string_agg(answer, ',' ORDER BY row) FROM problems WHERE uid = '$(uid 4)'")" = \
+  "20 ,,,,,,,56,1,,,,,,,,,,," ] || fail "an attempt of a week ago was added to"
+# Another learner's attempt sent by a learner changes nothing of it.
+psql_as hana -c "$(send "$(attempts 1 "now()" "$(with_uid 1)")")" >/dev/null 2>&1 || true
+psql_as taro -c "$(send "$(attempts 1 "now()" "$(with_uid 1)")")" >/dev/null 2>&1 || true
+[ "$(count "WHERE uid = '$(uid 1)'")" = 1 ] && [ "$(count "WHERE uid = '$(uid 1)' AND learner = 'hana'")" = 1 ] ||
+    fail "a uid sent again by another learner"
+echo "the server holds the drill's shape: marks, expected answers, counts, times, bounds; nothing added afterwards"
+
+# 4. A transaction held open holds only the learner's own rows: another learner's send goes
+# at once; and a session that sent ends once it idles in a transaction.
+psql_as hana -c "BEGIN" -c "DO \$d\$ BEGIN CREATE TEMP TABLE attempts (uid uuid, learner name, graded_at timestamptz);
+        INSERT INTO pg_temp.attempts VALUES ('$(uid 5)', 'taro', '2099-01-01');
+    EXCEPTION WHEN OTHERS THEN NULL; END \$d\$" \
+    -c "$(send "$(attempts 1 "now()" "$(with_uid 5)")")" -c "SELECT pg_sleep(8)" -c "COMMIT" >/dev/null 2>&1 &
+background+=($!)
+wait_for '[ "$(psql_as postgres -At -c "SELECT count(*) FROM pg_stat_activity WHERE usename = '"'hana'"' AND query LIKE '"'%pg_sleep(8)%'"'")" = 1 ]'
+PGOPTIONS="$PGOPTIONS -c statement_timeout=3s" psql_as taro -c "$(send "$(attempts 1)")" ||
+    fail "a learner's send waited for another learner's open transaction"
+[ "$(psql_as hana -At -c "$(send "$(attempts 1 "now() - interval '2 days'")")" -c "SHOW idle_in_transaction_session_timeout")" = 30s ] ||
+    fail "a sender's session may idle in a transaction for ever"
+echo "a held transaction holds back nobody else; a sender's idle transaction ends after 30 s"
+
+# 5. The arrival is the server's clock at the arrival, not the start of a held transaction.
+[ "$(psql_as hana -At -c "BEGIN" -c "SELECT pg_sleep(1.5)" -c "$(send "$(attempts 1 "now()" "$(with_uid 6)")")" \
+    -c "SELECT received_at > now() + interval '1 second' FROM attempts WHERE uid = '$(uid 6)'" -c "COMMIT" | tail -n 1)" = t ] ||
+    fail "received_at is the transaction's start"
+echo "received_at is the time of arrival"
+echo "class record attacks: all checks passed"
