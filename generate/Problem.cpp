@@ -69,20 +69,19 @@ void CDrillDlg::GenerateRows() {
     for (int r : kRows) {
         if (m_strOp[r] == LoadText(Text::OpAdd)) {
             MakeAddProblem(r);
-            m_nExpected[r] = Wrap16(m_nLeft[r] + m_nRight[r]);
+            m_nExpected[r] = ExpectedOf(Arithmetic::Add, m_nLeft[r], m_nRight[r]);
         }
         if (m_strOp[r] == LoadText(Text::OpSub)) {
             MakeSubProblem(r);
-            m_nExpected[r] = Wrap16(m_nLeft[r] - m_nRight[r]);
+            m_nExpected[r] = ExpectedOf(Arithmetic::Sub, m_nLeft[r], m_nRight[r]);
         }
         if (m_strOp[r] == LoadText(Text::OpMul)) {
             MakeMulProblem(r);
-            m_nExpected[r] = Wrap16(m_nLeft[r] * m_nRight[r]);
+            m_nExpected[r] = ExpectedOf(Arithmetic::Mul, m_nLeft[r], m_nRight[r]);
         }
         if (m_strOp[r] == LoadText(Text::OpDiv)) {
             MakeDivProblem(r);
-            // Every division is made exact, so the truncated quotient is the true one.
-            m_nExpected[r] = m_nRight[r] == 0 ? std::int16_t{0} : Wrap16(m_nLeft[r] / m_nRight[r]);
+            m_nExpected[r] = ExpectedOf(Arithmetic::Div, m_nLeft[r], m_nRight[r]);
         }
     }
 }

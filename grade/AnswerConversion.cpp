@@ -1,7 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "grade/AnswerConversion.h"
 
+#include "resources/Texts.h"
+
 #include <algorithm>
+
+Text MarkOf(std::int16_t answer, std::int16_t expected) {
+    if (answer == 0)
+        return Text::MarkBlank;
+    return answer == expected ? Text::MarkCorrect : Text::MarkWrong;
+}
 
 std::int16_t ConvertAnswer(QStringView text) {
     qsizetype i = 0;

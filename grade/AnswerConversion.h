@@ -8,3 +8,7 @@
 #include <cstdint>
 
 std::int16_t ConvertAnswer(QStringView text);
+
+enum class Text;
+// The mark of an answer: a zero (or blank) answer is 無, the expected one 正, any other 誤.
+Text MarkOf(std::int16_t answer, std::int16_t expected);

@@ -28,15 +28,12 @@ void CDrillDlg::OnGrade() {
     m_nCorrectCount = 0;
     m_nBlankCount = 0;
     for (int r : kRows) {
-        if (m_nAnswer[r] == 0) {
-            m_strMark[r] = LoadText(Text::MarkBlank);
+        const Text mark = MarkOf(m_nAnswer[r], m_nExpected[r]);
+        m_strMark[r] = LoadText(mark);
+        if (mark == Text::MarkBlank)
             m_nBlankCount = Wrap16(m_nBlankCount + 1);
-        } else if (m_nAnswer[r] == m_nExpected[r]) {
-            m_strMark[r] = LoadText(Text::MarkCorrect);
+        else if (mark == Text::MarkCorrect)
             m_nCorrectCount = Wrap16(m_nCorrectCount + 1);
-        } else {
-            m_strMark[r] = LoadText(Text::MarkWrong);
-        }
         UpdateData(false); // the marks appear row by row
     }
     m_nCorrectPrev = m_nCorrectNow;

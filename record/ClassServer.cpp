@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record/ClassServer.h"
 
+#include "record/AttemptShape.h"
 #include "record/RecordColumns.h"
 #include "record/RecordStore.h"
 #include "record/ServerDeadline.h"
@@ -367,13 +368,31 @@ SendResult SendPending(const QString& localPath, const QString& serverConnection
     }
     QSqlDatabase server = QSqlDatabase::database(serverConnection, false);
     for (;;) {
-        const std::optional<std::vector<Pending>> batch = ReadPending(localDb, error);
+        std::optional<std::vector<Pending>> batch = ReadPending(localDb, error);
         if (!batch)
             return result;
         if (batch->empty()) {
             result.complete = true;
             return result;
         }
+        // What the drill could never have made (a copied or edited local record) is not sent.
+        std::vector<Pending> misshapen;
+        std::erase_if(*batch, [&](const Pending& p) {
+            const std::optional<QString> problem = ShapeProblem(p.attempt);
+            if (problem) {
+                misshapen.push_back(p);
+                result.refusedUids << p.uid();
+                result.refusal = *problem;
+            }
+            return problem.has_value();
+        });
+        if (!misshapen.empty()) {
+            if (!MarkLocal(localDb, misshapen, kRefused, error))
+                return result;
+            result.refused += int(misshapen.size());
+        }
+        if (batch->empty())
+            continue;
         QString why;
         if (SendBatch(server, *batch, deadline, &why) == Refusal::None) {
             // On the server now; a crash before the mark only means the batch goes again.
@@ -405,8 +424,7 @@ SendResult SendPending(const QString& localPath, const QString& serverConnection
                 *error = refusal;
                 return result;
             }
-            if (!MarkLocal(localDb, one, said == Refusal::None ? kSentToServer : kRefusedByServer,
-                           error))
+            if (!MarkLocal(localDb, one, said == Refusal::None ? kSentToServer : kRefused, error))
                 return result;
             if (said == Refusal::None) {
                 ++result.sent;

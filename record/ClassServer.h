@@ -43,7 +43,7 @@ struct SendResult {
 // An attempt's mark in the local record's sent column.
 inline constexpr int kNotSent = 0;
 inline constexpr int kSentToServer = 1;
-inline constexpr int kRefusedByServer = 2;   // never to be taken: not tried again
+inline constexpr int kRefused = 2; // never to be taken (refused, or out of shape): not sent again
 inline constexpr int kHeldByServerLimit = 3; // more than the server takes in an hour: again later
 // The SQLSTATE of the server's hourly limit.
 inline constexpr char kServerLimitState[] = "KK429";

@@ -63,8 +63,12 @@ void ServerSender::Round() {
     m_retry->stop();
     ++m_rounds;
     QString error;
-    QSqlDatabase server = QSqlDatabase::database(m_connection, false);
-    bool connected = server.isValid() && server.isOpen();
+    // No handle of the connection is kept past this look: one alive when the connection is
+    // removed below (a server gone away) would leave it "still in use".
+    bool connected = [this] {
+        const QSqlDatabase server = QSqlDatabase::database(m_connection, false);
+        return server.isValid() && server.isOpen();
+    }();
     if (!connected) {
         CloseServer(m_connection);
         connected = !m_deadline.Aborted() && OpenServer(m_server, m_connection, &error);

@@ -5,6 +5,7 @@
 
 #include "support/DrillFixture.h"
 
+#include "record/AttemptShape.h"
 #include "record/ClassServer.h"
 #include "record/FactTable.h"
 #include "record/RecordColumns.h"
@@ -27,6 +28,7 @@
 #include <QTest>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <semaphore>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -136,6 +138,49 @@ private slots:
     void init() {
         m_state = std::make_unique<QTemporaryDir>();
         qputenv("XDG_STATE_HOME", m_state->path().toLocal8Bit());
+    }
+
+    // Every attempt the drill makes has the shape that the class record holds it to (so a
+    // genuine one is never set aside), and each way of forging one is caught.
+    void drillAttemptsHaveTheirShape() {
+        struct Catch : AttemptSink {
+            std::vector<Attempt> got;
+            void Record(const Attempt& a) override { got.push_back(a); }
+        } sink;
+        for (int op :
+             {ctl::kSelectAdd, ctl::kSelectSub, ctl::kSelectMul, ctl::kSelectDiv, ctl::kSelectAll})
+            for (std::int64_t seed : {1, 0x2345, 0xFFFF}) {
+                DrillFixture f;
+                f.dlg().SetAttemptSink(&sink);
+                f.generate(op, seed);
+                for (int r = 1; r <= 20; ++r) {
+                    static const QString kOthers[] = {"", "0", " -12x", "+99999999", "７"};
+                    f.type(ctl::Answer(r), r % 3 == 0 ? AnswerOf(f, r) : kOthers[r % 5]);
+                }
+                f.click(ctl::kGrade);
+                f.click(ctl::kGrade); // graded again: a second attempt of the same set
+            }
+        QCOMPARE(sink.got.size(), std::size_t{30});
+        for (const Attempt& a : sink.got)
+            QVERIFY2(!ShapeProblem(a), qPrintable(ShapeProblem(a).value_or("") + a.gradedAt));
+        const Attempt good = sink.got.front();
+        const std::vector<std::pair<const char*, std::function<void(Attempt&)>>> forged{
+            {"a mark that is not the answer's", [](Attempt& a) { a.rows[0].mark = "正"; }},
+            {"an expected answer not the operands'", [](Attempt& a) { a.rows[1].expected += 1; }},
+            {"counts that are not the marks", [](Attempt& a) { a.correct += 1; }},
+            {"an operator the drill has not", [](Attempt& a) { a.rows[2].op = "=HYPERLINK"; }},
+            {"a time text with a control character",
+             [](Attempt& a) { a.gradedAt += QChar(0x202E); }},
+            {"a time text in another form", [](Attempt& a) { a.gradedAt = "yesterday"; }},
+            {"a time before 2000", [](Attempt& a) { a.gradedAt = "1999-12-31T23:59:59+09:00"; }},
+            {"odd lengths", [](Attempt& a) { a.lengths = "9-9"; }},
+            {"a long answer", [](Attempt& a) { a.rows[3].answer = QString(33, u'1'); }},
+        };
+        for (const auto& [what, forge] : forged) {
+            Attempt a = good;
+            forge(a);
+            QVERIFY2(ShapeProblem(a), what);
+        }
     }
 
     void gradingIsRecordedWhole() {

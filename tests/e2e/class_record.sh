@@ -164,6 +164,8 @@ kill -CONT $pgpids
 "$record_program" --csv >/dev/null
 [ "$(local_unsent)" = 0 ] || { echo "not sent after the stall: $(local_unsent)"; exit 1; }
 [ "$(count "WHERE learner = 'hana'")" = 5 ] || { echo "after the stall: $(count '')"; exit 1; }
+if grep -q "still in use" "$run"/stderr-*; then
+    echo "a connection was removed while in use: $(grep -h "still in use" "$run"/stderr-* | head -n 1)"; exit 1; fi
 echo "server stalled: two gradings in ${graded} ms (with the test's pauses), the drill ended ${took} ms after the first; both sent later"
 
 # Killed between the local write and the send (the server holds the table locked, so the

@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Whether an attempt is one the drill could have made: the rules the class record's server
+// holds too, applied on this PC to what a local record says (it may be a copy, or edited).
+
+#include "record/Attempt.h"
+
+#include <QString>
+#include <optional>
+
+// Why the attempt is not as the drill makes it (in English, as the server says it); none if
+// it is.
+std::optional<QString> ShapeProblem(const Attempt& attempt);
