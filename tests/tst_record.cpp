@@ -183,6 +183,25 @@ private slots:
         }
     }
 
+    // The record as it is open for writing: a write-ahead log, synced at its checkpoints
+    // (NORMAL; OFF would let a power cut damage the file), its keys enforced.
+    void openRecordIsDurable() {
+        QTemporaryDir dir;
+        Attempt a;
+        a.uid = "durable";
+        a.gradedAt = "2026-12-01T09:00:00+09:00";
+        RecordStore store(dir.filePath("record.sqlite3"));
+        QVERIFY(store.Write({a}, nullptr));
+        QSqlQuery q(QSqlDatabase::database(store.ConnectionName(), false));
+        const auto pragma = [&](const char* name) {
+            return q.exec(QStringLiteral("PRAGMA %1").arg(name)) && q.next() ? q.value(0).toString()
+                                                                             : QString("?");
+        };
+        QCOMPARE(pragma("journal_mode"), QString("wal"));
+        QCOMPARE(pragma("synchronous"), QString("1"));
+        QCOMPARE(pragma("foreign_keys"), QString("1"));
+    }
+
     void gradingIsRecordedWhole() {
         QTemporaryDir dir;
         const QString path = dir.filePath("data/kantan-keisan/record.sqlite3");

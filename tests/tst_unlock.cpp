@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <crypt.h>
 #include <csignal>
 #include <pty.h>
 #include <sys/stat.h>
@@ -198,6 +199,21 @@ private slots:
         QVERIFY(!code.Matches(QString("Sensei-42") + QChar(0) + "x"));
         QVERIFY(!UnlockCode().Matches(""));
         QVERIFY(!UnlockCode::FromHash("Sensei-42").IsConfigured());
+    }
+
+    // The whole hash decides, never a part of it: of two thousand wrong codes none lifts the
+    // lock (a comparison of one character of the hash would let about one in 64 through).
+    // A cheap sha512crypt hash, so that so many checks take a second.
+    void manyWrongCodesAgainstOneHash() {
+        const char* hashed = ::crypt("Sensei-42", "$6$rounds=1000$kantanTestSalt$");
+        QVERIFY(hashed && hashed[0] == '$');
+        const UnlockCode code = UnlockCode::FromHash(hashed);
+        QVERIFY(code.IsConfigured());
+        QVERIFY(code.Matches("Sensei-42"));
+        int lifted = 0;
+        for (int i = 0; i < 2000; ++i)
+            lifted += code.Matches(QStringLiteral("Sensei-%1").arg(i + 100));
+        QCOMPARE(lifted, 0);
     }
 
     void codeRules_data() {
