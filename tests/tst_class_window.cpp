@@ -444,6 +444,26 @@ private slots:
         QCOMPARE(q.value(0).toInt(), 205);
     }
 
+    // A sender that could not reach the server tries again by itself, with no grading or
+    // start to kick it: the server appears (its socket where the sender looks), the attempt
+    // arrives.
+    void senderTriesAgainUntilTheServerAnswers() {
+        if (qgetenv("PGUSER") != "hana")
+            QSKIP("for a learner");
+        QTemporaryDir dir;
+        const QString local = WriteLocalRecord(dir, {Make("2026-12-22T13:00:00+09:00")});
+        QTemporaryDir sockets;
+        ServerAddress later = Server();
+        later.host = sockets.path();
+        ServerSender sender(local, later, nullptr, 300);
+        sender.Kick();
+        QTRY_VERIFY(sender.Rounds() >= 1);
+        QCOMPARE(sender.Sent(), 0);
+        const QString socket = QStringLiteral("/.s.PGSQL.%1").arg(Server().port);
+        QVERIFY(QFile::link(Server().host + socket, sockets.path() + socket));
+        QTRY_COMPARE_WITH_TIMEOUT(sender.Sent(), 1, 10000);
+    }
+
     // A local record that cannot be marked (here a trigger refuses every change, as a
     // read-only record would, also for root): the round stops and says why; it does not send
     // the same batch again and again.

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <tuple>
 
 namespace {
 
@@ -68,6 +69,19 @@ private slots:
         const int end = (startHour * 3600 + startMinute * 60 + startSecond + seconds) % 3600;
         QCOMPARE(int(f.dlg().m_nEndMinute), end / 60);
         QCOMPARE(int(f.dlg().m_nEndSecond), end % 60);
+    }
+
+    // Whole seconds elapsed, never rounded up: 40.999 s is 40, 0.6 s is 0.
+    void secondsAreTruncated() {
+        for (const auto& [seconds, ms, shown] : {std::tuple{40, 999, 40}, std::tuple{0, 600, 0}}) {
+            DrillFixture f;
+            f.generate(ctl::kSelectAdd, 9);
+            f.click(ctl::kTimerStart);
+            f.clock.Advance(seconds);
+            f.clock.AdvanceMs(ms);
+            f.click(ctl::kTimerEnd);
+            QCOMPARE(f.text(ctl::kSecondsNow), QString::number(shown));
+        }
     }
 
     void wallClockSetBackDoesNotDistort() {

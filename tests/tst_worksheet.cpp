@@ -224,6 +224,10 @@ private slots:
             a.rows[2] = {9, "+", 8, 17, "17", "正", 4000 + 1000 * i}; // right but slow
             a.rows[3] = {3, "+", 4, 7, "7", "正", 900};               // known
             a.rows[4] = {35, "-", 4, 31, "30", "誤", 5000};           // no fact, missed
+            // Two more right but slow, the three ordered by their newest time, slowest first
+            // (the table's own order would put them 4 + 5, 8 + 5, 9 + 8).
+            a.rows[5] = {8, "+", 5, 13, "13", "正", 3100 + 200 * i};
+            a.rows[6] = {4, "+", 5, 9, "9", "正", 4100 + 200 * i};
             attempts.push_back(a);
         }
         {
@@ -248,8 +252,8 @@ private slots:
         }
         for (const auto& [n, text] : byNumber)
             problems << text;
-        QCOMPARE(problems, (QStringList{"7 × 8", "6 × 7", "9 + 8", "35 − 4", "7 × 8", "6 × 7",
-                                        "9 + 8", "35 − 4"}));
+        QCOMPARE(problems, (QStringList{"7 × 8", "6 × 7", "9 + 8", "4 + 5", "8 + 5", "35 − 4",
+                                        "7 × 8", "6 × 7", "9 + 8", "4 + 5", "8 + 5", "35 − 4"}));
         QVERIFY(PageText(pdf, 2).contains("56"));
         // Only the sums.
         QCOMPARE(Worksheet({"--practice", "--db", db, "--op", "+", "-o", pdf}).exitCode, 0);
