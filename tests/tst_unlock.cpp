@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <crypt.h>
@@ -108,6 +109,16 @@ QByteArray ReadUntil(int fd, const QByteArray& want, QByteArray& all) {
     return all;
 }
 
+// Waits (at most 5 s) until the terminal no longer echoes: the command reads a code.
+void WaitForEchoOff(int master) {
+    termios t{};
+    for (int waited = 0; waited < 500; ++waited) {
+        if (::tcgetattr(master, &t) == 0 && (t.c_lflag & ECHO) == 0)
+            return;
+        QTest::qWait(10);
+    }
+}
+
 TerminalRun RunOnTerminal(const QStringList& args, const QList<QByteArray>& lines, bool interrupt) {
     const QByteArray program = QFile::encodeName(Command());
     std::vector<QByteArray> argBytes{program};
@@ -129,17 +140,20 @@ TerminalRun RunOnTerminal(const QStringList& args, const QList<QByteArray>& line
     int promptIndex = 0;
     for (const QByteArray& line : lines) {
         ReadUntil(master, prompts[promptIndex++ % 2], run.output);
-        QTest::qWait(50);
+        WaitForEchoOff(master);
         [[maybe_unused]] const ssize_t n = ::write(master, line.constData(), line.size());
     }
     if (interrupt) {
         ReadUntil(master, prompts[promptIndex % 2], run.output);
-        QTest::qWait(50);
+        WaitForEchoOff(master);
         const char ctrlC = 3;
         [[maybe_unused]] const ssize_t n = ::write(master, &ctrlC, 1);
     }
-    ReadUntil(master, "\x04never", run.output); // drain until it ends
-    ::waitpid(pid, &run.status, 0);
+    ReadUntil(master, "\x04never", run.output);      // drain until it ends
+    if (::waitpid(pid, &run.status, WNOHANG) == 0) { // still waiting for input: a lost line
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &run.status, 0);
+    }
     termios t{};
     run.echoAfter = ::tcgetattr(master, &t) == 0 && (t.c_lflag & ECHO) != 0;
     ::close(master);
@@ -461,6 +475,9 @@ private slots:
         QTest::newRow("twice the same")
             << QList<QByteArray>{"Code 7\n", "Code 7\n"} << false << true;
         QTest::newRow("differ") << QList<QByteArray>{"Code 7\n", "Code 8\n"} << false << false;
+        // Both lines at once, as a paste: the second one is not lost between the prompts.
+        QTest::newRow("pasted at the first prompt")
+            << QList<QByteArray>{"Code 7\nCode 7\n"} << false << true;
         QTest::newRow("Ctrl-C at the second prompt")
             << QList<QByteArray>{"Code 7\n"} << true << false;
         QTest::newRow("Ctrl-C at the first prompt") << QList<QByteArray>{} << true << false;
@@ -506,8 +523,13 @@ private slots:
     void systemFileThroughTheCommand() {
         const QString system = QString(KK_TEST_SYSTEM_CONFIG) + "/kantan-keisan/unlock.ini";
         const QString user = qEnvironmentVariable("XDG_CONFIG_HOME") + "/kantan-keisan/unlock.ini";
-        QDir(QString(KK_TEST_SYSTEM_CONFIG)).removeRecursively();
-        QFile::remove(user);
+        const auto removeBoth = [&] {
+            QDir(QString(KK_TEST_SYSTEM_CONFIG)).removeRecursively();
+            QFile::remove(user);
+        };
+        removeBoth();
+        // Whatever the outcome: a file left behind would make the next run's tests fail too.
+        const auto cleanup = qScopeGuard(removeBoth);
         Run check = RunCommand({"--check"}, {});
         QCOMPARE(check.exitCode, 1);
         QCOMPARE(check.out.trimmed(), LoadUnlockText(UnlockText::CheckNone));
@@ -533,8 +555,6 @@ private slots:
         check = RunCommand({"--check"}, {});
         QCOMPARE(check.exitCode, 1);
         QVERIFY(check.out.contains(DescribeUnlockProblem(UnlockProblem::UnsupportedHash)));
-        QDir(QString(KK_TEST_SYSTEM_CONFIG)).removeRecursively();
-        QFile::remove(user);
     }
 };
 

@@ -87,16 +87,17 @@ LineRead ReadLine(std::string& line) {
     return tooLong || line.size() >= kLineLimit ? LineRead::TooLong : LineRead::Line;
 }
 
-// Asks on the terminal with echo off.
-LineRead AskSecretLine(UnlockText prompt, std::string& line) {
-    (void)std::fputs(qUtf8Printable(LoadUnlockText(prompt)), stderr);
-    (void)std::fflush(stderr);
+// Asks on the terminal with echo off. Echo goes off before the prompt shows, so that nothing
+// typed (or pasted) after it is lost; what was typed before the first prompt is discarded.
+LineRead AskSecretLine(UnlockText prompt, std::string& line, bool first) {
     termios quiet = g_savedTerminal;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     g_echoOff = 1;
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    ::tcsetattr(STDIN_FILENO, first ? TCSAFLUSH : TCSANOW, &quiet);
+    (void)std::fputs(qUtf8Printable(LoadUnlockText(prompt)), stderr);
+    (void)std::fflush(stderr);
     const LineRead result = ReadLine(line);
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTerminal);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &g_savedTerminal);
     g_echoOff = 0;
     (void)std::fputc('\n', stderr);
     return result;
@@ -112,9 +113,9 @@ std::optional<std::string> ReadCode(QString& why) {
     std::string first, second;
     const bool terminal =
         ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &g_savedTerminal) == 0;
-    LineRead read = terminal ? AskSecretLine(UnlockText::Prompt, first) : ReadLine(first);
+    LineRead read = terminal ? AskSecretLine(UnlockText::Prompt, first, true) : ReadLine(first);
     if (read == LineRead::Line && terminal)
-        read = AskSecretLine(UnlockText::PromptAgain, second);
+        read = AskSecretLine(UnlockText::PromptAgain, second, false);
     std::optional<std::string> code;
     if (read == LineRead::End)
         why = LoadUnlockText(UnlockText::NoCode);
