@@ -17,8 +17,17 @@ lintian --fail-on error,warning --no-tag-display-limit "$deb" 2>&1 | grep -v 'ru
 lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || { echo "lintian: findings above"; exit 1; }
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+# --reinstall: the same version already installed (an earlier run) would otherwise stay, and
+# the checks below would start the old install.
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=300 install -y \
-    --no-install-recommends "$deb" >/dev/null
+    --reinstall --no-install-recommends "$deb" >/dev/null
+# What is installed is what was just built, file for file.
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
+while IFS= read -r -d '' f; do
+    cmp -s "$f" "/${f#"$unpacked"/}" || { echo "installed file differs from the package: /${f#"$unpacked"/}"; exit 1; }
+done < <(find "$unpacked" -type f -print0)
 for f in /usr/bin/kantan-keisan /usr/bin/kantan-keisan-unlock-code /usr/bin/kantan-keisan-record \
     /usr/bin/kantan-keisan-worksheet /usr/share/man/man1/kantan-keisan-worksheet.1.gz \
     /usr/share/applications/org.kantankeisan.drill.desktop \

@@ -5,6 +5,8 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing "${test_packages[@]}"
 export QT_QPA_PLATFORM=offscreen
+# The suite's own locale: Japanese texts in UTF-8, whatever the machine's (or none).
+export LC_ALL=C.UTF-8
 
 build "$root/build" -DKK_WERROR=ON -DKK_BENCHMARKS=ON
 (cd "$root/build" && ctest --output-on-failure -j "$jobs")

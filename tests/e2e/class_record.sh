@@ -43,16 +43,19 @@ start() {
     pid=$!
     wait_window '^簡単計算学習ソフト$'
 }
+# The program takes the clicks in the order sent; a grading is done once it is in the record.
+local_count() { sqlite3 "file:$XDG_DATA_HOME/kantan-keisan/record.sqlite3?mode=ro" 'SELECT count(*) FROM attempts' 2>/dev/null || echo 0; }
+graded_once() { # clicks, then waits for the record to hold one attempt more
+    local before
+    before=$(local_count)
+    "$@"
+    wait_for '[ "$(local_count)" -gt '"$before"' ]'
+}
 grade() { # one set posed and graded
-    click_control kSelectSub
-    click_control kProblem
-    sleep 0.3
-    click_control kGrade
-    sleep 0.3
+    graded_once eval 'click_control kSelectSub; click_control kProblem; click_control kGrade'
 }
 regrade() { # the same set graded once more: another attempt (a second "問題" is locked)
-    click_control kGrade
-    sleep 0.3
+    graded_once click_control kGrade
 }
 close() {
     xdotool key Escape
@@ -166,7 +169,7 @@ kill -CONT $pgpids
 [ "$(count "WHERE learner = 'hana'")" = 5 ] || { echo "after the stall: $(count '')"; exit 1; }
 if grep -q "still in use" "$run"/stderr-*; then
     echo "a connection was removed while in use: $(grep -h "still in use" "$run"/stderr-* | head -n 1)"; exit 1; fi
-echo "server stalled: two gradings in ${graded} ms (with the test's pauses), the drill ended ${took} ms after the first; both sent later"
+echo "server stalled: two gradings in ${graded} ms (until each was in the record), the drill ended ${took} ms after the first; both sent later"
 
 # Killed between the local write and the send (the server holds the table locked, so the
 # send waits): the attempt arrives with the next start.

@@ -7,6 +7,10 @@ e2e_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 e2e_template=$e2e_here/../../resources/DrillTemplate.cpp
 e2e_ids=$e2e_here/../../resources/ControlIds.h
 
+# Window titles and texts are Japanese: the tests match them in UTF-8 whatever the caller's
+# locale (a login shell may have none).
+export LC_ALL=C.UTF-8
+
 # Under `set -e` a failing command ends the script silently: say which one, and where.
 set -o errtrace
 trap 'echo "failed (exit code $?) at ${BASH_SOURCE[0]##*/}:$LINENO: $BASH_COMMAND" >&2' ERR

@@ -219,6 +219,25 @@ def expect(heard, what, *parts):
     print(what + ":", heard)
 
 
+def attempts_table(pid):
+    """The record window's table of attempts, over the accessibility bus."""
+    import pyatspi
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is None or app.get_process_id() != pid:
+            continue
+        stack = [app]
+        while stack:
+            node = stack.pop()
+            if node is None:
+                continue
+            if node.getRole() == pyatspi.ROLE_TABLE and node.name == "採点の一覧":
+                return node
+            stack.extend(node.getChildAtIndex(k) for k in range(node.childCount))
+    fail("no table of attempts in the record window", [])
+
+
 def record_walk(drill, drill_wid):
     product = grade_a_product()
     add_older_attempts()
@@ -254,13 +273,22 @@ def record_walk(drill, drill_wid):
         fail("no PDF", heard)
     # A grading in the drill with the record window open: the drill's counts, and nothing
     # from the record window as it follows the record behind the drill.
+    attempts = attempts_table(record.pid)
+    shown = attempts.queryTable().nRows
     activate(drill_wid)
     before = len(speech_lines())
     press("space")
-    time.sleep(3)  # the record window notices within a second, then reads
+    # Until the record window has taken the new attempt in, then a marker that must come
+    # after anything it said meanwhile: the drill's own "where am I".
+    end = time.time() + 20
+    while attempts.queryTable().nRows == shown and time.time() < end:
+        time.sleep(0.1)
+    if attempts.queryTable().nRows == shown:
+        fail("the record window did not follow the grading", [])
     settle()
-    heard = speech_lines()[before:]
+    heard = speech_lines()[before:] + press("KP_Enter")
     expect(heard, "the drill's grading", "1問正解")
+    expect(heard[-1:], "then the marker, the drill's button", "解答 push button")
     for line in heard:
         if any(w in line for w in ("採点の一覧", "layered pane", "table", "学習の記録", "進み具合")):
             fail("the record window spoke behind the drill", heard)

@@ -21,8 +21,7 @@ db=$XDG_DATA_HOME/kantan-keisan/record.sqlite3
 pid=$!
 wait_window '^簡単計算学習ソフト$'
 click_control kSelectMul
-click_control kProblem
-sleep 0.5
+click_control kProblem # taken before the keys that follow: the program reads its events in order
 xdotool type --delay 50 "42"
 click_control kGrade
 # Killed as soon as the grading is in the file: no chance to close anything cleanly.
