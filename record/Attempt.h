@@ -27,6 +27,7 @@ struct AttemptHeader {
     QString lengths;   // the four applied pairs, "2-1 2-1 1-1 2-1"
     std::uint16_t seed = 0;
     bool reposed = false;
+    bool practice = false; // posed by practice mode from the learner's record
     int correct = 0, wrong = 0, blank = 0;
     std::optional<int> seconds; // only for a timed attempt
     bool operator==(const AttemptHeader&) const = default;

@@ -62,6 +62,10 @@ constexpr AttemptColumn kAttempts[] = {
          a.seconds = v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
      }},
     {{"sent", "INTEGER NOT NULL DEFAULT 0", nullptr, 1, false}, nullptr, nullptr},
+    {{"practice", "INTEGER NOT NULL DEFAULT 0", "boolean NOT NULL DEFAULT false", 5, false, 11,
+      nullptr, nullptr, "practice::int"},
+     [](const AttemptHeader& a) { return QVariant(a.practice); },
+     [](AttemptHeader& a, const QVariant& v) { a.practice = v.toInt() != 0; }},
     {{"received_at", nullptr, "timestamptz NOT NULL DEFAULT now()", 1, true}, nullptr, nullptr},
 };
 

@@ -47,7 +47,8 @@ std::span<const AttemptColumn> AttemptColumns();
 std::span<const ProblemColumn> ProblemColumns();
 
 // The local record's schema version that this program writes.
-inline constexpr int kRecordSchemaVersion = 4; // 3: the tally of facts; 4: of problems
+// 3: the tally of facts; 4: of problems; 5: practice sets marked
+inline constexpr int kRecordSchemaVersion = 5;
 
 // What takes a local record from version - 1 to version (version 1: made from nothing).
 QStringList LocalMigration(int version);

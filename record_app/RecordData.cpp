@@ -159,7 +159,7 @@ const AttemptSummary::Kind* AttemptSummary::KindOf(const Kind& kind) {
 
 AttemptSummary::AttemptSummary(const AttemptHeader& h, qint64 id_)
     : id(id_), correct(h.correct), wrong(h.wrong), blank(h.blank), seed(h.seed), reposed(h.reposed),
-      m_seconds(h.seconds.value_or(kNoSeconds)), m_uid(ReadUid(h.uid)) {
+      practice(h.practice), m_seconds(h.seconds.value_or(kNoSeconds)), m_uid(ReadUid(h.uid)) {
     const auto odd = [this]() -> Odd& {
         if (!m_odd)
             m_odd = std::make_unique<Odd>();
@@ -184,7 +184,7 @@ AttemptSummary::AttemptSummary(const AttemptHeader& h, qint64 id_)
 AttemptSummary::AttemptSummary(const AttemptSummary& other)
     : id(other.id), atMs(other.atMs), atOffset(other.atOffset), correct(other.correct),
       wrong(other.wrong), blank(other.blank), seed(other.seed), reposed(other.reposed),
-      m_operation(other.m_operation), m_seconds(other.m_seconds), m_kind(other.m_kind),
+      practice(other.practice), m_operation(other.m_operation), m_seconds(other.m_seconds), m_kind(other.m_kind),
       m_odd(other.m_odd ? std::make_unique<Odd>(*other.m_odd) : nullptr), m_uid(other.m_uid) {}
 
 AttemptSummary& AttemptSummary::operator=(const AttemptSummary& other) {
@@ -225,6 +225,7 @@ AttemptHeader AttemptSummary::Header() const {
     h.lengths = Lengths();
     h.seed = seed;
     h.reposed = reposed;
+    h.practice = practice;
     h.correct = correct;
     h.wrong = wrong;
     h.blank = blank;

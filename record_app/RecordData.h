@@ -43,7 +43,9 @@ public:
     int atOffset = 0;
     int correct = 0, wrong = 0, blank = 0;
     std::uint16_t seed = 0;
-    bool reposed = false;
+    // One byte for both, so that a summary stays within 72 bytes.
+    bool reposed : 1 = false;
+    bool practice : 1 = false;
 
 private:
     // Here, between the numbers above and the pointers below, they fill what would be padding.

@@ -175,7 +175,9 @@ void AttemptsPage::ShowAttempts(const ShownAttempts& shown, const QString& keepU
         case 7:
             return a.Seconds() ? QString::number(*a.Seconds()) : QString();
         default:
-            return LoadText(a.reposed ? Text::KindReposed : Text::KindNew);
+            return LoadText(a.practice  ? Text::KindPractice
+                            : a.reposed ? Text::KindReposed
+                                        : Text::KindNew);
         }
     });
     if (keep >= 0)

@@ -112,7 +112,7 @@ constexpr TextEntry<Text> kTexts[] = {
      "学習の記録（採点ごとの結果）を書き出します。\n"
      "\n"
      "  --csv [ファイル]           1回の採点を1行に（learner,graded_at,operation,lengths,seed,\n"
-     "                             reposed,correct,wrong,blank,seconds）\n"
+     "                             reposed,correct,wrong,blank,seconds,practice）\n"
      "  --csv-problems [ファイル]  1問を1行に（learner,graded_at,row,left,operator,right,\n"
      "                             expected,answer,mark,answer_seconds）\n"
      "  --csv-facts [ファイル]     覚える計算（九九など）1つを1行に（learner,operation,left,\n"
@@ -166,6 +166,7 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::ColKind, "種類"},
     {Text::KindNew, "問題"},
     {Text::KindReposed, "再問題"},
+    {Text::KindPractice, "練習"},
     {Text::ColRow, "番号"},
     {Text::ColProblem, "問題"},
     {Text::ColExpected, "正しい答え"},

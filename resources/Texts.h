@@ -138,6 +138,7 @@ enum class Text {
     ColKind,
     KindNew,
     KindReposed,
+    KindPractice,
     ColRow,
     ColProblem,
     ColExpected,

@@ -670,7 +670,9 @@ private slots:
             QVERIFY(db.exec("DROP TRIGGER facts_grow") && db.exec("DROP TABLE facts") &&
                     db.exec("DROP INDEX problems_by_fact") &&
                     db.exec("DROP TRIGGER problem_tally_grows") &&
-                    db.exec("DROP TABLE problem_tally") && db.exec("PRAGMA user_version=2"));
+                    db.exec("DROP TABLE problem_tally") &&
+                    db.exec("ALTER TABLE attempts DROP COLUMN practice") &&
+                    db.exec("PRAGMA user_version=2"));
         }
         std::binary_semaphore hold(0);
         {
@@ -884,6 +886,7 @@ private slots:
             b.gradedAt = "2026-12-02T09:00:00+09:00";
             b.learner = "taro, jr";
             b.reposed = true;
+            b.practice = true;
             b.seconds = 95;
             QString error;
             QVERIFY2(store.Write({b, a}, &error), qPrintable(error));
@@ -891,12 +894,13 @@ private slots:
         const QByteArray before = Sha(path);
         const Run attempts = RunRecord({"--db", path, "--csv"});
         QCOMPARE(attempts.exitCode, 0);
-        QCOMPARE(attempts.out,
-                 QByteArray("learner,graded_at,operation,lengths,seed,reposed,correct,wrong,blank,"
-                            "seconds\r\n"
-                            "hana,2026-12-01T09:00:00+09:00,ALL,2-1 2-1 1-1 2-1,65535,0,18,1,1,\r\n"
-                            "\"taro, jr\",2026-12-02T09:00:00+09:00,ALL,2-1 2-1 1-1 2-1,65535,1,18,"
-                            "1,1,95\r\n"));
+        QCOMPARE(
+            attempts.out,
+            QByteArray("learner,graded_at,operation,lengths,seed,reposed,correct,wrong,blank,"
+                       "seconds,practice\r\n"
+                       "hana,2026-12-01T09:00:00+09:00,ALL,2-1 2-1 1-1 2-1,65535,0,18,1,1,,0\r\n"
+                       "\"taro, jr\",2026-12-02T09:00:00+09:00,ALL,2-1 2-1 1-1 2-1,65535,1,18,"
+                       "1,1,95,1\r\n"));
         const QString out = dir.filePath("problems.csv");
         const Run problems = RunRecord({"--csv-problems", out, "--db", path});
         QCOMPARE(problems.exitCode, 0);

@@ -703,6 +703,8 @@ private slots:
             QVERIFY(q.exec("ATTACH DATABASE '" + m_path + "' AS full"));
             QVERIFY(q.exec("INSERT OR IGNORE INTO attempts SELECT * FROM full.attempts"));
             QVERIFY(q.exec("INSERT OR IGNORE INTO problems SELECT * FROM full.problems"));
+            QVERIFY(q.exec("DETACH DATABASE full"));
+            QVERIFY(q.exec("ALTER TABLE attempts DROP COLUMN practice"));
         }
         QSqlDatabase::removeDatabase("old");
         compare(old); // read as it is

@@ -63,6 +63,7 @@ CREATE TABLE IF NOT EXISTS problems (
     PRIMARY KEY (uid, row)
 );
 ALTER TABLE problems ADD COLUMN IF NOT EXISTS answer_ms integer;
+ALTER TABLE attempts ADD COLUMN IF NOT EXISTS practice boolean NOT NULL DEFAULT false;
 
 ALTER TABLE attempts ALTER COLUMN learner SET DEFAULT session_user;
 
@@ -172,6 +173,7 @@ BEGIN
         a := jsonb_populate_record(NULL::public.attempts, item);
         a.learner := who;
         a.received_at := clock_timestamp();
+        a.practice := coalesce(a.practice, false);
         IF a.graded_at_text IS NULL OR a.graded_at_text !~
                '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2}$' THEN
             RAISE EXCEPTION 'the time is not written as the drill writes it'

@@ -102,16 +102,16 @@ refused hana "CREATE TABLE public.attempts_decoy (x int)"
 # An administrator who grants temporary tables all the same: the functions still use the
 # class record's own tables, and the limit counts them.
 psql_as postgres -c "GRANT TEMPORARY ON DATABASE class TO hana"
-psql_as hana -c "CREATE TEMP TABLE attempts (LIKE public.attempts); CREATE TEMP TABLE facts (LIKE public.facts);
-    CREATE TEMP TABLE senders (learner name, sends bigint); CREATE TEMP TABLE problems (LIKE public.problems);
+psql_as hana -c "CREATE TEMP TABLE attempts (LIKE public.attempts INCLUDING DEFAULTS); CREATE TEMP TABLE facts (LIKE public.facts INCLUDING DEFAULTS);
+    CREATE TEMP TABLE senders (learner name, sends bigint); CREATE TEMP TABLE problems (LIKE public.problems INCLUDING DEFAULTS);
     INSERT INTO pg_temp.attempts (uid, learner, graded_at, graded_at_text, operation, lengths, seed, reposed, correct, wrong, blank, received_at)
         VALUES ('$(uid 3)', 'taro', '2099-01-01', '', 'x', '$shape', 0, false, 0, 0, 20, now());
     $(send "$(attempts 1 "now()" "$(with_uid 3)")")"
 [ "$(count "WHERE uid = '$(uid 3)' AND learner = 'hana'")" = 1 ] || fail "the decoy took the attempt"
 [ "$(facts_of taro)" = "$taro_facts" ] || fail "a learner's decoy wrote another learner's tally"
 hour="timestamptz '2025-06-01 10:50:00+00'"
-psql_as hana -c "CREATE TEMP TABLE attempts (LIKE public.attempts); $(send "$(attempts 200 "$hour")")"
-refused hana "CREATE TEMP TABLE attempts (LIKE public.attempts); $(send "$(attempts 1 "$hour + interval '1 minute'")")"
+psql_as hana -c "CREATE TEMP TABLE attempts (LIKE public.attempts INCLUDING DEFAULTS); $(send "$(attempts 200 "$hour")")"
+refused hana "CREATE TEMP TABLE attempts (LIKE public.attempts INCLUDING DEFAULTS); $(send "$(attempts 1 "$hour + interval '1 minute'")")"
 grep -q 'again later' "$run/refusal" || fail "the limit was not said as the limit: $(cat "$run/refusal")"
 [ "$(count "WHERE graded_at BETWEEN '2025-06-01 09:00+00' AND '2025-06-01 12:00+00'")" = 200 ] ||
     fail "a decoy let more than 200 attempts of one hour in"
