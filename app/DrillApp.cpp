@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/DrillApp.h"
 
+#include "practice/RecordPractice.h"
+
 #include "drill/DrillDlg.h"
 #include "record/RecordSettings.h"
 #include "record/Recorder.h"
@@ -24,6 +26,11 @@ bool CDrillApp::InitInstance() {
     const ConfigFolders folders = StandardConfigFolders();
     CDrillDlg dlg;
     dlg.SetUnlockCode(LoadUnlockCode(folders, stderr));
+    std::optional<RecordPractice> practice;
+    if (m_practice) {
+        practice.emplace(StandardRecordPath(), LoginName());
+        dlg.SetPracticeSource(&*practice);
+    }
     // Nothing of the record is opened before the first grading. The recorder's writes kick
     // the sender, so the sender is made first and goes last.
     std::unique_ptr<ServerSender> sender;

@@ -10,6 +10,11 @@
 class CDrillApp : public CWinApp {
 public:
     bool InitInstance() override;
+    // "--practice": the drill poses practice sets from the learner's record.
+    void SetPractice(bool practice) { m_practice = practice; }
+
+private:
+    bool m_practice = false;
 };
 
 // The code of the settings file that decides; of one that is there but gives no code, says on

@@ -17,6 +17,10 @@ int main(int argc, char** argv) {
     ::umask(077);
     // The window takes no arguments; these answer without opening it.
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--practice") == 0) {
+            theApp.SetPractice(true);
+            continue;
+        }
         if (IsHelpOption(argv[i])) {
             std::printf("%s\n", qUtf8Printable(LoadText(Text::DrillHelp)));
             return 0;

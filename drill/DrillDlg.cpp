@@ -82,6 +82,12 @@ bool CDrillDlg::OnInitDialog() {
     UpdateData(false);
     DescribeControls();
     SeedRandom();
+    if (InPractice()) {
+        SetWindowText(LoadText(Text::PracticeCaption));
+        // A record that could not be read is said once; practice goes on from the start.
+        if (const QString notice = m_practice->Notice(); !notice.isEmpty())
+            MessageBox(notice);
+    }
     return true;
 }
 

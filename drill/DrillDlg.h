@@ -11,6 +11,7 @@
 
 #include "drill/AnswerTimes.h"
 #include "drill/PerRow.h"
+#include "drill/PracticeSource.h"
 #include "framework/Dialog.h"
 #include "record/Attempt.h"
 #include "unlock/UnlockCode.h"
@@ -41,6 +42,10 @@ public:
     void AnnounceOutcome(int control); // of a command that succeeded
     // The code that lifts the problem command's lock; none unless configured.
     void SetUnlockCode(UnlockCode code) { m_unlockCode = std::move(code); }
+    // Practice mode: "問題" poses the source's sets (drill/DrillPractice.cpp); none: the
+    // random sets of the problem command. Set before the window is made.
+    void SetPracticeSource(PracticeSource* source) { m_practice = source; }
+    bool InPractice() const { return m_practice != nullptr; }
 
     // Random digits (generate/).
     void SeedRandom();
@@ -177,12 +182,15 @@ private:
     void PlaceDivision(int row, std::int16_t left, std::int16_t right);
 
     UnlockCode m_unlockCode;
+    PracticeSource* m_practice = nullptr;
+    void PosePracticeSet();
 
     // The set as the record describes it, kept beside the drill state.
     struct SetForRecord {
         QString operation, lengths;
         std::uint16_t seed = 0;
         bool reposed = false;
+        bool practice = false;
     };
     void NotePosedSet(bool reposed);
     void ReportGrading();

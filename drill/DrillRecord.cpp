@@ -26,10 +26,11 @@ void CDrillDlg::NotePosedSet(bool reposed) {
                      m_strMulLeftLen, m_strMulRightLen, m_strDivLeftLen, m_strDivRightLen});
     m_posedSet.seed = m_lastSeed;
     m_posedSet.reposed = false;
+    m_posedSet.practice = InPractice();
 }
 
 void CDrillDlg::ReportGrading() {
-    if (!m_attemptSink)
+    if (!m_attemptSink && !m_practice)
         return;
     Attempt attempt;
     attempt.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -39,6 +40,7 @@ void CDrillDlg::ReportGrading() {
     attempt.lengths = m_posedSet.lengths;
     attempt.seed = m_posedSet.seed;
     attempt.reposed = m_posedSet.reposed;
+    attempt.practice = m_posedSet.practice;
     for (int r : kRows)
         attempt.rows[static_cast<std::size_t>(r - 1)] = {
             m_nLeft[r],
@@ -55,7 +57,10 @@ void CDrillDlg::ReportGrading() {
     // The seconds belong to this attempt only if the timer ran on this very set.
     if (m_strTimer == LoadText(Text::TimerEndedState) && m_timedSet == m_setSerial)
         attempt.seconds = m_nSecondsNow;
-    m_attemptSink->Record(attempt);
+    if (m_practice)
+        m_practice->Graded(attempt);
+    if (m_attemptSink)
+        m_attemptSink->Record(attempt);
 }
 
 void CDrillDlg::OnFieldFocus(int control, bool gained) {

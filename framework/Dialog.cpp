@@ -142,6 +142,11 @@ QString CDialog::GetDlgItemText(int control) const {
     return {};
 }
 
+void CDialog::SetWindowText(const QString& caption) {
+    if (d->window)
+        d->window->setWindowTitle(caption);
+}
+
 void CDialog::SetAccessibleName(int control, const QString& name) {
     if (QWidget* item = GetDlgItem(control))
         item->setAccessibleName(name);

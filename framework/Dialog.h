@@ -93,6 +93,7 @@ public:
     void EndDialog(int result);
     void MessageBox(const QString& text, fw::MessageIcon icon = fw::MessageIcon::None);
     void SetAccessibleName(int control, const QString& name);
+    void SetWindowText(const QString& caption); // the window's own
     // Assistive tools speak a changed description of the focused control at once.
     void SetAccessibleDescription(int control, const QString& description);
     // Says text to a screen-reader user at once.

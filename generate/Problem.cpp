@@ -21,7 +21,8 @@ void CDrillDlg::OnProblem() {
         MessageBox(LoadText(Text::ChooseOperation));
         return;
     }
-    if (m_bGenerated == 1 && !m_unlockCode.Matches(m_strUnlock)) {
+    // A practice set is the schedule's: there is nothing to draw again, so no lock.
+    if (!InPractice() && m_bGenerated == 1 && !m_unlockCode.Matches(m_strUnlock)) {
         MessageBox(LoadText(Text::Restricted));
         return;
     }
@@ -36,6 +37,10 @@ void CDrillDlg::OnProblem() {
         return;
     }
     ClearAnswerSheet();
+    if (InPractice()) {
+        PosePracticeSet();
+        return;
+    }
     SeedRandom();
     DrawDigit(); // under "ALL" this digit may decide row 1's operator
     AssignOperators();

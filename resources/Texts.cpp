@@ -11,14 +11,15 @@ namespace {
 // "スタート" and "タイマー" use U+30FC.
 constexpr TextEntry<Text> kTexts[] = {
     {Text::AppTitle, "Windows アプリケーション SUMIRO"},
-    {Text::DrillUsage, "使い方: kantan-keisan [--help | --version]"},
+    {Text::DrillUsage, "使い方: kantan-keisan [--practice | --help | --version]"},
     {Text::DrillHelp,
-     "使い方: kantan-keisan\n"
+     "使い方: kantan-keisan [--practice]\n"
      "\n"
      "計算ドリルの画面を開きます。20問の問題と答えの欄、採点、タイマー、桁数の設定、\n"
      "同じ問題をもう一度出すための保存があります。採点の結果は学習の記録に残り、\n"
      "kantan-keisan-record で見られます。\n"
      "\n"
+     "  --practice  練習: 「問題」で、学習の記録から練習が必要な計算（九九など）を出す\n"
      "  --help      この説明を表示\n"
      "  --version   版を表示"},
     {Text::EnterInteger, "整数値を入力してください。"},
@@ -167,6 +168,9 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::KindNew, "問題"},
     {Text::KindReposed, "再問題"},
     {Text::KindPractice, "練習"},
+    {Text::PracticeCaption, "簡単計算学習ソフト（練習）"},
+    {Text::PracticeNoRecord, "まだ学習の記録がありません。はじめて習う問題から練習します。"},
+    {Text::PracticeUnreadable, "学習の記録を読めません。はじめて習う問題から練習します。"},
     {Text::ColRow, "番号"},
     {Text::ColProblem, "問題"},
     {Text::ColExpected, "正しい答え"},

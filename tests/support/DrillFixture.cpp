@@ -15,12 +15,13 @@ QStringList RecordingPresenter::Texts() const {
     return texts;
 }
 
-DrillFixture::DrillFixture() {
+DrillFixture::DrillFixture(PracticeSource* practice) {
     fw::SetMessagePresenter(&messages);
     fw::SetClock(&clock);
     fw::SetDialogColours({QColor(0, 250, 0), QColor(0, 0, 255)});
     clock.SetWall(1);
     m_dlg = std::make_unique<CDrillDlg>();
+    m_dlg->SetPracticeSource(practice);
     m_dlg->Create();
     m_dlg->Show();
     window()->activateWindow();

@@ -21,7 +21,8 @@ public:
 
 class DrillFixture {
 public:
-    DrillFixture();
+    // With a practice source: the drill in practice mode.
+    explicit DrillFixture(PracticeSource* practice = nullptr);
     ~DrillFixture();
 
     CDrillDlg& dlg() { return *m_dlg; }
