@@ -6,7 +6,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing desktop-file-utils appstream dpkg-dev file lintian man-db
 build "$root/build"
 desktop-file-validate "$root/packaging/org.kantankeisan.drill.desktop" \
-    "$root/packaging/org.kantankeisan.record.desktop"
+    "$root/packaging/org.kantankeisan.record.desktop" "$root/packaging/org.kantankeisan.practice.desktop"
 appstreamcli validate --no-net "$root/packaging/org.kantankeisan.drill.metainfo.xml" \
     "$root/packaging/org.kantankeisan.record.metainfo.xml"
 (cd "$root/build" && rm -f ./*.deb && cpack -G DEB >/dev/null)
@@ -32,6 +32,7 @@ for f in /usr/bin/kantan-keisan /usr/bin/kantan-keisan-unlock-code /usr/bin/kant
     /usr/bin/kantan-keisan-worksheet /usr/share/man/man1/kantan-keisan-worksheet.1.gz \
     /usr/share/applications/org.kantankeisan.drill.desktop \
     /usr/share/applications/org.kantankeisan.record.desktop \
+    /usr/share/applications/org.kantankeisan.practice.desktop \
     /usr/share/icons/hicolor/scalable/apps/kantan-keisan-record.svg \
     /usr/share/icons/hicolor/scalable/apps/kantan-keisan.svg \
     /usr/share/metainfo/org.kantankeisan.drill.metainfo.xml \

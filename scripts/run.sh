@@ -5,4 +5,4 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing
 KK_TARGETS=$program_targets build "$root/build" -DKK_BENCHMARKS=OFF
-exec "$root/build/kantan-keisan"
+exec "$root/build/kantan-keisan" "$@"
