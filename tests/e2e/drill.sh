@@ -13,4 +13,4 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
 launcher=$!
 trap 'kill $launcher 2>/dev/null || true; rm -rf "$XDG_RUNTIME_DIR"' EXIT
 wait_for 'dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1' 10
-/usr/bin/python3 "$(dirname "$0")/drill.py" "$1"
+/usr/bin/python3 "$(dirname "$0")/${2:-drill.py}" "$1"
