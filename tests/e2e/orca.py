@@ -83,9 +83,9 @@ def wait_for_orca():
     settle(1.0, 30)
 
 
-def start_program(path=None, title="^簡単計算学習ソフト$", log_name="program.log"):
+def start_program(path=None, title="^簡単計算学習ソフト$", log_name="program.log", args=()):
     log = open(os.path.join(run, log_name), "w")
-    proc = subprocess.Popen([path or program], stdout=log, stderr=log)
+    proc = subprocess.Popen([path or program, *args], stdout=log, stderr=log)
     wid = subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--onlyvisible",
                           "--name", title], capture_output=True, text=True,
                          check=True).stdout.split()[0]
@@ -113,8 +113,33 @@ def heard_line(heard, *parts):
     return any(all(p in line for p in parts) for line in heard)
 
 
+def practice_walk():
+    """Practice mode without a record: the notice, the caption, and a fact of the teaching
+    order heard on the first answer."""
+    before = len(speech_lines())
+    proc, _ = start_program(title="SUMIRO", args=["--practice"])
+    heard = speech_lines()[before:]
+    expect(heard, "the notice without a record", "まだ学習の記録がありません")
+    heard = press("Return")
+    settle(1.0, 20)
+    expect(speech_lines()[before:], "the window's caption", "簡単計算学習ソフト（練習）")
+    # As in the drill: the operation row is one tab stop before 終了.
+    expect(press("shift+Tab"), "the operation row", "radio button")
+    press("Right")
+    expect(press("Right"), "x chosen", "x")
+    move_until("shift+Tab", "問題 push button")
+    heard = press("space")
+    expect(heard, "the first answer says its fact, the first of the 5 の段", "1問目の答え",
+           "5 かける 2")
+    proc.kill()
+    print("orca: practice mode's notice, caption and first fact heard")
+    return 0
+
+
 def main():
     wait_for_orca()
+    if os.environ.get("KK_ORCA_PRACTICE"):
+        return practice_walk()
     before = len(speech_lines())
     proc, wid = start_program()
     print("on start:", speech_lines()[before:])
