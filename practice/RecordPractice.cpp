@@ -15,8 +15,9 @@ namespace {
 
 constexpr qint64 kJulianDayOfEpoch = 2440588; // 1970-01-01
 
-// The instant and the learner's own day of a time as the drill writes it.
-bool ReadTime(const QString& text, std::int64_t* ms, int* day) {
+} // namespace
+
+bool ReadAnswerTime(const QString& text, std::int64_t* ms, int* day) {
     const QDateTime at = QDateTime::fromString(text, Qt::ISODate);
     const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
     if (!at.isValid() || !date.isValid())
@@ -25,6 +26,8 @@ bool ReadTime(const QString& text, std::int64_t* ms, int* day) {
     *day = int(date.toJulianDay() - kJulianDayOfEpoch);
     return true;
 }
+
+namespace {
 
 void Append(std::vector<practice::Answer>& answers, std::int64_t ms, int day, int left,
             const QString& op, int right, int expected, const QString& mark,
@@ -39,7 +42,7 @@ void Append(std::vector<practice::Answer>& answers, std::int64_t ms, int day, in
 void AppendFactAnswers(const Attempt& attempt, std::vector<practice::Answer>& answers) {
     std::int64_t ms = 0;
     int day = 0;
-    if (!ReadTime(attempt.gradedAt, &ms, &day))
+    if (!ReadAnswerTime(attempt.gradedAt, &ms, &day))
         return;
     for (const AttemptRow& r : attempt.rows)
         Append(answers, ms, day, r.left, r.op, r.right, r.expected, r.mark, r.answerMs);
@@ -79,7 +82,7 @@ void RecordPractice::ReadOnce() {
                 const QString at = q.value(0).toString();
                 if (at != lastText) {
                     lastText = at;
-                    timed = ReadTime(at, &ms, &day);
+                    timed = ReadAnswerTime(at, &ms, &day);
                 }
                 if (timed)
                     Append(m_answers, ms, day, q.value(1).toInt(), q.value(2).toString(),

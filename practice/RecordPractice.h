@@ -27,3 +27,5 @@ private:
 
 // A fact's answers as practice counts them, from an attempt's rows (none of its other rows).
 void AppendFactAnswers(const Attempt& attempt, std::vector<practice::Answer>& answers);
+// The instant and the learner's own day of a time as the drill writes it.
+bool ReadAnswerTime(const QString& text, std::int64_t* ms, int* day);

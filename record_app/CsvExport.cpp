@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record_app/CsvExport.h"
 
+#include "practice/RecordPractice.h"
 #include "record/Facts.h"
 #include "record/RecordColumns.h"
 #include "resources/Texts.h"
@@ -113,6 +114,7 @@ struct FactLine {
     std::vector<FactAnswer> newestFirst;
     std::optional<int> lastMs;
     QString lastAnswered;
+    int lastOffset = 0; // of the newest answer's time, for the due time's
 };
 
 // The operators in the drill's order, for the lines' order.
@@ -132,12 +134,25 @@ CsvResult WriteFacts(const RecordRepository& record, QIODevice& out, CsvFor read
             line.expected = a.expected;
             line.lastMs = a.answerMs;
             line.lastAnswered = a.gradedAt;
+            line.lastOffset = a.at.isValid() ? a.at.offsetFromUtc() : 0;
         }
         line.correct += a.mark == right;
         line.wrong += a.mark == wrong;
         line.blank += a.mark != right && a.mark != wrong;
         line.newestFirst.push_back({a.mark, a.answerMs});
     }
+    // Each learner's memory of each fact, from their answers oldest first, at their threshold.
+    std::map<QString, std::vector<practice::Answer>> byLearner;
+    for (auto a = answers->rbegin(); a != answers->rend(); ++a) {
+        practice::Answer answer{{a->op, a->left, a->right}, 0, 0, a->mark == right, a->answerMs};
+        if (ReadAnswerTime(a->gradedAt, &answer.atMs, &answer.day))
+            byLearner[a->learner].push_back(answer);
+    }
+    std::map<QString, practice::FactStates> memories;
+    for (const auto& [learner, list] : byLearner)
+        memories[learner] =
+            practice::StatesOf(list, practice::ThresholdMs(practice::InputTimeMs(list)));
+    const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
     std::vector<std::pair<FactKey, const FactLine*>> ordered;
     ordered.reserve(facts.size());
     for (const auto& [key, line] : facts)
@@ -150,22 +165,33 @@ CsvResult WriteFacts(const RecordRepository& record, QIODevice& out, CsvFor read
     });
     QByteArray text = reader == CsvFor::Spreadsheets ? QByteArray("\xEF\xBB\xBF") : QByteArray();
     text += "learner,operation,left,right,answer,status,posed,correct,wrong,blank,last_seconds,"
-            "last_answered\r\n";
+            "last_answered,due,retrievability\r\n";
     if (out.write(text) != text.size())
         return CsvResult::WriteFailed;
     for (const auto& [key, line] : ordered) {
-        const QStringList fields{key.learner,
-                                 key.op,
-                                 QString::number(key.left),
-                                 QString::number(key.right),
-                                 QString::number(line->expected),
-                                 FactStatusName(StatusOf(line->newestFirst)),
-                                 QString::number(line->posed),
-                                 QString::number(line->correct),
-                                 QString::number(line->wrong),
-                                 QString::number(line->blank),
-                                 AnswerSeconds(line->lastMs),
-                                 line->lastAnswered};
+        QStringList fields{key.learner,
+                           key.op,
+                           QString::number(key.left),
+                           QString::number(key.right),
+                           QString::number(line->expected),
+                           FactStatusName(StatusOf(line->newestFirst)),
+                           QString::number(line->posed),
+                           QString::number(line->correct),
+                           QString::number(line->wrong),
+                           QString::number(line->blank),
+                           AnswerSeconds(line->lastMs),
+                           line->lastAnswered};
+        // When its recall falls below 90 %, and its recall now; none for a time not read.
+        const auto& states = memories[key.learner];
+        const auto state = states.find({key.op, key.left, key.right});
+        if (state != states.end()) {
+            fields << QDateTime::fromMSecsSinceEpoch(practice::DueMs(state->second),
+                                                     Qt::OffsetFromUTC, line->lastOffset)
+                          .toString(Qt::ISODate)
+                   << QString::number(practice::RetrievabilityAt(state->second, now), 'f', 2);
+        } else {
+            fields << QString() << QString();
+        }
         QByteArray csv;
         for (const QString& f : fields)
             csv += (csv.isEmpty() ? QByteArray() : QByteArray(",")) + CsvField(f, reader);

@@ -118,7 +118,7 @@ constexpr TextEntry<Text> kTexts[] = {
      "                             expected,answer,mark,answer_seconds）\n"
      "  --csv-facts [ファイル]     覚える計算（九九など）1つを1行に（learner,operation,left,\n"
      "                             right,answer,status,posed,correct,wrong,blank,\n"
-     "                             last_seconds,last_answered）\n"
+     "                             last_seconds,last_answered,due,retrievability）\n"
      "  --db パス                  ほかの記録ファイルを読む（既定: "
      "~/.local/share/kantan-keisan/record.sqlite3）\n"
      "  --local                    クラスの記録のサーバーがあっても、この計算機の記録を読む\n"

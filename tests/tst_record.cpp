@@ -5,6 +5,7 @@
 
 #include "support/DrillFixture.h"
 
+#include "practice/RecordPractice.h"
 #include "record/AttemptShape.h"
 #include "record/ClassServer.h"
 #include "record/FactTable.h"
@@ -963,12 +964,44 @@ private slots:
         }
         const Run run = RunRecord({"--db", path, "--csv-facts"});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.out,
+        // The memory model's due time and recall now, from the same answers.
+        std::vector<practice::Answer> answers;
+        for (const Attempt& a : {older, newer})
+            AppendFactAnswers(a, answers);
+        const auto states = practice::StatesOf(answers, 3000);
+        const auto due = [&](const char* op, int l, int r) {
+            return QDateTime::fromMSecsSinceEpoch(practice::DueMs(states.at({op, l, r})),
+                                                  Qt::OffsetFromUTC, 9 * 3600)
+                .toString(Qt::ISODate)
+                .toUtf8();
+        };
+        QCOMPARE(due("-", 15, 7), QByteArray("2026-12-01T14:05:16+09:00")); // 0.212 days after
+        QList<QByteArray> lines = run.out.split('\n');
+        QList<QByteArray> recall;
+        for (QByteArray& line : lines) // the recall now, apart: it moves with the clock
+            if (line.count(',') == 13) {
+                recall << line.mid(line.lastIndexOf(',') + 1).trimmed();
+                line.truncate(line.lastIndexOf(','));
+                line += '\r';
+            }
+        QCOMPARE(lines.join('\n'),
                  QByteArray("learner,operation,left,right,answer,status,posed,correct,"
-                            "wrong,blank,last_seconds,last_answered\r\n"
-                            "hana,-,15,7,8,要練習,1,0,1,0,2.5,2026-12-01T09:00:00+09:00\r\n"
-                            "hana,x,7,8,56,もう少し,3,3,0,0,3.5,2026-12-02T09:00:00+09:00\r\n"
-                            "hana,/,56,8,7,要練習,1,0,0,1,,2026-12-01T09:00:00+09:00\r\n"));
+                            "wrong,blank,last_seconds,last_answered,due\r\n"
+                            "hana,-,15,7,8,要練習,1,0,1,0,2.5,2026-12-01T09:00:00+09:00,") +
+                     due("-", 15, 7) +
+                     "\r\nhana,x,7,8,56,もう少し,3,3,0,0,3.5,2026-12-02T09:00:00+09:00," +
+                     due("x", 7, 8) +
+                     "\r\nhana,/,56,8,7,要練習,1,0,0,1,,2026-12-01T09:00:00+09:00," +
+                     due("/", 56, 8) + "\r\n");
+        QCOMPARE(recall.size(), 4);
+        QCOMPARE(recall[0], QByteArray("retrievability"));
+        const double now = double(QDateTime::currentMSecsSinceEpoch());
+        for (const auto& [line, fact] :
+             {std::pair{1, practice::FactKey{"-", 15, 7}}, {2, {"x", 7, 8}}, {3, {"/", 56, 8}}}) {
+            const double r = practice::RetrievabilityAt(states.at(fact), std::int64_t(now));
+            QVERIFY2(std::abs(recall[line].toDouble() - r) <= 0.011, recall[line].constData());
+            QCOMPARE(recall[line].size(), 4); // two decimals
+        }
     }
 
     // Output that fails after it was opened: said as a failure to write, with the cause.
