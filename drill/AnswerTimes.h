@@ -2,7 +2,9 @@
 #pragma once
 // How long the learner worked on each answer: the time its field held the keyboard focus
 // before its last change, summed over all its visits, on the monotonic clock. A visit after
-// the last change adds nothing; a field never changed has no time.
+// the last change adds nothing; a field never changed has no time. The field that posing a
+// set put the focus in (row 1) has no time if it was answered in that first visit: the
+// learner may have read the whole sheet first, and nothing tells reading from working.
 
 #include <array>
 #include <cstdint>
@@ -24,6 +26,8 @@ private:
         std::int64_t spent = 0;               // on visits that ended
         std::optional<std::int64_t> since;    // the visit going on
         std::optional<std::int64_t> atChange; // focused time at the last change
+        bool posedVisit = false; // the visit going on began with the set, not the learner
+        bool unknown = false;    // changed in such a visit
     };
     Row* At(int row);
     std::array<Row, kRows> m_rows{};

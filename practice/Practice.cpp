@@ -247,11 +247,12 @@ std::array<FactKey, kSetSize> ChooseSet(const FactStates& states, const QString&
         if (std::find(entering.begin(), entering.end(), s.fact) == entering.end())
             filler.push_back(s.fact);
 
-    // New facts: first posings early, second ones nine places later.
+    // New facts: first posings early, second ones nine places later; never in row 1, whose
+    // answer time is not known (the learner may read the sheet first).
     std::array<std::optional<FactKey>, kSetSize> set;
     for (std::size_t i = 0; i < entering.size(); ++i) {
-        set[2 * i] = entering[i];
-        set[2 * i + 9] = entering[i];
+        set[2 * i + 1] = entering[i];
+        set[2 * i + 10] = entering[i];
     }
     std::vector<FactKey> others = due;
     const std::size_t free = kSetSize - 2 * entering.size();

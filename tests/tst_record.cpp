@@ -297,11 +297,14 @@ private slots:
         f.click(ctl::kGrade);
         f.dlg().SetUnlockCode({});
         f.type(ctl::kEntry, "x");
-        f.click(ctl::kRepose); // the same set again: all afresh
+        f.click(ctl::kRepose); // the same set again: all afresh, the focus put on row 1
         QVERIFY(f.takeMessages().isEmpty());
-        f.widget(ctl::Answer(1))->setFocus();
-        f.clock.AdvanceMs(800);
+        QCOMPARE(QApplication::focusWidget(), f.widget(ctl::Answer(1)));
+        f.clock.AdvanceMs(20000); // reading the sheet, or working on row 1: nothing tells
         QTest::keyClicks(f.widget(ctl::Answer(1)), "5");
+        f.widget(ctl::Answer(2))->setFocus();
+        f.clock.AdvanceMs(800);
+        QTest::keyClicks(f.widget(ctl::Answer(2)), "7"); // turned to by the learner: 0.8 s
         f.click(ctl::kGrade);
         Db db(path);
         const auto times = db.rows("SELECT p.row, p.answer_ms FROM problems p JOIN attempts a ON "
@@ -310,8 +313,8 @@ private slots:
         QCOMPARE(times[0][1], QVariant(2600));
         QCOMPARE(times[1][1], QVariant(3000));
         QVERIFY(times[2][1].isNull()); // empty answer
-        QCOMPARE(times[3][1], QVariant(800));
-        QVERIFY(times[4][1].isNull());
+        QVERIFY(times[3][1].isNull()); // answered where posing put the focus: no time
+        QCOMPARE(times[4][1], QVariant(800));
         QVERIFY(times[5][1].isNull());
     }
 

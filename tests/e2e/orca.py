@@ -129,8 +129,7 @@ def practice_walk():
     expect(press("Right"), "x chosen", "x")
     move_until("shift+Tab", "問題 push button")
     heard = press("space")
-    expect(heard, "the first answer says its fact, the first of the 5 の段", "1問目の答え",
-           "5 かける 2")
+    expect(heard, "the first answer says its fact", "1問目の答え", "かける")
     proc.kill()
     print("orca: practice mode's notice, caption and first fact heard")
     return 0

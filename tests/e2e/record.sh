@@ -23,6 +23,8 @@ wait_window '^簡単計算学習ソフト$'
 click_control kSelectMul
 click_control kProblem # taken before the keys that follow: the program reads its events in order
 xdotool type --delay 50 "42"
+xdotool key Tab # to row 2, by the learner: its time is the time it had the focus
+xdotool type --delay 50 "7"
 click_control kGrade
 # Killed as soon as the grading is in the file: no chance to close anything cleanly.
 wait_for '[ -f "$db" ] && [ "$(sqlite3 "file:$db?mode=ro" "SELECT count(*) FROM attempts" 2>/dev/null)" = 1 ]' 5
@@ -37,17 +39,22 @@ csv=$("$record_program" --csv)
 lines=$("$record_program" --csv | wc -l)
 [ "$lines" -eq 2 ] || { echo "export: $csv"; exit 1; }
 case "$csv" in
-    # Not re-posed; row 1 answered (42 may even be right), the rest blank; no seconds.
-    *",x,2-1 2-1 1-1 2-1,"*",0,0,1,19,"* | *",x,2-1 2-1 1-1 2-1,"*",0,1,0,19,"*) ;;
+    # Not re-posed; rows 1 and 2 answered (42 may even be right, 7 is no product of 2 to 9),
+    # the rest blank; no seconds.
+    *",x,2-1 2-1 1-1 2-1,"*",0,0,2,18,"* | *",x,2-1 2-1 1-1 2-1,"*",0,1,1,18,"*) ;;
     *) echo "export: $csv"; exit 1 ;;
 esac
 problems=$("$record_program" --csv-problems | tail -n +2 | wc -l)
 [ "$problems" -eq 20 ] || { echo "problems: $problems"; exit 1; }
 "$record_program" --csv-problems | sed -n 2p | grep -q ',1,.*,x,.*,42,' || {
     echo "row 1: $("$record_program" --csv-problems | sed -n 2p)"; exit 1; }
-# Row 1 was typed into, so it has the time it was worked on; the empty rows have none.
-"$record_program" --csv-problems | sed -n 2p | grep -Eq ',42,[正誤],[0-9]+\.[0-9]'$'\r''$' || {
+# Row 2, turned to and typed into, has the time it was worked on; row 1, answered where
+# posing put the focus, has none (the learner may have read the sheet first), nor have the
+# empty rows.
+"$record_program" --csv-problems | sed -n 2p | grep -Eq ',42,[正誤],'$'\r''$' || {
     echo "row 1's answer time: $("$record_program" --csv-problems | sed -n 2p)"; exit 1; }
+"$record_program" --csv-problems | sed -n 3p | grep -Eq ',7,誤,[0-9]+\.[0-9]'$'\r''$' || {
+    echo "row 2's answer time: $("$record_program" --csv-problems | sed -n 3p)"; exit 1; }
 [ "$(sqlite3 "$db" 'SELECT count(*) FROM problems WHERE answer_ms IS NULL')" = 19 ] || {
     echo "times of empty rows: $(sqlite3 "$db" 'SELECT row, answer_ms FROM problems')"; exit 1; }
 # A set of "x" at its lengths (1-1) is all facts: each one posed is a line of its own.
