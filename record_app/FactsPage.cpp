@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record_app/FactsPage.h"
 
+#include "resources/Kuku.h"
+
 #include "record_app/RecordLink.h"
 #include "record_app/TextTableModel.h"
 #include "resources/Texts.h"
@@ -166,6 +168,14 @@ int FactGridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : 10;
 }
 
+namespace {
+// A product of the 九九 is also read as it is recited ("しちはごじゅうろく、").
+QString KukuSaid(const QString& op, int left, int right) {
+    const QString reading = op == LoadText(Text::OpMul) ? KukuReading(left, right) : QString();
+    return reading.isEmpty() ? reading : reading + QStringLiteral("、");
+}
+} // namespace
+
 QVariant FactGridModel::data(const QModelIndex& index, int role) const {
     const FactCell* cell = CellAt(index);
     if (!cell)
@@ -189,7 +199,8 @@ QVariant FactGridModel::data(const QModelIndex& index, int role) const {
             .arg(cell->expected)
             .arg(cell->knownLearners)
             .arg(cell->nearlyLearners)
-            .arg(cell->practiseLearners);
+            .arg(cell->practiseLearners)
+            .arg(KukuSaid(m_op, cell->left, cell->right));
     }
     switch (role) {
     case Qt::DisplayRole:
@@ -200,12 +211,13 @@ QVariant FactGridModel::data(const QModelIndex& index, int role) const {
         return int(Qt::AlignCenter);
     case Qt::AccessibleTextRole:
     case Qt::ToolTipRole: {
-        QString text = LoadText(Text::FactCellSpoken)
-                           .arg(cell->left)
-                           .arg(SpokenWord(m_op))
-                           .arg(cell->right)
-                           .arg(cell->expected)
-                           .arg(FactStatusName(cell->status));
+        QString text =
+            LoadText(Text::FactCellSpoken)
+                .arg(cell->left)
+                .arg(SpokenWord(m_op))
+                .arg(cell->right)
+                .arg(cell->expected)
+                .arg(KukuSaid(m_op, cell->left, cell->right) + FactStatusName(cell->status));
         if (cell->posed > 0)
             text += LoadText(Text::FactCellAnswers).arg(cell->posed).arg(cell->correct);
         if (cell->lastMs)

@@ -2,6 +2,7 @@
 // Which problems are facts, and how well a learner knows a fact from their answers to it.
 
 #include "record/Facts.h"
+#include "resources/Kuku.h"
 #include "resources/Texts.h"
 
 #include <QTest>
@@ -89,6 +90,29 @@ private slots:
         QCOMPARE(FactStatusName(FactStatus::Practise), QString("要練習"));
         QCOMPARE(FactStatusName(FactStatus::Nearly), QString("もう少し"));
         QCOMPARE(FactStatusName(FactStatus::Known), QString("覚えた"));
+    }
+
+    // The 九九 as recited: products of one digit with が.
+    void kukuReadings_data() {
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("right");
+        QTest::addColumn<QString>("reading");
+        QTest::newRow("1 x 1") << 1 << 1 << "いんいちがいち";
+        QTest::newRow("2 x 2") << 2 << 2 << "ににんがし";
+        QTest::newRow("3 x 3") << 3 << 3 << "さざんがく";
+        QTest::newRow("3 x 8") << 3 << 8 << "さんぱにじゅうし";
+        QTest::newRow("5 x 9") << 5 << 9 << "ごっくしじゅうご";
+        QTest::newRow("7 x 8") << 7 << 8 << "しちはごじゅうろく";
+        QTest::newRow("8 x 8") << 8 << 8 << "はっぱろくじゅうし";
+        QTest::newRow("9 x 9") << 9 << 9 << "くくはちじゅういち";
+        QTest::newRow("0 x 5: none") << 0 << 5 << "";
+        QTest::newRow("5 x 10: none") << 5 << 10 << "";
+    }
+    void kukuReadings() {
+        QFETCH(int, left);
+        QFETCH(int, right);
+        QFETCH(QString, reading);
+        QCOMPARE(KukuReading(left, right), reading);
     }
 };
 

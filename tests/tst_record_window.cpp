@@ -496,12 +496,14 @@ private slots:
         const QModelIndex seven = nine->model()->index(7, 8);
         QCOMPARE(seven.data().toString(), QString("56 △"));
         QCOMPARE(seven.data(Qt::AccessibleTextRole).toString(),
-                 QString("7 かける 8 は 56、要練習、3回のうち2回正解"));
+                 QString("7 かける 8 は 56、しちはごじゅうろく、要練習、3回のうち2回正解"));
         QVERIFY(seven.data(Qt::BackgroundRole).value<QColor>().isValid());
         const QModelIndex two = nine->model()->index(2, 3);
         QCOMPARE(two.data().toString(), QString("6 ◎"));
-        QCOMPARE(two.data(Qt::AccessibleTextRole).toString(),
-                 QString("2 かける 3 は 6、覚えた、3回のうち3回正解、いちばん最近は1.0秒"));
+        QCOMPARE(
+            two.data(Qt::AccessibleTextRole).toString(),
+            QString(
+                "2 かける 3 は 6、にさんがろく、覚えた、3回のうち3回正解、いちばん最近は1.0秒"));
         QCOMPARE(nine->model()->index(0, 0).data().toString(), QString("0")); // まだ: no mark
         QCOMPARE(facts->Summary("x")->text(),
                  QString("九九 100問のうち 覚えた 1、もう少し 0、要練習 1、まだ 98"));
