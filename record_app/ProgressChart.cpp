@@ -319,6 +319,29 @@ std::optional<std::pair<double, double>> Weeks(const std::vector<const AttemptSu
     return std::pair{early / earlyCount, late / lateCount};
 }
 
+// Within a week: the earlier and the later half of the attempts that count (the middle one of
+// an odd number in neither), their averages and how many each holds; nullopt below two.
+struct Halves {
+    double early = 0, late = 0;
+    std::size_t each = 0;
+};
+std::optional<Halves> HalvesOf(const std::vector<const AttemptSummary*>& newestFirst,
+                               bool seconds) {
+    std::vector<double> values; // newest first
+    for (const AttemptSummary* a : newestFirst)
+        if (a->HasTime() && (!seconds || a->Seconds()))
+            values.push_back(seconds ? double(*a->Seconds()) : double(a->correct));
+    if (values.size() < 2)
+        return std::nullopt;
+    Halves h;
+    h.each = values.size() / 2;
+    for (std::size_t i = 0; i < h.each; ++i) {
+        h.late += values[i] / double(h.each);
+        h.early += values[values.size() - 1 - i] / double(h.each);
+    }
+    return h;
+}
+
 // Up, level or down, in words; for seconds, fewer is better.
 QString Trend(const std::pair<double, double>& weeks, double step, Text up, Text level, Text down) {
     const double change = weeks.second - weeks.first;
@@ -361,15 +384,27 @@ QString DescribeProgress(const std::vector<const AttemptSummary*>& attempts, con
                                .arg(QString::number(average, 'f', 1));
     if (best)
         text += LoadText(Text::ChartBestTime).arg(*best);
-    if (const auto weeks = Weeks(attempts, false))
-        text +=
-            LoadText(Text::ChartCorrectTrend)
-                .arg(QString::number(weeks->first, 'f', 1), QString::number(weeks->second, 'f', 1),
-                     Trend(*weeks, 0.5, Text::TrendUp, Text::TrendLevel, Text::TrendDown));
-    if (const auto weeks = Weeks(attempts, true))
-        text +=
-            LoadText(Text::ChartSecondsTrend)
-                .arg(QString::number(weeks->first, 'f', 0), QString::number(weeks->second, 'f', 0),
-                     Trend(*weeks, 5, Text::TrendSlower, Text::TrendLevel, Text::TrendFaster));
+    // The trend from the first week to the last; within a week, from the earlier attempts to
+    // the later ones.
+    for (const bool seconds : {false, true}) {
+        const Text up = seconds ? Text::TrendSlower : Text::TrendUp;
+        const Text down = seconds ? Text::TrendFaster : Text::TrendDown;
+        const double step = seconds ? 5 : 0.5;
+        const int decimals = seconds ? 0 : 1;
+        if (const auto weeks = Weeks(attempts, seconds)) {
+            text += LoadText(seconds ? Text::ChartSecondsTrend : Text::ChartCorrectTrend)
+                        .arg(QString::number(weeks->first, 'f', decimals),
+                             QString::number(weeks->second, 'f', decimals),
+                             Trend(*weeks, step, up, Text::TrendLevel, down));
+        } else if (const auto halves = HalvesOf(attempts, seconds)) {
+            text +=
+                LoadText(seconds ? Text::ChartSecondsTrendAttempts
+                                 : Text::ChartCorrectTrendAttempts)
+                    .arg(QString::number(halves->each),
+                         QString::number(halves->early, 'f', decimals),
+                         QString::number(halves->late, 'f', decimals),
+                         Trend({halves->early, halves->late}, step, up, Text::TrendLevel, down));
+        }
+    }
     return text;
 }

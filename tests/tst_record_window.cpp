@@ -803,9 +803,37 @@ private slots:
         QVERIFY2(
             said.contains("秒数は最初の週の平均120秒から最後の週の平均80秒へ、速くなっています。"),
             qPrintable(said));
-        w.PeriodFilter()->setCurrentIndex(2); // a week: no two weeks to compare
-        QVERIFY(w.Chart()->accessibleDescription().startsWith("かけ算、最近7日。"));
-        QVERIFY(!w.Chart()->accessibleDescription().contains("最初の週"));
+        w.PeriodFilter()->setCurrentIndex(2); // a week: no two weeks, the attempts compared
+        const QString week = w.Chart()->accessibleDescription();
+        QVERIFY(week.startsWith("かけ算、最近7日。"));
+        QVERIFY(!week.contains("最初の週"));
+        QVERIFY2(week.contains(
+                     "正解数は最初の2回の平均20.0問から最後の2回の平均20.0問へ、変わりません。"),
+                 qPrintable(week));
+        QVERIFY2(
+            week.contains("秒数は最初の2回の平均80秒から最後の2回の平均80秒へ、変わりません。"),
+            qPrintable(week));
+    }
+
+    // Five gradings of one day, better as they go: the trend of the attempts in their order.
+    void chartTellsTheTrendOfOneDay() {
+        std::vector<Attempt> attempts;
+        for (int i = 0; i < 5; ++i) { // the first three with 2, 1, 0 wrong; 20 right after
+            std::vector<RowSpec> wrong;
+            for (int k = 0; k < std::max(0, 2 - i); ++k)
+                wrong.push_back({1, "x", k + 1, "誤"});
+            Attempt a = Make(QStringLiteral("d%1").arg(i), 0, "x", wrong);
+            a.gradedAt = QStringLiteral("2026-12-22T10:%1:00+09:00").arg(25 + 2 * i);
+            attempts.push_back(a);
+        }
+        Write(attempts);
+        RecordWindow w(m_path);
+        w.SetNow(kNow);
+        w.Refresh(true);
+        const QString said = w.Chart()->accessibleDescription();
+        QVERIFY2(said.contains(
+                     "正解数は最初の2回の平均18.5問から最後の2回の平均20.0問へ、上がっています。"),
+                 qPrintable(said));
     }
 
     void emptyAndUnreadableRecords() {
