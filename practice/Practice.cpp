@@ -84,7 +84,8 @@ int InputTimeMs(std::span<const Answer> oldestFirst) {
 }
 
 int ThresholdMs(int inputMs) {
-    return std::min(10000, 3000 + std::max(0, inputMs - kDefaultInputMs));
+    const int above = std::max(0, inputMs - kDefaultInputMs);
+    return std::min(10000, 3000 + (above + 50) / 100 * 100);
 }
 
 fsrs::Grade GradeOf(bool right, std::optional<int> ms, int thresholdMs) {
@@ -100,6 +101,12 @@ fsrs::Grade GradeOf(bool right, std::optional<int> ms, int thresholdMs) {
 FactStates StatesOf(std::span<const Answer> oldestFirst, int thresholdMs,
                     const fsrs::Parameters& p) {
     FactStates states;
+    Apply(states, oldestFirst, thresholdMs, p);
+    return states;
+}
+
+void Apply(FactStates& states, std::span<const Answer> oldestFirst, int thresholdMs,
+           const fsrs::Parameters& p) {
     for (const Answer& a : oldestFirst) {
         FactState& s = states[a.fact];
         const fsrs::Grade grade = GradeOf(a.right, a.ms, thresholdMs);
@@ -112,7 +119,6 @@ FactStates StatesOf(std::span<const Answer> oldestFirst, int thresholdMs,
         if (s.newest.size() > 3)
             s.newest.pop_back();
     }
-    return states;
 }
 
 double RetrievabilityAt(const FactState& s, std::int64_t nowMs, const fsrs::Parameters& p) {

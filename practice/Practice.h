@@ -45,6 +45,7 @@ struct Answer {
 
 inline constexpr int kDefaultInputMs = 1000;
 int InputTimeMs(std::span<const Answer> oldestFirst);
+// In steps of 0.1 s, as it is shown.
 int ThresholdMs(int inputMs);
 fsrs::Grade GradeOf(bool right, std::optional<int> ms, int thresholdMs);
 
@@ -60,6 +61,9 @@ using FactStates = std::map<FactKey, FactState>;
 
 FactStates StatesOf(std::span<const Answer> oldestFirst, int thresholdMs,
                     const fsrs::Parameters& p = {});
+// The states after further answers, newer than those they were made of.
+void Apply(FactStates& states, std::span<const Answer> oldestFirst, int thresholdMs,
+           const fsrs::Parameters& p = {});
 double RetrievabilityAt(const FactState& s, std::int64_t nowMs, const fsrs::Parameters& p = {});
 // When recall falls below 90 %: one stability after the last answer.
 std::int64_t DueMs(const FactState& s);

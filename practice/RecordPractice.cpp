@@ -109,7 +109,14 @@ std::array<PracticeSource::Problem, 20> RecordPractice::Choose(const QString& op
                                                                std::uint16_t seed) {
     ReadOnce();
     const int threshold = practice::ThresholdMs(practice::InputTimeMs(m_answers));
-    const practice::FactStates states = practice::StatesOf(m_answers, threshold);
+    if (threshold != m_statesThreshold) {
+        m_states.clear();
+        m_applied = 0;
+        m_statesThreshold = threshold;
+    }
+    practice::Apply(m_states, std::span(m_answers).subspan(m_applied), threshold);
+    m_applied = m_answers.size();
+    const practice::FactStates& states = m_states;
     const std::int64_t now = fw::Clock().Read().calendarSeconds * 1000;
     const auto facts = practice::ChooseSet(states, operation, threshold, now, seed);
     std::array<Problem, 20> set;

@@ -23,6 +23,11 @@ private:
     bool m_read = false;
     QString m_notice;
     std::vector<practice::Answer> m_answers; // oldest first
+    // The memory of every fact at a threshold, of the first m_applied answers: followed by
+    // new answers, made again only when the threshold moves.
+    practice::FactStates m_states;
+    int m_statesThreshold = -1;
+    std::size_t m_applied = 0;
 };
 
 // A fact's answers as practice counts them, from an attempt's rows (none of its other rows).
