@@ -4,6 +4,7 @@
 // the real kantan-keisan-record.
 
 #include "support/DrillFixture.h"
+#include "support/ForeignSymlink.h"
 
 #include "practice/RecordPractice.h"
 #include "record/AttemptShape.h"
@@ -1034,25 +1035,14 @@ private slots:
         if (::geteuid() != 0)
             QSKIP("making a symlink of another user takes root");
         QTemporaryDir dir;
-        const QString sticky = dir.filePath("tmp");
-        QVERIFY(QDir().mkdir(sticky));
-        QVERIFY(::chmod(QFile::encodeName(sticky).constData(), 01777) == 0);
-        const QString victim = dir.filePath("victim.txt");
-        {
-            QFile file(victim);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("mine\n");
-        }
-        const QString link = sticky + "/export.csv";
-        QVERIFY(QFile::link(victim, link));
-        QVERIFY(::lchown(QFile::encodeName(link).constData(), 65534, 65534) == 0);
-        const Run run = RunRecord({"--db", dir.filePath("none"), "--csv", link});
+        const PlantedLink place = PrepareStickyFolder(dir);
+        QVERIFY(place.made && PlantForeignSymlink(place, "export.csv", place.victim));
+        const Run run =
+            RunRecord({"--db", dir.filePath("none"), "--csv", place.folder + "/export.csv"});
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(QString::fromUtf8(run.err).contains(LoadText(Text::TargetIsForeignSymlink)),
                  run.err.constData());
-        QFile file(victim);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("mine\n"));
+        QVERIFY(VictimUntouched(place));
     }
 
     void csvErrors_data() {

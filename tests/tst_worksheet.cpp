@@ -3,6 +3,7 @@
 // the window poses for the same seeds, the answer key, the page count, and every refusal.
 
 #include "support/DrillFixture.h"
+#include "support/ForeignSymlink.h"
 
 #include "record/RecordStore.h"
 #include "resources/ControlIds.h"
@@ -309,27 +310,15 @@ private slots:
                  QFileDevice::Permissions());
         if (::geteuid() != 0)
             QSKIP("making a symlink of another user takes root");
-        const QString sticky = dir.filePath("tmp");
-        QVERIFY(QDir().mkdir(sticky));
-        QVERIFY(::chmod(QFile::encodeName(sticky).constData(), 01777) == 0);
-        const QString victim = dir.filePath("victim.txt");
-        {
-            QFile file(victim);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("mine\n");
-        }
-        for (const QString& target : {victim, dir.filePath("made-by-the-link.txt")}) {
-            const QString link = sticky + "/sheet.pdf";
-            QFile::remove(link);
-            QVERIFY(QFile::link(target, link));
-            QVERIFY(::lchown(QFile::encodeName(link).constData(), 65534, 65534) == 0);
-            const Run run = Worksheet({"--seed", "1", "-o", link});
+        const PlantedLink place = PrepareStickyFolder(dir);
+        QVERIFY(place.made);
+        for (const QString& target : {place.victim, dir.filePath("made-by-the-link.txt")}) {
+            QVERIFY(PlantForeignSymlink(place, "sheet.pdf", target));
+            const Run run = Worksheet({"--seed", "1", "-o", place.folder + "/sheet.pdf"});
             QCOMPARE(run.exitCode, 2);
             QVERIFY2(run.err.contains(LoadText(Text::TargetIsForeignSymlink)), qPrintable(run.err));
         }
-        QFile file(victim);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("mine\n"));
+        QVERIFY(VictimUntouched(place));
         QVERIFY(!QFileInfo::exists(dir.filePath("made-by-the-link.txt")));
     }
 };
