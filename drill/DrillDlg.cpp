@@ -118,6 +118,12 @@ void CDrillDlg::NameControls() {
         {ctl::kMulRightLength, Text::NameMulRight},
         {ctl::kDivLeftLength, Text::NameDivLeft},
         {ctl::kDivRightLength, Text::NameDivRight},
+        // The operation buttons in words; their captions stay the signs.
+        {ctl::kSelectAdd, Text::ScopeAdd},
+        {ctl::kSelectSub, Text::ScopeSub},
+        {ctl::kSelectMul, Text::ScopeMul},
+        {ctl::kSelectDiv, Text::ScopeDiv},
+        {ctl::kSelectAll, Text::ScopeMixed},
     };
     for (const auto& [control, name] : kNames)
         SetAccessibleName(control, LoadText(name));

@@ -109,6 +109,23 @@ void WriteAs(Write how, QWidget* field, const QString& text) {
 class TestAccessibility : public QObject {
     Q_OBJECT
 private slots:
+    // The operation buttons are named in words for a screen reader; their captions stay.
+    void operationButtonsInWords() {
+        DrillFixture f;
+        const std::pair<int, const char*> buttons[] = {{ctl::kSelectAdd, "たし算"},
+                                                       {ctl::kSelectSub, "ひき算"},
+                                                       {ctl::kSelectMul, "かけ算"},
+                                                       {ctl::kSelectDiv, "わり算"},
+                                                       {ctl::kSelectAll, "まぜた計算"}};
+        const QStringList captions{"+", "-", "x", "/", "ALL"};
+        int i = 0;
+        for (const auto& [control, name] : buttons) {
+            QAccessibleInterface* button = QAccessible::queryAccessibleInterface(f.widget(control));
+            QCOMPARE(button->text(QAccessible::Name), QString(name));
+            QCOMPARE(f.text(control), captions[i++]);
+        }
+    }
+
     void everyControlIsReachableNamedAndOfItsRole() {
         DrillFixture f;
         QAccessibleInterface* window = QAccessible::queryAccessibleInterface(f.window());

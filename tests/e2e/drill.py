@@ -21,11 +21,11 @@ window = wait_for("the drill window", lambda: next(
     (app.getChildAtIndex(i) for i in range(app.childCount)
      if app.getChildAtIndex(i) is not None and app.getChildAtIndex(i).name == "簡単計算学習ソフト"), None))
 c = index(window)
-check(lambda: all(name in c for name in ["問題", "解答", "ｽﾀｰﾄ", "END", "記憶", "再問題", "ALL",
+check(lambda: all(name in c for name in ["問題", "解答", "ｽﾀｰﾄ", "END", "記憶", "再問題", "まぜた計算",
                                   "1問目の答え", "20問目の判定", "今回の正解数"]),
       "controls are named for assistive tools")
 
-press(c["ALL"])
+press(c["まぜた計算"])  # the operation button "ALL", named in words
 press(c["問題"])
 
 

@@ -126,7 +126,7 @@ def practice_walk():
     # As in the drill: the operation row is one tab stop before 終了.
     expect(press("shift+Tab"), "the operation row", "radio button")
     press("Right")
-    expect(press("Right"), "x chosen", "x")
+    expect(press("Right"), "x chosen, named in words", "かけ算")
     move_until("shift+Tab", "問題 push button")
     heard = press("space")
     expect(heard, "the first answer says its fact", "1問目の答え", "かける")
@@ -152,8 +152,8 @@ def main():
     if not any("radio button" in line for line in heard):
         fail("Shift+Tab from 終了 did not reach the operation row", heard)
     heard = press("Right")
-    if not any(line.startswith("-") for line in heard) or not any("selected radio button" in line for line in heard):
-        fail("Right did not choose '-'", heard)
+    if not any(line.startswith("ひき算") for line in heard) or not any("selected radio button" in line for line in heard):
+        fail("Right did not choose '-', said as ひき算", heard)
     print("operation chosen:", heard)
 
     # ENTRY: heard as a password field, and nothing typed into it is spoken.
@@ -199,8 +199,8 @@ def grade_a_product():
         fail("Shift+Tab from 終了 did not reach the operation row", heard)
     press("Right")
     heard = press("Right")
-    if not heard_line(heard, "x"):
-        fail("Right, Right did not choose 'x'", heard)
+    if not heard_line(heard, "かけ算"):
+        fail("Right, Right did not choose 'x', said as かけ算", heard)
     move_until("shift+Tab", "問題 push button")
     spoken = " ".join(press("space"))
     problem = re.search(r"(\d+) かける (\d+)", spoken)

@@ -37,7 +37,7 @@ c = index(window)
 
 
 def radio(root, name):
-    """The operation button of that caption (the settings' "x" label has it too)."""
+    """The operation button of that name (named in words; its caption is the sign)."""
     stack = [root]
     while stack:
         node = stack.pop()
@@ -49,7 +49,7 @@ def radio(root, name):
     raise SystemExit("FAILED: no operation button " + name)
 
 
-press(radio(window, "x"))
+press(radio(window, "かけ算"))
 press(c["問題"])
 
 
