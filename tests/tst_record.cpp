@@ -1045,6 +1045,33 @@ private slots:
         QVERIFY(VictimUntouched(place));
     }
 
+    // The options in any order: an export's file may follow --bom, and --bom the file.
+    void csvOptionsInAnyOrder() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("record.sqlite3");
+        Attempt a;
+        a.uid = "order";
+        a.gradedAt = "2026-12-01T09:00:00+09:00";
+        a.learner = "hana";
+        a.operation = "+";
+        a.lengths = "2-1 2-1 1-1 2-1";
+        {
+            RecordStore store(path);
+            QVERIFY(store.Write({a}, nullptr));
+        }
+        const QString out = dir.filePath("class.csv");
+        for (const QStringList& order : {QStringList{"--csv-problems", "--bom", out},
+                                         QStringList{"--csv-problems", out, "--bom"},
+                                         QStringList{"--bom", "--csv-problems", out}}) {
+            QFile::remove(out);
+            const Run run = RunRecord(QStringList{"--db", path} + order);
+            QVERIFY2(run.exitCode == 0, run.err.constData());
+            QFile file(out);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.readAll().startsWith("\xEF\xBB\xBFlearner,"));
+        }
+    }
+
     void csvErrors_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");

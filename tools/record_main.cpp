@@ -42,6 +42,7 @@ struct Options {
 
 Options Parse(int argc, char** argv) {
     Options o;
+    bool outGiven = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (IsHelpOption(arg)) {
@@ -60,8 +61,10 @@ Options Parse(int argc, char** argv) {
             o.what = std::strcmp(arg, "--csv") == 0         ? CsvTable::Attempts
                      : std::strcmp(arg, "--csv-facts") == 0 ? CsvTable::Facts
                                                             : CsvTable::Problems;
-            if (i + 1 < argc && (argv[i + 1][0] != '-' || std::strcmp(argv[i + 1], "-") == 0))
-                o.out = QString::fromLocal8Bit(argv[++i]);
+        } else if (o.what && !outGiven && (arg[0] != '-' || std::strcmp(arg, "-") == 0)) {
+            // The export's file, anywhere after it (--csv-problems --bom class.csv too).
+            o.out = QString::fromLocal8Bit(arg);
+            outGiven = true;
         } else if (o.bad.isEmpty()) {
             o.bad = QString::fromLocal8Bit(arg);
         }
