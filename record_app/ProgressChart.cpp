@@ -227,15 +227,23 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
         first = now.addDays(-7).toMSecsSinceEpoch();
         last = now.toMSecsSinceEpoch();
     }
-    if (last - first < kDayMs) { // at least a day wide, so one attempt shows
-        first -= kDayMs / 2;
-        last += kDayMs / 2;
+    // A day or less: an axis of its own times, a little wider than the attempts (half an hour
+    // on either side of a single one), so that their order and trend show.
+    const bool withinADay = last - first <= kDayMs;
+    if (withinADay) {
+        constexpr qint64 kMinuteMs = 60 * 1000;
+        const qint64 margin =
+            last == first ? 30 * kMinuteMs : std::max<qint64>((last - first) / 10, 2 * kMinuteMs);
+        first -= margin;
+        last += margin;
     }
     time->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last));
     // A few days wide, the days alone would label every tick alike.
     const QDate firstDay = QDateTime::fromMSecsSinceEpoch(first).date();
     const QDate lastDay = QDateTime::fromMSecsSinceEpoch(last).date();
-    if (last - first < 3 * kDayMs)
+    if (withinADay && firstDay == lastDay)
+        time->setFormat(QStringLiteral("HH:mm"));
+    else if (last - first < 3 * kDayMs)
         time->setFormat(QStringLiteral("MM/dd HH:mm"));
     else if (firstDay.year() != lastDay.year() || lastDay.year() != QDate::currentDate().year())
         time->setFormat(QStringLiteral("yyyy/MM/dd")); // a span over the new year, or another year

@@ -21,6 +21,7 @@
 #include <QChart>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QDateTimeAxis>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -813,6 +814,30 @@ private slots:
         QVERIFY2(
             week.contains("秒数は最初の2回の平均80秒から最後の2回の平均80秒へ、変わりません。"),
             qPrintable(week));
+    }
+
+    // Five gradings two minutes apart: an axis of their times, not a day wide, so that they
+    // stand apart in their order.
+    void chartOfOneDayHasAnAxisOfItsTimes() {
+        std::vector<Attempt> attempts;
+        for (int i = 0; i < 5; ++i) {
+            Attempt a = Make(QStringLiteral("m%1").arg(i), 0, "x", {});
+            a.gradedAt = QStringLiteral("2026-12-22T10:%1:00+09:00").arg(25 + 2 * i);
+            attempts.push_back(a);
+        }
+        Write(attempts);
+        RecordWindow w(m_path);
+        w.SetNow(kNow);
+        w.Refresh(true);
+        const auto axes = w.Chart()->chart()->axes(Qt::Horizontal);
+        QCOMPARE(axes.size(), 1);
+        const auto* time = qobject_cast<QDateTimeAxis*>(axes.front());
+        QVERIFY(time);
+        QCOMPARE(time->format(), QString("HH:mm"));
+        const qint64 span = time->min().msecsTo(time->max());
+        QVERIFY2(span > 8 * 60 * 1000 && span < 20 * 60 * 1000, qPrintable(QString::number(span)));
+        QVERIFY(time->min() < QDateTime::fromString("2026-12-22T10:25:00+09:00", Qt::ISODate));
+        QVERIFY(time->max() > QDateTime::fromString("2026-12-22T10:33:00+09:00", Qt::ISODate));
     }
 
     // Five gradings of one day, better as they go: the trend of the attempts in their order.
