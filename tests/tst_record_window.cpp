@@ -397,11 +397,14 @@ private slots:
         RecordWindow w(m_path);
         QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(w.Chart());
         QCOMPARE(chart->text(QAccessible::Name), LoadText(Text::ChartName));
-        // 3 attempts, the latest 20 right, on average (18 + 19 + 20) / 3 = 19.0, best 95 s.
+        // 3 attempts, the latest 20 right, on average (18 + 19 + 20) / 3 = 19.0, best 95 s;
+        // within a week, the trend from the first attempt to the last.
         QCOMPARE(chart->text(QAccessible::Description),
                  QString("すべての計算、全部の期間。") +
                      LoadText(Text::ChartDescription).arg(3).arg(20).arg("19.0") +
-                     LoadText(Text::ChartBestTime).arg(95));
+                     LoadText(Text::ChartBestTime).arg(95) +
+                     "正解数は最初の1回の平均18.0問から最後の1回の平均20.0問へ、上がっています。"
+                     "秒数は最初の1回の平均120秒から最後の1回の平均95秒へ、速くなっています。");
         QVERIFY(w.Chart()->focusPolicy() & Qt::TabFocus);
     }
 
