@@ -130,6 +130,17 @@ Run RunRecord(const QStringList& args) {
             p.readAllStandardError()};
 }
 
+// An attempt of hana's at that time, its rows all 0 + 0 unmarked.
+Attempt HanasAttempt(const QString& uid, const QString& gradedAt, const QString& operation) {
+    Attempt a;
+    a.uid = uid;
+    a.gradedAt = gradedAt;
+    a.learner = "hana";
+    a.operation = operation;
+    a.lengths = "2-1 2-1 1-1 2-1";
+    return a;
+}
+
 } // namespace
 
 class TestRecord : public QObject {
@@ -946,12 +957,7 @@ private slots:
     void csvFacts() {
         QTemporaryDir dir;
         const QString path = dir.filePath("record.sqlite3");
-        Attempt older;
-        older.uid = "a";
-        older.gradedAt = "2026-12-01T09:00:00+09:00";
-        older.learner = "hana";
-        older.operation = "ALL";
-        older.lengths = "2-1 2-1 1-1 2-1";
+        Attempt older = HanasAttempt("a", "2026-12-01T09:00:00+09:00", "ALL");
         older.rows[0] = {7, "x", 8, 56, "56", "正", 1000};
         older.rows[1] = {15, "-", 7, 8, "9", "誤", 2500};
         older.rows[2] = {35, "-", 4, 31, "31", "正", 900}; // no fact
@@ -1049,15 +1055,10 @@ private slots:
     void csvOptionsInAnyOrder() {
         QTemporaryDir dir;
         const QString path = dir.filePath("record.sqlite3");
-        Attempt a;
-        a.uid = "order";
-        a.gradedAt = "2026-12-01T09:00:00+09:00";
-        a.learner = "hana";
-        a.operation = "+";
-        a.lengths = "2-1 2-1 1-1 2-1";
         {
             RecordStore store(path);
-            QVERIFY(store.Write({a}, nullptr));
+            QVERIFY(
+                store.Write({HanasAttempt("order", "2026-12-01T09:00:00+09:00", "+")}, nullptr));
         }
         const QString out = dir.filePath("class.csv");
         for (const QStringList& order : {QStringList{"--csv-problems", "--bom", out},

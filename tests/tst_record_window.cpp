@@ -819,12 +819,15 @@ private slots:
             qPrintable(week));
     }
 
-    // Five gradings two minutes apart: an axis of their times, not a day wide, so that they
-    // stand apart in their order.
-    void chartOfOneDayHasAnAxisOfItsTimes() {
+    // Five gradings of one day two minutes apart, better as they go: an axis of their times,
+    // not a day wide, so that they stand apart in their order; and the trend of the attempts.
+    void chartOfOneDay() {
         std::vector<Attempt> attempts;
-        for (int i = 0; i < 5; ++i) {
-            Attempt a = Make(QStringLiteral("m%1").arg(i), 0, "x", {});
+        for (int i = 0; i < 5; ++i) { // the first three with 2, 1, 0 wrong; 20 right after
+            std::vector<RowSpec> wrong;
+            for (int k = 0; k < std::max(0, 2 - i); ++k)
+                wrong.push_back({1, "x", k + 1, "誤"});
+            Attempt a = Make(QStringLiteral("d%1").arg(i), 0, "x", wrong);
             a.gradedAt = QStringLiteral("2026-12-22T10:%1:00+09:00").arg(25 + 2 * i);
             attempts.push_back(a);
         }
@@ -841,23 +844,6 @@ private slots:
         QVERIFY2(span > 8 * 60 * 1000 && span < 20 * 60 * 1000, qPrintable(QString::number(span)));
         QVERIFY(time->min() < QDateTime::fromString("2026-12-22T10:25:00+09:00", Qt::ISODate));
         QVERIFY(time->max() > QDateTime::fromString("2026-12-22T10:33:00+09:00", Qt::ISODate));
-    }
-
-    // Five gradings of one day, better as they go: the trend of the attempts in their order.
-    void chartTellsTheTrendOfOneDay() {
-        std::vector<Attempt> attempts;
-        for (int i = 0; i < 5; ++i) { // the first three with 2, 1, 0 wrong; 20 right after
-            std::vector<RowSpec> wrong;
-            for (int k = 0; k < std::max(0, 2 - i); ++k)
-                wrong.push_back({1, "x", k + 1, "誤"});
-            Attempt a = Make(QStringLiteral("d%1").arg(i), 0, "x", wrong);
-            a.gradedAt = QStringLiteral("2026-12-22T10:%1:00+09:00").arg(25 + 2 * i);
-            attempts.push_back(a);
-        }
-        Write(attempts);
-        RecordWindow w(m_path);
-        w.SetNow(kNow);
-        w.Refresh(true);
         const QString said = w.Chart()->accessibleDescription();
         QVERIFY2(said.contains(
                      "正解数は最初の2回の平均18.5問から最後の2回の平均20.0問へ、上がっています。"),
