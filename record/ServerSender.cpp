@@ -109,6 +109,7 @@ void ServerSender::Round() {
         m_told = true;
         Tell(LoadText(Text::ServerNotReached).arg(error));
     }
+    m_retry->setInterval(m_retryMs); // a server not reached is tried at the usual pace
     if (!m_stopping)
         m_retry->start(); // nothing is lost: the attempts wait in the local record
 }
