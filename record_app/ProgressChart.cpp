@@ -231,7 +231,7 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
     // on either side of a single one), so that their order and trend show.
     const bool withinADay = last - first <= kDayMs;
     if (withinADay) {
-        constexpr qint64 kMinuteMs = 60 * 1000;
+        constexpr qint64 kMinuteMs = qint64{60} * 1000;
         const qint64 margin =
             last == first ? 30 * kMinuteMs : std::max<qint64>((last - first) / 10, 2 * kMinuteMs);
         first -= margin;
