@@ -3,9 +3,9 @@
 
 #include "drill/Int16.h"
 #include "generate/Random.h"
+#include "record/AttemptShape.h"
 
 #include <algorithm>
-#include <set>
 
 namespace practice {
 
@@ -14,18 +14,6 @@ namespace {
 constexpr double kDayMs = 86400000.0;
 constexpr int kInputAnswers = 20;
 constexpr int kInputAnswersLeast = 5;
-
-std::optional<Arithmetic> ArithmeticOf(const QString& op) {
-    if (op == QLatin1String("+"))
-        return Arithmetic::Add;
-    if (op == QLatin1String("-"))
-        return Arithmetic::Sub;
-    if (op == QLatin1String("x"))
-        return Arithmetic::Mul;
-    if (op == QLatin1String("/"))
-        return Arithmetic::Div;
-    return std::nullopt;
-}
 
 // The sums in the order they are taught: up to 10 before those over 10, smaller first.
 std::vector<std::pair<int, int>> SumsInOrder() {

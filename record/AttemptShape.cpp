@@ -9,8 +9,6 @@
 #include <QRegularExpression>
 #include <array>
 
-namespace {
-
 std::optional<Arithmetic> ArithmeticOf(const QString& op) {
     static constexpr std::array<std::pair<Text, Arithmetic>, 4> kOps{
         {{Text::OpAdd, Arithmetic::Add},
@@ -22,8 +20,6 @@ std::optional<Arithmetic> ArithmeticOf(const QString& op) {
             return arithmetic;
     return std::nullopt;
 }
-
-} // namespace
 
 std::optional<QString> ShapeProblem(const Attempt& a) {
     static const QRegularExpression time(QStringLiteral(
