@@ -205,9 +205,9 @@ std::array<FactKey, kSetSize> ChooseSet(const FactStates& states, const QString&
         for (const Scored& s : *v)
             due.push_back(s.fact);
     const std::size_t dueCount = due.size();
-    std::vector<FactKey> waiting(due.begin() + std::min<std::size_t>(due.size(), kMostDue),
-                                 due.end());
-    due.resize(std::min<std::size_t>(due.size(), kMostDue));
+    const auto posedNow = static_cast<std::ptrdiff_t>(std::min<std::size_t>(dueCount, kMostDue));
+    std::vector<FactKey> waiting(due.begin() + posedNow, due.end());
+    due.erase(due.begin() + posedNow, due.end());
     // New facts enter only while little is due, a few at a time, in the teaching order.
     std::vector<FactKey> entering;
     if (dueCount < kNewWhileDueBelow) {
@@ -229,6 +229,7 @@ std::array<FactKey, kSetSize> ChooseSet(const FactStates& states, const QString&
             rest.push_back({f, 0});
     lowestFirst(rest);
     std::vector<FactKey> filler;
+    filler.reserve(rest.size() + freshNoRecall.size() + waiting.size() + fresh.size());
     for (const Scored& s : rest)
         filler.push_back(s.fact);
     for (const Scored& s : freshNoRecall)

@@ -7,6 +7,6 @@ install_missing clang-tidy
 cd "$root"
 files=$(git ls-files 'app/*.cpp' 'drill/*.cpp' 'settings/*.cpp' 'generate/*.cpp' 'grade/*.cpp' \
     'timer/*.cpp' 'stored_sets/*.cpp' 'record/*.cpp' 'record_app/*.cpp' 'worksheet/*.cpp' 'resources/*.cpp' 'framework/*.cpp' 'tools/*.cpp' \
-    'unlock/*.cpp' 'config/*.cpp')
+    'unlock/*.cpp' 'config/*.cpp' 'practice/*.cpp')
 printf '%s\n' $files | xargs -P "$jobs" -n 4 clang-tidy -p "$root/build" --quiet 2>/dev/null
 echo "clang-tidy: no findings in $(echo $files | wc -w) files"
