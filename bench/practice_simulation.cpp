@@ -97,6 +97,8 @@ std::vector<practice::FactKey> AllFacts() {
 std::array<int, 3> Simulate(Schedule schedule, std::uint32_t seed) {
     Learner learner(seed);
     std::vector<practice::Answer> answers;
+    practice::LearnerMemory memory;
+    std::size_t learned = 0;
     SetMaker maker;
     AppliedLengths lengths = DefaultLengths();
     lengths[4] = lengths[5] = QStringLiteral("1");          // the 九九: one digit by one digit
@@ -110,11 +112,12 @@ std::array<int, 3> Simulate(Schedule schedule, std::uint32_t seed) {
                  maker.Make(static_cast<std::uint16_t>(seed * 31 + day * 977), 3, lengths))
                 set.push_back({r.op, r.left, r.right});
         } else if (schedule == Schedule::Practice) {
-            const int threshold = practice::ThresholdMs(practice::InputTimeMs(answers));
-            const auto states = practice::StatesOf(answers, threshold);
-            const auto chosen = practice::ChooseSet(states, QStringLiteral("x"), threshold,
-                                                    day * kDayMs + std::int64_t(start * 1000),
-                                                    static_cast<std::uint16_t>(day));
+            // The memory as the record keeps it: each day's answers taken in once.
+            memory.Learn(std::span(answers).subspan(learned));
+            learned = answers.size();
+            const auto chosen = practice::ChooseSet(
+                memory.facts, QStringLiteral("x"), memory.Threshold(),
+                day * kDayMs + std::int64_t(start * 1000), static_cast<std::uint16_t>(day));
             set.assign(chosen.begin(), chosen.end());
         } else { // boxes of 1, 2, 4, 8 and 16 days; the most overdue first, then new ones
             std::vector<std::pair<int, practice::FactKey>> due;

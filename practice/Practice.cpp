@@ -12,8 +12,8 @@ namespace practice {
 namespace {
 
 constexpr double kDayMs = 86400000.0;
-constexpr int kInputAnswers = 20;
-constexpr int kInputAnswersLeast = 5;
+constexpr std::size_t kInputAnswers = 20;
+constexpr std::size_t kInputAnswersLeast = 5;
 
 // The sums in the order they are taught: up to 10 before those over 10, smaller first.
 std::vector<std::pair<int, int>> SumsInOrder() {
@@ -58,17 +58,42 @@ bool NeedsNoRecall(const FactKey& f) {
     return f.op == QLatin1String("/") && f.right == 1;
 }
 
-int InputTimeMs(std::span<const Answer> oldestFirst) {
-    std::vector<int> times;
-    for (auto a = oldestFirst.rbegin(); a != oldestFirst.rend() && times.size() < kInputAnswers;
-         ++a)
-        if (a->right && a->ms && NeedsNoRecall(a->fact))
-            times.push_back(*a->ms);
+namespace {
+bool MeasuresInput(const Answer& a) {
+    return a.right && a.ms && NeedsNoRecall(a.fact);
+}
+
+int MedianInput(std::vector<int> times) {
     if (times.size() < kInputAnswersLeast)
         return kDefaultInputMs;
     std::sort(times.begin(), times.end());
     const std::size_t n = times.size();
     return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+}
+} // namespace
+
+int InputTimeMs(std::span<const Answer> oldestFirst) {
+    std::vector<int> times;
+    for (auto a = oldestFirst.rbegin(); a != oldestFirst.rend() && times.size() < kInputAnswers;
+         ++a)
+        if (MeasuresInput(*a))
+            times.push_back(*a->ms);
+    return MedianInput(std::move(times));
+}
+
+int LearnerMemory::InputMs() const {
+    return MedianInput(inputMs);
+}
+
+void LearnerMemory::Learn(std::span<const Answer> oldestFirst, const fsrs::Parameters& p) {
+    for (const Answer& a : oldestFirst) {
+        Apply(facts, std::span(&a, 1), Threshold(), p);
+        if (MeasuresInput(a)) {
+            inputMs.insert(inputMs.begin(), *a.ms);
+            if (inputMs.size() > kInputAnswers)
+                inputMs.pop_back();
+        }
+    }
 }
 
 int ThresholdMs(int inputMs) {
@@ -121,15 +146,11 @@ Status StatusOf(const FactState* s, int thresholdMs, std::int64_t nowMs,
                 const fsrs::Parameters& p) {
     if (!s || s->reviews == 0)
         return Status::NotYet;
-    if (std::any_of(s->newest.begin(), s->newest.end(), [](const auto& a) { return !a.first; }))
-        return Status::Practise;
-    const bool quick = s->newest.size() == 3 &&
-                       std::all_of(s->newest.begin(), s->newest.end(), [&](const auto& a) {
-                           return a.second && *a.second <= thresholdMs;
-                       });
-    if (!quick)
-        return Status::Nearly;
-    return RetrievabilityAt(*s, nowMs, p) < 0.9 ? Status::Review : Status::Known;
+    std::vector<FactAnswer> newest;
+    newest.reserve(s->newest.size());
+    for (const auto& [right, ms] : s->newest)
+        newest.push_back({LoadText(right ? Text::MarkCorrect : Text::MarkWrong), ms});
+    return ::StatusOf(newest, {thresholdMs, RetrievabilityAt(*s, nowMs, p)});
 }
 
 std::vector<FactKey> TeachingOrder(const QString& op) {

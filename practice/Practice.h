@@ -11,6 +11,7 @@
 // threshold, and 復習 when it would be 覚えた but its recall has fallen below 90 %.
 
 #include "practice/Fsrs.h"
+#include "record/FactStatus.h"
 
 #include <QString>
 #include <array>
@@ -31,7 +32,7 @@ struct FactKey {
 };
 int ExpectedOf(const FactKey& fact);
 
-enum class Status { NotYet, Practise, Nearly, Known, Review };
+using Status = FactStatus;
 
 // One answer to a fact, at an instant (ms since the epoch) on the learner's day (days since
 // the epoch in their own time).
@@ -69,6 +70,18 @@ double RetrievabilityAt(const FactState& s, std::int64_t nowMs, const fsrs::Para
 std::int64_t DueMs(const FactState& s);
 Status StatusOf(const FactState* s, int thresholdMs, std::int64_t nowMs,
                 const fsrs::Parameters& p = {});
+
+// A learner's memory of every fact, followed answer by answer, and their input time: each
+// answer is graded at the threshold the learner had when they gave it, so that the memory
+// grows with each answer and is never made again from all of them.
+struct LearnerMemory {
+    FactStates facts;
+    std::vector<int> inputMs; // their newest right answers to facts that need no recall, newest
+                              // first, up to 20
+    int InputMs() const;
+    int Threshold() const { return ThresholdMs(InputMs()); }
+    void Learn(std::span<const Answer> oldestFirst, const fsrs::Parameters& p = {});
+};
 
 // The facts of an operation in the order they are taught: for x the 段 of the 九九 as schools
 // teach them (5, 2, 3, 4, 6, 7, 8, 9, 1, then 0), each 1 to 9 then 0; for / the same tables

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record/RecordColumns.h"
 
+#include "practice/FactMemory.h"
+
 #include "record/FactTable.h"
 #include "record/ProblemTally.h"
 
@@ -145,6 +147,8 @@ QStringList LocalMigration(int version) {
         return FactTableSteps();
     if (version == 4)
         return ProblemTallySteps();
+    if (version == 6)
+        return FactMemorySteps();
     QStringList steps;
     for (const QString& def : LocalColumnsSince(attempts, version, true))
         steps << QStringLiteral("ALTER TABLE attempts ADD COLUMN ") + def;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record/RecordReader.h"
 
+#include "practice/FactMemory.h"
 #include "record/FactTable.h"
 #include "record/ProblemTally.h"
 #include "record/RecordColumns.h"
@@ -31,6 +32,16 @@ bool ShowTableAsCurrent(QSqlDatabase& db, const char* table, std::span<const Col
                          .arg(QLatin1String(table), added.join(QLatin1String(", "))));
 }
 
+// Before the facts' memory was kept: made for this connection from every answer.
+bool MakeMemoryForThisRead(QSqlDatabase& db) {
+    for (const QString& step : FactMemorySteps(true)) {
+        QSqlQuery q(db);
+        if (!q.exec(step))
+            return false;
+    }
+    return CatchUpFactMemory(db, nullptr);
+}
+
 bool ShowAsCurrent(QSqlDatabase& db, int version) {
     if (!ShowTableAsCurrent(db, "attempts", AttemptColumns(), version) ||
         !ShowTableAsCurrent(db, "problems", ProblemColumns(), version))
@@ -40,7 +51,8 @@ bool ShowAsCurrent(QSqlDatabase& db, int version) {
     return (version >= 3 ||
             tally.exec(QStringLiteral("CREATE TEMP VIEW facts AS ") + FactTallySelect())) &&
            (version >= 4 || tally.exec(QStringLiteral("CREATE TEMP VIEW problem_tally AS ") +
-                                       ProblemTallySelect()));
+                                       ProblemTallySelect())) &&
+           (version >= 6 || MakeMemoryForThisRead(db));
 }
 
 } // namespace

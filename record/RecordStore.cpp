@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record/RecordStore.h"
 
+#include "practice/FactMemory.h"
 #include "record/RecordColumns.h"
 #include "record/SqlConnection.h"
 
@@ -148,6 +149,8 @@ Opened Prepare(QSqlDatabase& db, bool existed, QString* error) {
     for (int v = version + 1; ok && v <= kRecordSchemaVersion; ++v)
         for (const QString& statement : LocalMigration(v))
             ok = ok && Exec(db, statement, error);
+    // The facts' memory of what was recorded before it was kept.
+    ok = ok && CatchUpFactMemory(db, error);
     ok = ok && Exec(db, QStringLiteral("PRAGMA user_version=%1").arg(kRecordSchemaVersion), error);
     if (ok && db.commit())
         return Opened::Ready;
@@ -326,6 +329,12 @@ bool RecordStore::Write(const std::vector<Attempt>& attempts, QString* error) {
                 return fail(problem.lastError());
         }
     }
+    if (!CatchUpFactMemory(db, &why)) {
+        if (error)
+            *error = why;
+        db.rollback();
+        return false;
+    }
     if (!db.commit())
         return fail(db.lastError());
     return true;
@@ -372,6 +381,7 @@ bool RecordStore::TakeIn(const QString& otherPath, QString* error) {
         if (!ok)
             *error = Describe(copy.lastError());
     }
+    ok = ok && CatchUpFactMemory(db, error);
     if (ok && !db.commit()) {
         ok = false;
         *error = Describe(db.lastError());

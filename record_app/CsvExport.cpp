@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record_app/CsvExport.h"
 
-#include "practice/RecordPractice.h"
+#include "practice/FactMemory.h"
 #include "record/Facts.h"
 #include "record/RecordColumns.h"
 #include "resources/Texts.h"
@@ -112,9 +112,9 @@ struct FactLine {
     int expected = 0;
     int posed = 0, correct = 0, wrong = 0, blank = 0;
     std::vector<FactAnswer> newestFirst;
-    std::optional<int> lastMs;
     QString lastAnswered;
-    int lastOffset = 0; // of the newest answer's time, for the due time's
+    StatusContext context;
+    std::optional<std::int64_t> dueMs;
 };
 
 // The operators in the drill's order, for the lines' order.
@@ -122,40 +122,65 @@ int OperatorOrder(const QString& op) {
     return int(QStringLiteral("+-x/").indexOf(op));
 }
 
-CsvResult WriteFacts(const RecordRepository& record, QIODevice& out, CsvFor reader) {
+// A record that keeps its facts' memory: from its tally, one row per fact.
+std::optional<std::map<FactKey, FactLine>> LinesFromTally(const RecordRepository& record) {
+    const auto tallies = record.FactTallies();
+    if (!tallies)
+        return std::nullopt;
+    std::map<FactKey, FactLine> facts;
+    for (const FactTally& t : *tallies)
+        facts[{t.learner, t.op, t.left, t.right}] = {
+            t.expected, t.posed,  t.correct,      t.wrong,
+            t.blank,    t.newest, t.lastAnswered, {t.thresholdMs, t.retrievability},
+            t.dueMs};
+    return facts;
+}
+
+// Else from every answer, the memory made from them here.
+std::optional<std::map<FactKey, FactLine>> LinesFromAnswers(const RecordRepository& record) {
     const std::optional<std::vector<FactAnswerRow>> answers = record.FactAnswers();
     if (!answers)
-        return CsvResult::QueryFailed;
+        return std::nullopt;
     std::map<FactKey, FactLine> facts;
     const QString right = LoadText(Text::MarkCorrect), wrong = LoadText(Text::MarkWrong);
     for (const FactAnswerRow& a : *answers) {
         FactLine& line = facts[{a.learner, a.op, a.left, a.right}];
         if (line.posed++ == 0) {
             line.expected = a.expected;
-            line.lastMs = a.answerMs;
             line.lastAnswered = a.gradedAt;
-            line.lastOffset = a.at.isValid() ? a.at.offsetFromUtc() : 0;
         }
         line.correct += a.mark == right;
         line.wrong += a.mark == wrong;
         line.blank += a.mark != right && a.mark != wrong;
-        line.newestFirst.push_back({a.mark, a.answerMs});
+        if (line.newestFirst.size() < kDecidingAnswers)
+            line.newestFirst.push_back({a.mark, a.answerMs});
     }
-    // Each learner's memory of each fact, from their answers oldest first, at their threshold.
-    std::map<QString, std::vector<practice::Answer>> byLearner;
+    std::map<QString, practice::LearnerMemory> memories;
     for (auto a = answers->rbegin(); a != answers->rend(); ++a) {
         practice::Answer answer{{a->op, a->left, a->right}, 0, 0, a->mark == right, a->answerMs};
         if (ReadAnswerTime(a->gradedAt, &answer.atMs, &answer.day))
-            byLearner[a->learner].push_back(answer);
+            memories[a->learner].Learn(std::span(&answer, 1));
     }
-    std::map<QString, practice::FactStates> memories;
-    for (const auto& [learner, list] : byLearner)
-        memories[learner] =
-            practice::StatesOf(list, practice::ThresholdMs(practice::InputTimeMs(list)));
     const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+    for (auto& [key, line] : facts) {
+        const practice::LearnerMemory& memory = memories[key.learner];
+        const auto state = memory.facts.find({key.op, key.left, key.right});
+        line.context.thresholdMs = memory.Threshold();
+        if (state != memory.facts.end()) {
+            line.context.retrievability = practice::RetrievabilityAt(state->second, now);
+            line.dueMs = practice::DueMs(state->second);
+        }
+    }
+    return facts;
+}
+
+CsvResult WriteFacts(const RecordRepository& record, QIODevice& out, CsvFor reader) {
+    const auto facts = record.KeepsMemory() ? LinesFromTally(record) : LinesFromAnswers(record);
+    if (!facts)
+        return CsvResult::QueryFailed;
     std::vector<std::pair<FactKey, const FactLine*>> ordered;
-    ordered.reserve(facts.size());
-    for (const auto& [key, line] : facts)
+    ordered.reserve(facts->size());
+    for (const auto& [key, line] : *facts)
         ordered.emplace_back(key, &line);
     std::stable_sort(ordered.begin(), ordered.end(), [](const auto& x, const auto& y) {
         return std::make_tuple(x.first.learner, OperatorOrder(x.first.op), x.first.left,
@@ -169,26 +194,28 @@ CsvResult WriteFacts(const RecordRepository& record, QIODevice& out, CsvFor read
     if (out.write(text) != text.size())
         return CsvResult::WriteFailed;
     for (const auto& [key, line] : ordered) {
+        const std::optional<int> lastMs =
+            line->newestFirst.empty() ? std::nullopt : line->newestFirst.front().answerMs;
         QStringList fields{key.learner,
                            key.op,
                            QString::number(key.left),
                            QString::number(key.right),
                            QString::number(line->expected),
-                           FactStatusName(StatusOf(line->newestFirst)),
+                           FactStatusName(StatusOf(line->newestFirst, line->context)),
                            QString::number(line->posed),
                            QString::number(line->correct),
                            QString::number(line->wrong),
                            QString::number(line->blank),
-                           AnswerSeconds(line->lastMs),
+                           AnswerSeconds(lastMs),
                            line->lastAnswered};
-        // When its recall falls below 90 %, and its recall now; none for a time not read.
-        const auto& states = memories[key.learner];
-        const auto state = states.find({key.op, key.left, key.right});
-        if (state != states.end()) {
-            fields << QDateTime::fromMSecsSinceEpoch(practice::DueMs(state->second),
-                                                     Qt::OffsetFromUTC, line->lastOffset)
+        // When its recall falls below 90 % (in the newest answer's time zone), and its
+        // recall now; none for a time not read.
+        if (line->dueMs && line->context.retrievability) {
+            const QDateTime last = QDateTime::fromString(line->lastAnswered, Qt::ISODate);
+            fields << QDateTime::fromMSecsSinceEpoch(*line->dueMs, Qt::OffsetFromUTC,
+                                                     last.isValid() ? last.offsetFromUtc() : 0)
                           .toString(Qt::ISODate)
-                   << QString::number(practice::RetrievabilityAt(state->second, now), 'f', 2);
+                   << QString::number(*line->context.retrievability, 'f', 2);
         } else {
             fields << QString() << QString();
         }

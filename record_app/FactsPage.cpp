@@ -30,31 +30,12 @@ Text GridTitle(const QString& op) {
 
 // A mark for each status that needs no colour, and a colour that needs no mark.
 QString MarkOf(FactStatus status) {
-    switch (status) {
-    case FactStatus::Known:
-        return QStringLiteral("◎");
-    case FactStatus::Nearly:
-        return QStringLiteral("○");
-    case FactStatus::Practise:
-        return QStringLiteral("△");
-    case FactStatus::NotYet:
-        break;
-    }
-    return {};
+    return QString::fromUtf8(RowOf(status).mark);
 }
 
 QVariant ColourOf(FactStatus status) {
-    switch (status) {
-    case FactStatus::Known:
-        return QColor(0xb8, 0xe6, 0xb8);
-    case FactStatus::Nearly:
-        return QColor(0xff, 0xf0, 0xa0);
-    case FactStatus::Practise:
-        return QColor(0xf7, 0xb7, 0xb7);
-    case FactStatus::NotYet:
-        break;
-    }
-    return {};
+    const QRgb colour = RowOf(status).colour;
+    return colour ? QVariant(QColor(colour)) : QVariant();
 }
 
 // Since when the answers count: nothing for the whole record.
@@ -143,7 +124,7 @@ void FactGridModel::Show(const std::vector<FactTally>& tallies) {
             cell.posed = t.posed;
             cell.correct = t.correct;
             cell.lastMs = t.newest.empty() ? std::nullopt : t.newest.front().answerMs;
-            cell.status = StatusOf(t.newest);
+            cell.status = StatusOf(t.newest, {t.thresholdMs, t.retrievability});
         }
     endResetModel();
 }
@@ -238,9 +219,12 @@ QVariant FactGridModel::headerData(int section, Qt::Orientation orientation, int
 FactsPage::FactsPage(QWidget* parent) : RecordPage(parent) {
     auto* layout = new QVBoxLayout(this);
     m_note = new QLabel(LoadText(Text::FactsChooseLearner), this);
+    m_threshold = new QLabel(this);
+    m_threshold->hide();
     m_note->setWordWrap(true);
     m_note->hide();
     layout->addWidget(m_note);
+    layout->addWidget(m_threshold);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFocusPolicy(Qt::NoFocus); // the grids in it take the focus, not it
@@ -343,11 +327,13 @@ void FactsPage::Recount() {
     }
     link->Read<std::vector<FactTally>>(
         this,
-        [cutoff, learner = m_scope.learner](const RecordRepository& record) {
+        [cutoff, learner = m_scope.learner,
+         now = m_filters.now.isValid() ? m_filters.now.toMSecsSinceEpoch()
+                                       : 0](const RecordRepository& record) {
             // A period, or a class record from before the tally: counted from the answers.
             std::optional<std::vector<FactTally>> tallies;
             if (!cutoff.isValid())
-                tallies = record.FactTallies(learner);
+                tallies = record.FactTallies(learner, now);
             return tallies ? std::move(*tallies)
                            : TallyAnswers(record.FactAnswers(learner, {cutoff, {}, 0, 0})
                                               .value_or(std::vector<FactAnswerRow>{}));
@@ -370,16 +356,33 @@ void FactsPage::ShowGrids(bool reread, const std::vector<FactClassCount>& counts
         g.title->setVisible(shown);
         g.summary->setVisible(shown);
         g.view->setVisible(shown);
+        QStringList counts;
+        for (const FactStatusRow& row : FactStatuses())
+            counts << LoadText(Text::FactsSummaryCount)
+                          .arg(LoadText(row.name))
+                          .arg(g.model->Count(row.status));
         const QString summary = LoadText(Text::FactsSummary)
                                     .arg(LoadText(GridTitle(g.model->Operation())))
                                     .arg(g.model->Cells())
-                                    .arg(g.model->Count(FactStatus::Known))
-                                    .arg(g.model->Count(FactStatus::Nearly))
-                                    .arg(g.model->Count(FactStatus::Practise))
-                                    .arg(g.model->Count(FactStatus::NotYet));
+                                    .arg(counts.join(QStringLiteral("、")));
         g.summary->setText(summary);
         g.view->setAccessibleDescription(summary);
     }
+    // One learner's own threshold, where the record knows it.
+    const bool oneLearner =
+        !m_class && !m_tallies.empty() &&
+        std::all_of(m_tallies.begin(), m_tallies.end(), [&](const FactTally& t) {
+            return t.learner == m_tallies.front().learner && t.retrievability;
+        });
+    m_threshold->setVisible(oneLearner);
+    if (oneLearner)
+        m_threshold->setText(
+            LoadText(Text::FactsThreshold)
+                .arg(QString::number(m_tallies.front().thresholdMs / 1000.0, 'f', 1)));
+    for (GridParts& g : m_grids)
+        if (oneLearner)
+            g.view->setAccessibleDescription(g.view->accessibleDescription() +
+                                             QStringLiteral("、") + m_threshold->text());
     if (reread) {
         m_answersTitle->clear();
         m_answerModel->SetRows({});

@@ -62,6 +62,7 @@ public:
     // answers of the cell selected.
     QTableView* Grid(const QString& op) const;
     QLabel* Summary(const QString& op) const;
+    QLabel* Threshold() const { return m_threshold; }
     QTableView* Answers() const { return m_answerTable; }
 
 protected:
@@ -85,6 +86,7 @@ private:
     bool m_class = false;
     std::array<GridParts, 4> m_grids{};
     QLabel* m_note = nullptr;
+    QLabel* m_threshold = nullptr; // the learner's own, where the record knows it
     QLabel* m_answersTitle = nullptr;
     TextTableModel* m_answerModel = nullptr;
     QTableView* m_answerTable = nullptr;

@@ -178,6 +178,12 @@ struct FactTally {
     int left = 0, right = 0, expected = 0;
     int posed = 0, correct = 0, wrong = 0, blank = 0;
     std::vector<FactAnswer> newest;
+    QString lastAnswered; // the newest answer's time as written
+    // The learner's threshold, and the fact's recall now and when it falls below 90 %,
+    // where its memory is kept.
+    int thresholdMs = kKnownWithinMs;
+    std::optional<double> retrievability;
+    std::optional<std::int64_t> dueMs;
 };
 
 // The same tally made from answers (newest first), as for a period.

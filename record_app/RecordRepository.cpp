@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record_app/RecordRepository.h"
 
+#include "practice/FactMemory.h"
 #include "record/FactTable.h"
 #include "record/Facts.h"
 #include "record/ProblemTally.h"
 #include "record/RecordColumns.h"
 #include "resources/Texts.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <map>
 
 namespace {
 
@@ -195,6 +198,17 @@ RecordRepository::Practice(int limit, const RecordScope& scope) const {
     return ReadPractice(q);
 }
 
+namespace {
+// The learner and the fact, the first five columns of a fact's row.
+template <typename Row> void ReadFactColumns(const QSqlQuery& q, Row& r) {
+    r.learner = q.value(0).toString();
+    r.op = q.value(1).toString();
+    r.left = q.value(2).toInt();
+    r.right = q.value(3).toInt();
+    r.expected = q.value(4).toInt();
+}
+} // namespace
+
 std::optional<std::vector<FactAnswerRow>>
 RecordRepository::FactAnswers(const QString& learner, const FactAnswersOf& which) const {
     QString where = FactConditionSql(QStringLiteral("p"));
@@ -226,11 +240,7 @@ RecordRepository::FactAnswers(const QString& learner, const FactAnswersOf& which
     std::vector<FactAnswerRow> rows;
     while (q.next()) {
         FactAnswerRow r;
-        r.learner = q.value(0).toString();
-        r.op = q.value(1).toString();
-        r.left = q.value(2).toInt();
-        r.right = q.value(3).toInt();
-        r.expected = q.value(4).toInt();
+        ReadFactColumns(q, r);
         if (!IsFact(r.left, r.op, r.right, r.expected))
             continue;
         r.answer = q.value(5).toString();
@@ -252,28 +262,52 @@ RecordRepository::FactAnswers(const QString& learner, const FactAnswersOf& which
     return rows;
 }
 
-std::optional<std::vector<FactTally>> RecordRepository::FactTallies(const QString& learner) const {
+std::optional<std::vector<FactTally>> RecordRepository::FactTallies(const QString& learner,
+                                                                    std::int64_t nowMs) const {
+    const bool memory = KeepsMemory();
     QSqlQuery q = Query();
-    q.prepare(QStringLiteral("SELECT learner, operator, left_operand, right_operand, expected, "
-                             "posed, correct, wrong, blank, mark1, ms1, mark2, ms2, mark3, ms3 "
-                             "FROM facts") +
-              (learner.isEmpty() ? QString() : QStringLiteral(" WHERE learner = ?")));
+    q.prepare(
+        QStringLiteral("SELECT learner, operator, left_operand, right_operand, expected, "
+                       "posed, correct, wrong, blank, mark1, ms1, mark2, ms2, mark3, ms3, at1%1 "
+                       "FROM facts%2")
+            .arg(memory ? QStringLiteral(", m.stability, m.last_ms, l.input") : QString(),
+                 memory ? QStringLiteral(" LEFT JOIN fact_memory m USING (learner, "
+                                         "operator, left_operand, right_operand) LEFT JOIN "
+                                         "learner_memory l USING (learner)")
+                        : QString()) +
+        (learner.isEmpty() ? QString() : QStringLiteral(" WHERE learner = ?")));
     if (!learner.isEmpty())
         q.addBindValue(learner);
     if (!q.exec())
         return std::nullopt;
+    if (nowMs == 0)
+        nowMs = QDateTime::currentMSecsSinceEpoch();
     std::vector<FactTally> tallies;
+    std::map<QString, int> thresholds; // the learners' input times, read once each
     while (q.next()) {
-        FactTally t{q.value(0).toString(), q.value(1).toString(),
-                    q.value(2).toInt(),    q.value(3).toInt(),
-                    q.value(4).toInt(),    q.value(5).toInt(),
-                    q.value(6).toInt(),    q.value(7).toInt(),
-                    q.value(8).toInt(),    {}};
+        FactTally t;
+        ReadFactColumns(q, t);
+        t.posed = q.value(5).toInt();
+        t.correct = q.value(6).toInt();
+        t.wrong = q.value(7).toInt();
+        t.blank = q.value(8).toInt();
         for (int slot = 0; std::size_t(slot) < kDecidingAnswers && !q.value(9 + 2 * slot).isNull();
              ++slot) {
             const QVariant ms = q.value(10 + 2 * slot);
             t.newest.push_back({q.value(9 + 2 * slot).toString(),
                                 ms.isNull() ? std::nullopt : std::optional<int>(ms.toInt())});
+        }
+        t.lastAnswered = q.value(15).toString();
+        if (memory && !q.value(16).isNull()) {
+            practice::FactState s;
+            s.memory.stability = q.value(16).toDouble();
+            s.lastMs = q.value(17).toLongLong();
+            t.retrievability = practice::RetrievabilityAt(s, nowMs);
+            t.dueMs = practice::DueMs(s);
+            const auto known = thresholds.find(t.learner);
+            t.thresholdMs = known != thresholds.end()
+                                ? known->second
+                                : thresholds[t.learner] = ThresholdOfInput(q.value(18).toString());
         }
         tallies.push_back(std::move(t));
     }
@@ -475,19 +509,18 @@ std::optional<std::vector<FactClassCount>> ClassRecord::ClassFacts(const QDateTi
                               q.value(3).toInt(), q.value(4).toInt(), q.value(5).toInt()});
         return result;
     };
-    const QString byStatus = QStringLiteral(
-        "SELECT operator, left_operand, right_operand, count(*) FILTER (WHERE status = 'known'), "
-        "count(*) FILTER (WHERE status = 'nearly'), count(*) FILTER (WHERE status = 'practise') "
-        "FROM statuses GROUP BY 1, 2, 3 ORDER BY 1, 2, 3");
+    QString byStatus = QStringLiteral("SELECT operator, left_operand, right_operand");
+    for (FactStatus status : {FactStatus::Known, FactStatus::Nearly, FactStatus::Practise})
+        byStatus += QStringLiteral(", count(*) FILTER (WHERE status = '%1')")
+                        .arg(QLatin1String(RowOf(status).key));
+    byStatus += QStringLiteral(" FROM statuses GROUP BY 1, 2, 3 ORDER BY 1, 2, 3");
     if (!since.isValid()) {
-        q.prepare(QStringLiteral("WITH statuses AS (SELECT operator, left_operand, right_operand, "
-                                 "CASE WHEN mark1 <> %2 OR mark2 <> %2 OR mark3 <> %2 THEN "
-                                 "'practise' WHEN mark3 IS NOT NULL AND ms1 <= %1 AND ms2 <= %1 "
-                                 "AND ms3 <= %1 THEN 'known' ELSE 'nearly' END AS status FROM "
-                                 "facts) ")
-                      .arg(kKnownWithinMs)
-                      .arg(SqlLiteral(Text::MarkCorrect)) +
-                  byStatus);
+        q.prepare(
+            QStringLiteral("WITH statuses AS (SELECT operator, left_operand, right_operand, "
+                           "%1 AS status FROM facts) ")
+                .arg(FactStatusSql(QStringLiteral("facts"), QString::number(kKnownWithinMs))) +
+            byStatus);
+        BindFactStatusSql(q);
         if (auto tallied = counts())
             return tallied;
     }
@@ -500,18 +533,21 @@ std::optional<std::vector<FactClassCount>> ClassRecord::ClassFacts(const QDateTi
             "FROM problems p JOIN attempts a ON a.uid = p.uid WHERE %1 "
             "AND (?::timestamptz IS NULL OR a.graded_at >= ?::timestamptz)), "
             "statuses AS (SELECT operator, left_operand, right_operand, CASE "
-            "WHEN bool_or(mark <> %4) THEN 'practise' "
+            "WHEN bool_or(mark <> ?) THEN '%4' "
             "WHEN count(*) = %2 AND bool_and(answer_ms IS NOT NULL AND answer_ms <= %3) "
-            "THEN 'known' ELSE 'nearly' END AS status FROM answers WHERE n <= %2 "
+            "THEN '%5' ELSE '%6' END AS status FROM answers WHERE n <= %2 "
             "GROUP BY learner, operator, left_operand, right_operand) ")
             .arg(FactConditionSql(QStringLiteral("p")))
             .arg(kDecidingAnswers)
             .arg(kKnownWithinMs)
-            .arg(SqlLiteral(Text::MarkCorrect)) +
+            .arg(QLatin1String(RowOf(FactStatus::Practise).key),
+                 QLatin1String(RowOf(FactStatus::Known).key),
+                 QLatin1String(RowOf(FactStatus::Nearly).key)) +
         byStatus);
     const QVariant when =
         since.isValid() ? QVariant(Iso(since)) : QVariant(QMetaType::fromType<QString>());
     q.addBindValue(when);
     q.addBindValue(when);
+    q.addBindValue(LoadText(Text::MarkCorrect));
     return counts();
 }

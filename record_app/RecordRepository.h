@@ -47,7 +47,11 @@ public:
                                                           const FactAnswersOf& which = {}) const;
     // Every fact posed to anyone the connection may see (one learner, if given), as the
     // record keeps the tally: a few hundred rows a learner, however long the record.
-    std::optional<std::vector<FactTally>> FactTallies(const QString& learner = {}) const;
+    // With each fact's recall at nowMs (ms since the epoch) where the record keeps its memory.
+    std::optional<std::vector<FactTally>> FactTallies(const QString& learner = {},
+                                                      std::int64_t nowMs = 0) const;
+    // Whether it keeps the memory of each learner's facts (the local record does).
+    virtual bool KeepsMemory() const { return false; }
     // How many learners have each fact in each status: a class record's, counted on the
     // server; nullopt for a local record, which is one learner's.
     virtual std::optional<std::vector<FactClassCount>>
@@ -85,6 +89,7 @@ public:
     // The whole record's from its tally of problems; a period's from its answers.
     std::optional<std::vector<PracticeItem>> Practice(int limit,
                                                       const RecordScope& scope = {}) const override;
+    bool KeepsMemory() const override { return true; }
 
 protected:
     QString AttemptOfProblem() const override;

@@ -2,6 +2,7 @@
 // The drill in practice mode: the same window, "問題" posing the practice set of the learner's
 // own record after the same checks, no lock, and its gradings recorded as practice.
 
+#include "practice/FactMemory.h"
 #include "practice/RecordPractice.h"
 #include "record/RecordStore.h"
 #include "resources/ControlIds.h"

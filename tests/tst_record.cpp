@@ -6,6 +6,7 @@
 #include "support/DrillFixture.h"
 #include "support/ForeignSymlink.h"
 
+#include "practice/FactMemory.h"
 #include "practice/RecordPractice.h"
 #include "record/AttemptShape.h"
 #include "record/ClassServer.h"
@@ -366,6 +367,89 @@ private slots:
     }
 
     // Re-posed sets keep the stored set's seed; seconds belong only to the set they timed.
+    // The facts' memory that the record keeps is the one made from all of a learner's answers
+    // in order: written one by one, written newest first, an older record taken in, and a
+    // record from before the memory was kept.
+    void factMemoryIsTheFoldOfTheAnswers_data() {
+        QTest::addColumn<QString>("how");
+        for (const char* how : {"in order", "newest first", "taken in", "upgraded"})
+            QTest::newRow(how) << QString(how);
+    }
+
+    void factMemoryIsTheFoldOfTheAnswers() {
+        QFETCH(QString, how);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("record.sqlite3");
+        std::vector<Attempt> all;
+        for (int day = 0; day < 8; ++day) {
+            Attempt a = HanasAttempt(
+                QString("m%1").arg(day),
+                QString("2026-12-%1T09:00:00+09:00").arg(day + 1, 2, 10, QChar('0')), "x");
+            for (int r = 0; r < 20; ++r) {
+                const auto left = std::int16_t(r % 4), right = std::int16_t((r + day) % 3);
+                const bool right_ = (r + day) % 5 != 0;
+                a.rows[std::size_t(r)] = {left,
+                                          "x",
+                                          right,
+                                          std::int16_t(left * right),
+                                          right_ ? QString::number(left * right) : "1",
+                                          right_ ? "正" : "誤",
+                                          800 + 450 * ((r * 7 + day) % 9)};
+            }
+            all.push_back(a);
+        }
+        {
+            RecordStore store(path);
+            if (how == "in order") {
+                for (const Attempt& a : all)
+                    QVERIFY(store.Write({a}, nullptr));
+            } else if (how == "newest first") {
+                for (auto a = all.rbegin(); a != all.rend(); ++a)
+                    QVERIFY(store.Write({*a}, nullptr));
+            } else if (how == "taken in") {
+                const QString other = dir.filePath("other.sqlite3");
+                {
+                    RecordStore older(other);
+                    QVERIFY(older.Write({all.begin(), all.begin() + 3}, nullptr));
+                }
+                QVERIFY(store.Write({all.begin() + 3, all.end()}, nullptr));
+                QString error;
+                QVERIFY2(store.TakeIn(other, &error), qPrintable(error));
+            } else {
+                {
+                    RecordStore before(path);
+                    QVERIFY(before.Write(all, nullptr));
+                }
+                {
+                    Db db(path);
+                    QVERIFY(db.exec("DROP TABLE fact_memory") &&
+                            db.exec("DROP TABLE learner_memory") &&
+                            db.exec("DROP TABLE memory_seen") && db.exec("PRAGMA user_version=5"));
+                }
+                QVERIFY(store.Write({}, nullptr));
+            }
+            QSqlDatabase db = QSqlDatabase::database(store.ConnectionName(), false);
+            const auto kept = ReadLearnerMemory(db, "hana");
+            QVERIFY(kept);
+            std::vector<practice::Answer> answers;
+            for (const Attempt& a : all)
+                AppendFactAnswers(a, answers);
+            practice::LearnerMemory made;
+            made.Learn(answers);
+            QVERIFY(made.Threshold() > 3000); // the input times moved it, answer by answer
+            QCOMPARE(kept->inputMs, made.inputMs);
+            QCOMPARE(kept->facts.size(), made.facts.size());
+            for (const auto& [fact, state] : made.facts) {
+                const practice::FactState& k = kept->facts.at(fact);
+                QCOMPARE(k.memory.stability, state.memory.stability);
+                QCOMPARE(k.memory.difficulty, state.memory.difficulty);
+                QCOMPARE(k.lastMs, state.lastMs);
+                QCOMPARE(k.reviews, state.reviews);
+                QCOMPARE(k.newest, state.newest);
+            }
+        }
+    }
+
     void reposedAndTimedAttempts() {
         QTemporaryDir dir;
         const QString path = dir.filePath("record.sqlite3");
@@ -688,7 +772,8 @@ private slots:
                     db.exec("DROP TRIGGER problem_tally_grows") &&
                     db.exec("DROP TABLE problem_tally") &&
                     db.exec("ALTER TABLE attempts DROP COLUMN practice") &&
-                    db.exec("PRAGMA user_version=2"));
+                    db.exec("DROP TABLE fact_memory") && db.exec("DROP TABLE learner_memory") &&
+                    db.exec("DROP TABLE memory_seen") && db.exec("PRAGMA user_version=2"));
         }
         std::binary_semaphore hold(0);
         {

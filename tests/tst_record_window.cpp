@@ -510,7 +510,7 @@ private slots:
                 "2 かける 3 は 6、にさんがろく、覚えた、3回のうち3回正解、いちばん最近は1.0秒"));
         QCOMPARE(nine->model()->index(0, 0).data().toString(), QString("0")); // まだ: no mark
         QCOMPARE(facts->Summary("x")->text(),
-                 QString("九九 100問のうち 覚えた 1、もう少し 0、要練習 1、まだ 98"));
+                 QString("九九 100問のうち 覚えた 1、復習 0、もう少し 0、要練習 1、まだ 98"));
         QCOMPARE(facts->Grid("/")->model()->rowCount(), 9);
         // The last 30 days: the old miss is out; two right answers are not yet three.
         w.PeriodFilter()->setCurrentIndex(1);
@@ -527,6 +527,50 @@ private slots:
         w.OperationFilter()->setCurrentIndex(w.OperationFilter()->findData("+"));
         QVERIFY(nine->isHidden());
         QVERIFY(!facts->Grid("+")->isHidden());
+    }
+
+    // The learner's own threshold decides 覚えた (a slow typist's quick answers count), and a
+    // known fact whose recall has faded is 復習 as time passes.
+    void factsByTheLearnersThresholdAndForgetting() {
+        std::vector<Attempt> attempts;
+        Attempt first = Make("typing", 3, "x", {});
+        const std::pair<int, int> noRecall[] = {{0, 4}, {1, 5}, {0, 7}, {1, 3}, {0, 2}, {1, 8}};
+        for (std::size_t r = 0; r < std::size(noRecall); ++r) {
+            const auto [l, rr] = noRecall[r];
+            first.rows[r] = {std::int16_t(l),
+                             "x",
+                             std::int16_t(rr),
+                             std::int16_t(l * rr),
+                             QString::number(l * rr),
+                             "正",
+                             2600};
+        }
+        attempts.push_back(first);
+        for (int day = 0; day < 3; ++day) {
+            Attempt a = Make(QString("six%1").arg(day), 2.5 - day, "x", {});
+            a.rows[0] = {6, "x", 7, 42, "42", "正", 4000};
+            attempts.push_back(a);
+        }
+        Write(attempts);
+        const auto sixBySeven = [&](const QDateTime& now, const QString& shown,
+                                    const QString& status) {
+            RecordWindow w(m_path);
+            w.SetNow(now);
+            w.show();
+            w.Tabs()->setCurrentWidget(w.Facts());
+            w.Refresh(true);
+            const QModelIndex cell = w.Facts()->Grid("x")->model()->index(6, 7);
+            QCOMPARE(cell.data().toString(), shown);
+            QVERIFY(cell.data(Qt::AccessibleTextRole).toString().contains("、" + status + "、"));
+            QCOMPARE(w.Facts()->Threshold()->text(), QString("この学習者の目安: 4.6秒"));
+            QVERIFY(
+                w.Facts()->Grid("x")->accessibleDescription().contains("この学習者の目安: 4.6秒"));
+            QVERIFY(w.Facts()->Summary("x")->text().contains(status + " 1"));
+        };
+        sixBySeven(kNow, "42 ◎", "覚えた");
+        if (QTest::currentTestFailed())
+            return;
+        sixBySeven(kNow.addDays(400), "42 ◇", "復習");
     }
 
     // A recorded time read without a QDateTime reads as QDateTime reads it; other forms are
@@ -705,7 +749,9 @@ private slots:
             QVERIFY(q.exec("DROP TRIGGER facts_grow") && q.exec("DROP TABLE facts") &&
                     q.exec("DROP INDEX problems_by_fact") &&
                     q.exec("DROP TRIGGER problem_tally_grows") &&
-                    q.exec("DROP TABLE problem_tally") && q.exec("PRAGMA user_version=2"));
+                    q.exec("DROP TABLE problem_tally") && q.exec("DROP TABLE fact_memory") &&
+                    q.exec("DROP TABLE learner_memory") && q.exec("DROP TABLE memory_seen") &&
+                    q.exec("PRAGMA user_version=2"));
             QVERIFY(q.exec("ATTACH DATABASE '" + m_path + "' AS full"));
             QVERIFY(q.exec("INSERT OR IGNORE INTO attempts SELECT * FROM full.attempts"));
             QVERIFY(q.exec("INSERT OR IGNORE INTO problems SELECT * FROM full.problems"));

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "record/FactStatus.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr std::array<FactStatusRow, 5> kStatuses{{
+    {FactStatus::Known, Text::FactKnown, "known", "◎", qRgb(0xb8, 0xe6, 0xb8), 3},
+    {FactStatus::Review, Text::FactReview, "review", "◇", qRgb(0xa8, 0xd0, 0xf0), 1},
+    {FactStatus::Nearly, Text::FactNearly, "nearly", "○", qRgb(0xff, 0xf0, 0xa0), 2},
+    {FactStatus::Practise, Text::FactPractise, "practise", "△", qRgb(0xf7, 0xb7, 0xb7), 0},
+    {FactStatus::NotYet, Text::FactNotYet, "not_yet", "", 0, 4},
+}};
+
+} // namespace
+
+std::span<const FactStatusRow> FactStatuses() {
+    return kStatuses;
+}
+
+const FactStatusRow& RowOf(FactStatus status) {
+    return *std::find_if(kStatuses.begin(), kStatuses.end(),
+                         [&](const FactStatusRow& r) { return r.status == status; });
+}
+
+QString FactStatusName(FactStatus status) {
+    return LoadText(RowOf(status).name);
+}
+
+FactStatus StatusOf(std::span<const FactAnswer> newestFirst, const StatusContext& context) {
+    if (newestFirst.empty())
+        return FactStatus::NotYet;
+    const std::span<const FactAnswer> deciding =
+        newestFirst.first(std::min(newestFirst.size(), kDecidingAnswers));
+    const QString right = LoadText(Text::MarkCorrect);
+    if (std::any_of(deciding.begin(), deciding.end(),
+                    [&](const FactAnswer& a) { return a.mark != right; }))
+        return FactStatus::Practise;
+    const bool quick = deciding.size() == kDecidingAnswers &&
+                       std::all_of(deciding.begin(), deciding.end(), [&](const FactAnswer& a) {
+                           return a.answerMs && *a.answerMs <= context.thresholdMs;
+                       });
+    if (!quick)
+        return FactStatus::Nearly;
+    return context.retrievability && *context.retrievability < kReviewBelow ? FactStatus::Review
+                                                                            : FactStatus::Known;
+}
+
+QString FactStatusSql(const QString& of, const QString& thresholdMs) {
+    return QStringLiteral("CASE WHEN %1.mark1 <> ? OR %1.mark2 <> ? OR %1.mark3 <> ? THEN '%3' "
+                          "WHEN %1.mark3 IS NOT NULL AND %1.ms1 <= %2 AND %1.ms2 <= %2 AND "
+                          "%1.ms3 <= %2 THEN '%4' ELSE '%5' END")
+        .arg(of, thresholdMs, QLatin1String(RowOf(FactStatus::Practise).key),
+             QLatin1String(RowOf(FactStatus::Known).key),
+             QLatin1String(RowOf(FactStatus::Nearly).key));
+}
+
+void BindFactStatusSql(QSqlQuery& query) {
+    for (int i = 0; i < 3; ++i)
+        query.addBindValue(LoadText(Text::MarkCorrect));
+}

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The statuses of a fact for one learner, in one table: each status's text, its mark that
+// needs no colour, its colour that needs no mark, its name in SQL and where practice takes
+// it. One rule decides a fact's status; everything that shows, counts or prints statuses
+// goes through these two. A new status is a row here and a line of the rule.
+
+#include "resources/Texts.h"
+
+#include <QRgb>
+#include <QString>
+#include <optional>
+#include <span>
+
+class QSqlQuery;
+
+enum class FactStatus { NotYet, Practise, Nearly, Known, Review };
+
+struct FactStatusRow {
+    FactStatus status;
+    Text name;        // shown and said
+    const char* key;  // in SQL results
+    const char* mark; // beside the answer in a grid cell, for black and white
+    QRgb colour;      // of the grid cell; 0 for none
+    int practiceRank; // practice poses lower ranks first
+};
+
+// In the order they are counted and listed: the best known first.
+std::span<const FactStatusRow> FactStatuses();
+const FactStatusRow& RowOf(FactStatus status);
+QString FactStatusName(FactStatus status);
+
+// One answer to a fact: its mark ("正", "誤" or "無") and how long it took, if known.
+struct FactAnswer {
+    QString mark;
+    std::optional<int> answerMs;
+};
+
+// A fact answered right within this is answered without working it out, for a learner whose
+// own threshold is not known.
+inline constexpr int kKnownWithinMs = 3000;
+// How many of the newest answers decide.
+inline constexpr std::size_t kDecidingAnswers = 3;
+// A known fact whose recall has fallen below this is due for review.
+inline constexpr double kReviewBelow = 0.9;
+
+struct StatusContext {
+    int thresholdMs = kKnownWithinMs;     // the learner's
+    std::optional<double> retrievability; // of the fact now, when its memory is known
+};
+
+// From the learner's answers to the fact, newest first: never posed, まだ; any of the last
+// three 誤 or 無, 要練習; the last three all 正 within the threshold (times known), 覚えた, or
+// 復習 once its recall has fallen below 90 %; else もう少し.
+FactStatus StatusOf(std::span<const FactAnswer> newestFirst, const StatusContext& context = {});
+
+// The same rule in SQL over a facts table's newest answers (mark1..3, ms1..3 of `of`), with
+// the threshold an SQL expression: the status's key. Recall is not known there, so a known
+// fact is 覚えた. The marks are parameters, bound in their place by BindFactStatusSql.
+QString FactStatusSql(const QString& of, const QString& thresholdMs);
+void BindFactStatusSql(QSqlQuery& query);
