@@ -44,16 +44,31 @@ void RecordPractice::Graded(const Attempt& attempt) {
     m_memory.Learn(answers);
 }
 
-std::array<PracticeSource::Problem, 20> RecordPractice::Choose(const QString& operation,
-                                                               std::uint16_t seed) {
-    ReadOnce();
-    const std::int64_t now = fw::Clock().Read().calendarSeconds * 1000;
-    const auto facts =
-        practice::ChooseSet(m_memory.facts, operation, m_memory.Threshold(), now, seed);
-    std::array<Problem, 20> set;
+std::array<PracticeSource::Problem, 20> PracticeSetAt(const practice::LearnerMemory& memory,
+                                                      const QString& operation,
+                                                      std::int64_t calendarSeconds,
+                                                      std::uint16_t seed) {
+    const auto facts = practice::ChooseSet(memory.facts, operation, memory.Threshold(),
+                                           calendarSeconds * 1000, seed);
+    std::array<PracticeSource::Problem, 20> set;
     for (std::size_t i = 0; i < set.size(); ++i)
         set[i] = {static_cast<std::int16_t>(facts[i].left), facts[i].op,
                   static_cast<std::int16_t>(facts[i].right),
                   static_cast<std::int16_t>(practice::ExpectedOf(facts[i]))};
     return set;
+}
+
+std::array<PracticeSource::Problem, 20> PracticeSetAt(const practice::LearnerMemory& memory,
+                                                      const QString& operation,
+                                                      std::int64_t calendarSeconds) {
+    // The drill's seed: the low 16 bits of the clock's second.
+    return PracticeSetAt(
+        memory, operation, calendarSeconds,
+        static_cast<std::uint16_t>(static_cast<std::uint64_t>(calendarSeconds) & 0xFFFFu));
+}
+
+std::array<PracticeSource::Problem, 20> RecordPractice::Choose(const QString& operation,
+                                                               std::uint16_t seed) {
+    ReadOnce();
+    return PracticeSetAt(m_memory, operation, fw::Clock().Read().calendarSeconds, seed);
 }

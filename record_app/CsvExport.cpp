@@ -156,11 +156,8 @@ std::optional<std::map<FactKey, FactLine>> LinesFromAnswers(const RecordReposito
             line.newestFirst.push_back({a.mark, a.answerMs});
     }
     std::map<QString, practice::LearnerMemory> memories;
-    for (auto a = answers->rbegin(); a != answers->rend(); ++a) {
-        practice::Answer answer{{a->op, a->left, a->right}, 0, 0, a->mark == right, a->answerMs};
-        if (ReadAnswerTime(a->gradedAt, &answer.atMs, &answer.day))
-            memories[a->learner].Learn(std::span(&answer, 1));
-    }
+    for (auto a = answers->rbegin(); a != answers->rend(); ++a) // oldest first
+        LearnFrom(memories[a->learner], *a);
     const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
     for (auto& [key, line] : facts) {
         const practice::LearnerMemory& memory = memories[key.learner];

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record_app/RecordData.h"
 
+#include "practice/FactMemory.h"
 #include "record/Facts.h"
 #include "resources/Operations.h"
 #include "resources/Texts.h"
@@ -184,8 +185,9 @@ AttemptSummary::AttemptSummary(const AttemptHeader& h, qint64 id_)
 AttemptSummary::AttemptSummary(const AttemptSummary& other)
     : id(other.id), atMs(other.atMs), atOffset(other.atOffset), correct(other.correct),
       wrong(other.wrong), blank(other.blank), seed(other.seed), reposed(other.reposed),
-      practice(other.practice), m_operation(other.m_operation), m_seconds(other.m_seconds), m_kind(other.m_kind),
-      m_odd(other.m_odd ? std::make_unique<Odd>(*other.m_odd) : nullptr), m_uid(other.m_uid) {}
+      practice(other.practice), m_operation(other.m_operation), m_seconds(other.m_seconds),
+      m_kind(other.m_kind), m_odd(other.m_odd ? std::make_unique<Odd>(*other.m_odd) : nullptr),
+      m_uid(other.m_uid) {}
 
 AttemptSummary& AttemptSummary::operator=(const AttemptSummary& other) {
     if (this != &other)
@@ -313,6 +315,13 @@ QString AnswerSeconds(const std::optional<int>& ms) {
         return {};
     const int tenths = (*ms + 50) / 100;
     return QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
+}
+
+void LearnFrom(practice::LearnerMemory& memory, const FactAnswerRow& a) {
+    practice::Answer answer{
+        {a.op, a.left, a.right}, 0, 0, a.mark == LoadText(Text::MarkCorrect), a.answerMs};
+    if (ReadAnswerTime(a.gradedAt, &answer.atMs, &answer.day))
+        memory.Learn(std::span(&answer, 1));
 }
 
 std::vector<FactTally> TallyAnswers(const std::vector<FactAnswerRow>& newestFirst) {

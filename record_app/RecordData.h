@@ -4,6 +4,7 @@
 // all the problems up front), the problems of one attempt, the problems most often missed, and
 // the facts.
 
+#include "practice/Practice.h"
 #include "record/Attempt.h"
 #include "record/Facts.h"
 
@@ -185,6 +186,9 @@ struct FactTally {
     std::optional<double> retrievability;
     std::optional<std::int64_t> dueMs;
 };
+
+// Takes an answer (oldest first) into the learner's memory of their facts.
+void LearnFrom(practice::LearnerMemory& memory, const FactAnswerRow& answer);
 
 // The same tally made from answers (newest first), as for a period.
 std::vector<FactTally> TallyAnswers(const std::vector<FactAnswerRow>& newestFirst);

@@ -320,7 +320,23 @@ std::optional<std::vector<FactClassCount>> RecordRepository::ClassFacts(const QD
     return std::nullopt;
 }
 
+std::optional<practice::LearnerMemory>
+RecordRepository::LearnerMemory(const QString& learner) const {
+    const auto answers = FactAnswers(learner);
+    if (!answers)
+        return std::nullopt;
+    practice::LearnerMemory memory;
+    for (auto a = answers->rbegin(); a != answers->rend(); ++a) // oldest first
+        LearnFrom(memory, *a);
+    return memory;
+}
+
 // The local record.
+
+std::optional<practice::LearnerMemory> LocalRecord::LearnerMemory(const QString& learner) const {
+    QSqlDatabase db = QSqlDatabase::database(Connection(), false);
+    return ReadLearnerMemory(db, learner);
+}
 
 std::optional<QString> LocalRecord::ChangeToken() const {
     QSqlQuery q = Query();

@@ -5,6 +5,7 @@
 // implementation holds its own SQL; what both read alike is written once here, from the parts
 // in which the two differ. A read that fails says so (nullopt), never an empty record.
 
+#include "practice/Practice.h"
 #include "record_app/RecordData.h"
 
 #include <QString>
@@ -52,6 +53,8 @@ public:
                                                       std::int64_t nowMs = 0) const;
     // Whether it keeps the memory of each learner's facts (the local record does).
     virtual bool KeepsMemory() const { return false; }
+    // A learner's memory of their facts: as kept, or else made from their answers.
+    virtual std::optional<practice::LearnerMemory> LearnerMemory(const QString& learner) const;
     // How many learners have each fact in each status: a class record's, counted on the
     // server; nullopt for a local record, which is one learner's.
     virtual std::optional<std::vector<FactClassCount>>
@@ -90,6 +93,7 @@ public:
     std::optional<std::vector<PracticeItem>> Practice(int limit,
                                                       const RecordScope& scope = {}) const override;
     bool KeepsMemory() const override { return true; }
+    std::optional<practice::LearnerMemory> LearnerMemory(const QString& learner) const override;
 
 protected:
     QString AttemptOfProblem() const override;

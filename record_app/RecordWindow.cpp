@@ -2,6 +2,7 @@
 #include "record_app/RecordWindow.h"
 
 #include "framework/Announce.h"
+#include "framework/Clock.h"
 #include "framework/Fonts.h"
 #include "record/RecordReader.h"
 #include "record/ServerSender.h"
@@ -187,9 +188,9 @@ QTabWidget* RecordWindow::MakePages(QWidget* record) {
         if (!m_link->IsOpen() || (scope.source == RecordSource::Server && scope.learner.isEmpty()))
             return std::nullopt;
         // Asked for by the user, who waits for the sheet anyway.
-        std::optional<PracticeSheet> sheet =
-            m_link->Wait<std::optional<PracticeSheet>>([scope, op](const RecordRepository& record) {
-                return MakePracticeSheet(record, scope, op);
+        std::optional<PracticeSheet> sheet = m_link->Wait<std::optional<PracticeSheet>>(
+            [scope, op, now = fw::Clock().Read().calendarSeconds](const RecordRepository& record) {
+                return MakePracticeSheet(record, scope, op, now);
             });
         if (!sheet || sheet->rows.empty())
             return std::nullopt;

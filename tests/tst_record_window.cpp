@@ -1047,9 +1047,9 @@ private slots:
         print->Kind()->setCurrentIndex(1);
         QVERIFY(!print->Seed()->isEnabled());
         QCOMPARE(print->PreviewSets().size(), std::size_t(1));
-        const PosedRow first = print->PreviewSets().front().rows[0];
-        QCOMPARE(first.left, std::int16_t(7));
-        QCOMPARE(first.op, QString("x"));
+        // Practice mode's set: the fact missed is posed among the twenty.
+        const auto& rows = print->PreviewSets().front().rows;
+        QVERIFY(std::find(rows.begin(), rows.end(), PosedRow{7, "x", 8, 56}) != rows.end());
         QString error;
         const QString pdf = m_dir.filePath("practice.pdf");
         QVERIFY2(print->SaveTo(pdf, &error), qPrintable(error));
@@ -1057,10 +1057,11 @@ private slots:
         text.start("pdftotext", {"-f", "1", "-l", "1", pdf, "-"});
         QVERIFY(text.waitForFinished());
         QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains("練習プリント"));
-        // Nothing to practise among the divisions: said, and no preview.
+        // The divisions: none answered yet, so the first ones taught enter.
         print->Operation()->setCurrentIndex(print->Operation()->findData(4));
-        QCOMPARE(print->Status()->text(), LoadText(Text::PracticeNothing));
-        QVERIFY(print->PreviewSets().empty());
+        QCOMPARE(print->PreviewSets().size(), std::size_t(1));
+        for (const PosedRow& row : print->PreviewSets().front().rows)
+            QCOMPARE(row.op, QString("/"));
     }
 
     // The drill writes while the window is open: it shows within two seconds, also when the

@@ -5,13 +5,18 @@
 #include "support/DrillFixture.h"
 #include "support/ForeignSymlink.h"
 
+#include "practice/FactMemory.h"
+#include "practice/RecordPractice.h"
+#include "record/RecordReader.h"
 #include "record/RecordStore.h"
 #include "resources/ControlIds.h"
 #include "resources/Texts.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
 #include <map>
@@ -235,37 +240,64 @@ private slots:
             RecordStore store(db);
             QVERIFY(store.Write(attempts, nullptr));
         }
-        const QString pdf = dir.filePath("practice.pdf");
-        const Run made = Worksheet({"--practice", "--db", db, "-o", pdf});
-        QVERIFY2(made.exitCode == 0, qPrintable(made.err));
-        QCOMPARE(Pages(pdf), 2);
-        const QString page = PageText(pdf, 1);
-        QVERIFY2(page.contains("練習プリント"), qPrintable(page));
-        QVERIFY(page.contains("hana さんの学習の記録から"));
-        QVERIFY(!page.contains("問題番号"));
-        QStringList problems;
-        static const QRegularExpression problem(
-            QStringLiteral("\\((\\d+)\\)\\s+(\\d+ \\S \\d+) ="));
-        std::map<int, QString> byNumber;
-        for (auto m = problem.globalMatch(page); m.hasNext();) {
-            const auto match = m.next();
-            byNumber[match.captured(1).toInt()] = match.captured(2);
+        // Exactly the set that practice mode poses from the same record at the same second.
+        const auto printed = [&](const QStringList& more) {
+            const QString pdf = dir.filePath("practice.pdf");
+            const std::int64_t before = QDateTime::currentSecsSinceEpoch();
+            const Run made = Worksheet(QStringList{"--practice", "--db", db, "-o", pdf} + more);
+            const std::int64_t after = QDateTime::currentSecsSinceEpoch();
+            struct Printed {
+                QStringList first;               // the problems printed
+                std::vector<QStringList> second; // practice mode's sets in those seconds
+                bool titled = false;
+            } result;
+            if (made.exitCode != 0) {
+                qWarning() << made.err;
+                return result;
+            }
+            const QString page = PageText(pdf, 1);
+            result.titled = page.contains("練習プリント") &&
+                            page.contains("hana さんの学習の記録から") &&
+                            !page.contains("問題番号");
+            static const QRegularExpression problem(
+                QStringLiteral("\\((\\d+)\\)\\s+(\\d+ \\S \\d+) ="));
+            std::map<int, QString> byNumber;
+            for (auto m = problem.globalMatch(page); m.hasNext();) {
+                const auto match = m.next();
+                byNumber[match.captured(1).toInt()] = match.captured(2);
+            }
+            for (const auto& [n, text] : byNumber)
+                result.first << text;
+            const OpenedRecord opened = OpenRecordReadOnly(db);
+            {
+                QSqlDatabase read = QSqlDatabase::database(opened.connection, false);
+                const auto memory = ReadLearnerMemory(read, "hana");
+                const QString op = more.size() == 2 ? more[1] : QString("ALL");
+                static const std::map<QString, QString> symbols{
+                    {"+", "+"}, {"-", "−"}, {"x", "×"}, {"/", "÷"}};
+                for (std::int64_t t = before; t <= after; ++t) {
+                    QStringList set;
+                    for (const auto& p : PracticeSetAt(*memory, op, t))
+                        set << QString("%1 %2 %3").arg(p.left).arg(symbols.at(p.op)).arg(p.right);
+                    result.second.push_back(set);
+                }
+            }
+            CloseRecord(opened.connection);
+            return result;
+        };
+        const auto [all, expected, titled] = printed({});
+        QVERIFY(titled);
+        QCOMPARE(all.size(), 20);
+        QVERIFY2(std::find(expected.begin(), expected.end(), all) != expected.end(),
+                 qPrintable(all.join(", ")));
+        QVERIFY(all.contains("7 × 8")); // missed each time: to practise
+        // One operation: its facts only, new ones among them when few are due.
+        for (const char* op : {"+", "/"}) {
+            const auto [one, its, alsoTitled] = printed({"--op", op});
+            QCOMPARE(one.size(), 20);
+            QVERIFY2(std::find(its.begin(), its.end(), one) != its.end(),
+                     qPrintable(one.join(", ")));
         }
-        for (const auto& [n, text] : byNumber)
-            problems << text;
-        QCOMPARE(problems, (QStringList{"7 × 8", "6 × 7", "9 + 8", "4 + 5", "8 + 5", "35 − 4",
-                                        "7 × 8", "6 × 7", "9 + 8", "4 + 5", "8 + 5", "35 − 4"}));
-        QVERIFY(PageText(pdf, 2).contains("56"));
-        // Only the sums.
-        QCOMPARE(Worksheet({"--practice", "--db", db, "--op", "+", "-o", pdf}).exitCode, 0);
-        QVERIFY(PageText(pdf, 1).contains("9 + 8"));
-        QVERIFY(!PageText(pdf, 1).contains("7 × 8"));
-        // Nothing to practise among the divisions.
-        const QString none = dir.filePath("none.pdf");
-        const Run run = Worksheet({"--practice", "--db", db, "--op", "/", "-o", none});
-        QCOMPARE(run.exitCode, 2);
-        QVERIFY2(run.err.contains("練習する問題がありません。"), qPrintable(run.err));
-        QVERIFY(!QFile::exists(none));
     }
 
     void helpAndVersion() {

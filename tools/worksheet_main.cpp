@@ -52,7 +52,8 @@ std::optional<PracticeSheet> PracticeOf(const QString& path, const QString& op, 
     case RecordOpenProblem::NewerVersion:
         return refuse(Text::RecordNotARecord);
     }
-    std::optional<PracticeSheet> sheet = MakePracticeSheet(LocalRecord(record.connection), {}, op);
+    std::optional<PracticeSheet> sheet = MakePracticeSheet(LocalRecord(record.connection), {}, op,
+                                                           fw::Clock().Read().calendarSeconds);
     CloseRecord(record.connection);
     if (!sheet)
         return refuse(Text::RecordUnreadable);
