@@ -268,9 +268,13 @@ bool CatchUpFactMemory(QSqlDatabase& db, QString* error) {
 
 std::optional<practice::LearnerMemory> ReadLearnerMemory(QSqlDatabase& db, const QString& learner) {
     Learner l;
-    bool known = false;
-    if (!LoadLearner(db, learner, l, &known) || !LoadFacts(db, learner, l))
+    QSqlQuery input(db);
+    input.prepare(QStringLiteral("SELECT input FROM learner_memory WHERE learner = ?"));
+    input.addBindValue(learner);
+    if (!input.exec() || !LoadFacts(db, learner, l))
         return std::nullopt;
+    if (input.next())
+        l.memory.inputMs = InputOf(input.value(0).toString());
     QSqlQuery q(db);
     q.setForwardOnly(true);
     q.prepare(

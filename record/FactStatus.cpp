@@ -50,13 +50,20 @@ FactStatus StatusOf(std::span<const FactAnswer> newestFirst, const StatusContext
                                                                             : FactStatus::Known;
 }
 
-QString FactStatusSql(const QString& of, const QString& thresholdMs) {
-    return QStringLiteral("CASE WHEN %1.mark1 <> ? OR %1.mark2 <> ? OR %1.mark3 <> ? THEN '%3' "
+QString FactStatusSql(const QString& of, const QString& thresholdMs,
+                      const QString& retrievability) {
+    const auto key = [](FactStatus status) {
+        return QLatin1Char('\'') + QLatin1String(RowOf(status).key) + QLatin1Char('\'');
+    };
+    const QString known = retrievability.isEmpty()
+                              ? key(FactStatus::Known)
+                              : QStringLiteral("CASE WHEN %1 < %2 THEN %3 ELSE %4 END")
+                                    .arg(retrievability, QString::number(kReviewBelow),
+                                         key(FactStatus::Review), key(FactStatus::Known));
+    return QStringLiteral("CASE WHEN %1.mark1 <> ? OR %1.mark2 <> ? OR %1.mark3 <> ? THEN %3 "
                           "WHEN %1.mark3 IS NOT NULL AND %1.ms1 <= %2 AND %1.ms2 <= %2 AND "
-                          "%1.ms3 <= %2 THEN '%4' ELSE '%5' END")
-        .arg(of, thresholdMs, QLatin1String(RowOf(FactStatus::Practise).key),
-             QLatin1String(RowOf(FactStatus::Known).key),
-             QLatin1String(RowOf(FactStatus::Nearly).key));
+                          "%1.ms3 <= %2 THEN %4 ELSE %5 END")
+        .arg(of, thresholdMs, key(FactStatus::Practise), known, key(FactStatus::Nearly));
 }
 
 void BindFactStatusSql(QSqlQuery& query) {

@@ -55,7 +55,9 @@ struct StatusContext {
 FactStatus StatusOf(std::span<const FactAnswer> newestFirst, const StatusContext& context = {});
 
 // The same rule in SQL over a facts table's newest answers (mark1..3, ms1..3 of `of`), with
-// the threshold an SQL expression: the status's key. Recall is not known there, so a known
-// fact is 覚えた. The marks are parameters, bound in their place by BindFactStatusSql.
-QString FactStatusSql(const QString& of, const QString& thresholdMs);
+// the threshold and the recall now SQL expressions (no recall: a known fact is 覚えた): the
+// status's key. The marks are parameters before any of the recall's, bound in their place
+// by BindFactStatusSql.
+QString FactStatusSql(const QString& of, const QString& thresholdMs,
+                      const QString& retrievability = {});
 void BindFactStatusSql(QSqlQuery& query);

@@ -99,11 +99,13 @@ void FactGridModel::ShowClass(const std::vector<FactClassCount>& counts) {
             cell.knownLearners = c.known;
             cell.nearlyLearners = c.nearly;
             cell.practiseLearners = c.practise;
+            cell.reviewLearners = c.review;
             // The cell's colour: what most of the class is at, the weaker on a tie.
-            const int most = std::max({c.known, c.nearly, c.practise});
+            const int most = std::max({c.known, c.nearly, c.practise, c.review});
             cell.status = most == 0            ? FactStatus::NotYet
                           : c.practise == most ? FactStatus::Practise
                           : c.nearly == most   ? FactStatus::Nearly
+                          : c.review == most   ? FactStatus::Review
                                                : FactStatus::Known;
         }
     }
@@ -167,6 +169,7 @@ QVariant FactGridModel::data(const QModelIndex& index, int role) const {
             QString text = QString::number(cell->expected);
             for (const auto& [status, n] :
                  {std::pair{FactStatus::Known, cell->knownLearners},
+                  std::pair{FactStatus::Review, cell->reviewLearners},
                   std::pair{FactStatus::Nearly, cell->nearlyLearners},
                   std::pair{FactStatus::Practise, cell->practiseLearners}})
                 if (n > 0)
@@ -181,7 +184,8 @@ QVariant FactGridModel::data(const QModelIndex& index, int role) const {
             .arg(cell->knownLearners)
             .arg(cell->nearlyLearners)
             .arg(cell->practiseLearners)
-            .arg(KukuSaid(m_op, cell->left, cell->right));
+            .arg(KukuSaid(m_op, cell->left, cell->right))
+            .arg(cell->reviewLearners);
     }
     switch (role) {
     case Qt::DisplayRole:

@@ -197,7 +197,7 @@ std::vector<FactTally> TallyAnswers(const std::vector<FactAnswerRow>& newestFirs
 struct FactClassCount {
     QString op;
     int left = 0, right = 0;
-    int known = 0, nearly = 0, practise = 0;
+    int known = 0, nearly = 0, practise = 0, review = 0;
 };
 
 // An answer's seconds with one decimal ("4.2", rounded half up), as the exports write them;

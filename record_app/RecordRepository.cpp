@@ -268,13 +268,14 @@ std::optional<std::vector<FactTally>> RecordRepository::FactTallies(const QStrin
     QSqlQuery q = Query();
     q.prepare(
         QStringLiteral("SELECT learner, operator, left_operand, right_operand, expected, "
-                       "posed, correct, wrong, blank, mark1, ms1, mark2, ms2, mark3, ms3, at1%1 "
+                       "posed, correct, wrong, blank, mark1, ms1, mark2, ms2, mark3, ms3, %3%1 "
                        "FROM facts%2")
             .arg(memory ? QStringLiteral(", m.stability, m.last_ms, l.input") : QString(),
                  memory ? QStringLiteral(" LEFT JOIN fact_memory m USING (learner, "
                                          "operator, left_operand, right_operand) LEFT JOIN "
                                          "learner_memory l USING (learner)")
-                        : QString()) +
+                        : QString(),
+                 NewestAnswerTime()) +
         (learner.isEmpty() ? QString() : QStringLiteral(" WHERE learner = ?")));
     if (!learner.isEmpty())
         q.addBindValue(learner);
@@ -322,6 +323,11 @@ std::optional<std::vector<FactClassCount>> RecordRepository::ClassFacts(const QD
 
 std::optional<practice::LearnerMemory>
 RecordRepository::LearnerMemory(const QString& learner) const {
+    if (KeepsMemory()) {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (auto kept = ReadLearnerMemory(db, learner))
+            return kept;
+    }
     const auto answers = FactAnswers(learner);
     if (!answers)
         return std::nullopt;
@@ -332,11 +338,6 @@ RecordRepository::LearnerMemory(const QString& learner) const {
 }
 
 // The local record.
-
-std::optional<practice::LearnerMemory> LocalRecord::LearnerMemory(const QString& learner) const {
-    QSqlDatabase db = QSqlDatabase::database(Connection(), false);
-    return ReadLearnerMemory(db, learner);
-}
 
 std::optional<QString> LocalRecord::ChangeToken() const {
     QSqlQuery q = Query();
@@ -469,6 +470,10 @@ QStringList ClassRecord::Learners() const {
                           QStringLiteral(") s"));
 }
 
+QString ClassRecord::NewestAnswerTime() const {
+    return QStringLiteral("(SELECT t.graded_at_text FROM attempts t WHERE t.uid = facts.attempt1)");
+}
+
 QString ClassRecord::AttemptOfProblem() const {
     return QStringLiteral("a.uid = p.uid");
 }
@@ -522,21 +527,31 @@ std::optional<std::vector<FactClassCount>> ClassRecord::ClassFacts(const QDateTi
         std::vector<FactClassCount> result;
         while (q.next())
             result.push_back({q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt(),
-                              q.value(3).toInt(), q.value(4).toInt(), q.value(5).toInt()});
+                              q.value(3).toInt(), q.value(4).toInt(), q.value(5).toInt(),
+                              q.value(6).toInt()});
         return result;
     };
+    const std::array<FactStatus, 4> counted{FactStatus::Known, FactStatus::Nearly,
+                                            FactStatus::Practise, FactStatus::Review};
     QString byStatus = QStringLiteral("SELECT operator, left_operand, right_operand");
-    for (FactStatus status : {FactStatus::Known, FactStatus::Nearly, FactStatus::Practise})
+    for (FactStatus status : counted)
         byStatus += QStringLiteral(", count(*) FILTER (WHERE status = '%1')")
                         .arg(QLatin1String(RowOf(status).key));
     byStatus += QStringLiteral(" FROM statuses GROUP BY 1, 2, 3 ORDER BY 1, 2, 3");
     if (!since.isValid()) {
-        q.prepare(
-            QStringLiteral("WITH statuses AS (SELECT operator, left_operand, right_operand, "
-                           "%1 AS status FROM facts) ")
-                .arg(FactStatusSql(QStringLiteral("facts"), QString::number(kKnownWithinMs))) +
-            byStatus);
+        // Each learner's own threshold and each fact's recall now, from the server's memory.
+        q.prepare(QStringLiteral("WITH statuses AS (SELECT operator, left_operand, right_operand, "
+                                 "%1 AS status FROM facts LEFT JOIN fact_memory m USING "
+                                 "(learner, operator, left_operand, right_operand) LEFT JOIN "
+                                 "learner_memory l USING (learner)) ")
+                      .arg(FactStatusSql(
+                          QStringLiteral("facts"),
+                          QStringLiteral("public.kantan_threshold(coalesce(l.input, ''))"),
+                          QStringLiteral("public.kantan_retrievability((?::bigint - m.last_ms) / "
+                                         "86400000.0, m.stability)"))) +
+                  byStatus);
         BindFactStatusSql(q);
+        q.addBindValue(QVariant::fromValue<qint64>(QDateTime::currentMSecsSinceEpoch()));
         if (auto tallied = counts())
             return tallied;
     }

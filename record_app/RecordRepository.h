@@ -54,7 +54,7 @@ public:
     // Whether it keeps the memory of each learner's facts (the local record does).
     virtual bool KeepsMemory() const { return false; }
     // A learner's memory of their facts: as kept, or else made from their answers.
-    virtual std::optional<practice::LearnerMemory> LearnerMemory(const QString& learner) const;
+    std::optional<practice::LearnerMemory> LearnerMemory(const QString& learner) const;
     // How many learners have each fact in each status: a class record's, counted on the
     // server; nullopt for a local record, which is one learner's.
     virtual std::optional<std::vector<FactClassCount>>
@@ -73,6 +73,8 @@ protected:
     virtual void BindSince(QSqlQuery& query, const QDateTime& since) const = 0;
     // Where the practice counts run over: the problems and their attempts within the scope.
     virtual QString PracticeRows(const RecordScope& scope) const;
+    // The newest answer's time of a row of the facts table, as the drill wrote it.
+    virtual QString NewestAnswerTime() const { return QStringLiteral("at1"); }
     virtual void BindPracticeRows(QSqlQuery& query, const RecordScope& scope) const;
 
 private:
@@ -93,7 +95,6 @@ public:
     std::optional<std::vector<PracticeItem>> Practice(int limit,
                                                       const RecordScope& scope = {}) const override;
     bool KeepsMemory() const override { return true; }
-    std::optional<practice::LearnerMemory> LearnerMemory(const QString& learner) const override;
 
 protected:
     QString AttemptOfProblem() const override;
@@ -115,6 +116,7 @@ public:
     QStringList Learners() const override;
     std::optional<std::vector<FactClassCount>>
     ClassFacts(const QDateTime& since = {}) const override;
+    bool KeepsMemory() const override { return true; }
 
 protected:
     QString AttemptOfProblem() const override;
@@ -124,4 +126,5 @@ protected:
     void BindSince(QSqlQuery& query, const QDateTime& since) const override;
     QString PracticeRows(const RecordScope& scope) const override;
     void BindPracticeRows(QSqlQuery& query, const RecordScope& scope) const override;
+    QString NewestAnswerTime() const override;
 };

@@ -193,11 +193,11 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::FactCellSpoken, "%1 %2 %3 は %4、%5"},
     {Text::FactCellAnswers, "、%1回のうち%2回正解"},
     {Text::FactCellLatest, "、いちばん最近は%1秒"},
-    {Text::FactCellClass, "%1 %2 %3 は %4、%8覚えた %5人、もう少し %6人、要練習 %7人"},
+    {Text::FactCellClass, "%1 %2 %3 は %4、%8覚えた %5人、復習 %9人、もう少し %6人、要練習 %7人"},
     {Text::FactAnswersName, "選んだ計算の答え"},
     {Text::FactsChooseLearner,
      "クラス全体: それぞれの計算を "
-     "覚えた（◎）・もう少し（○）・要練習（△）の人数です。上の「学習者:」で"
+     "覚えた（◎）・復習（◇）・もう少し（○）・要練習（△）の人数です。上の「学習者:」で"
      "選ぶと、その学習者の計算表になります。"},
     {Text::ColPosed, "出た回数"},
     {Text::ColLastCorrect, "最後に正解した日時"},

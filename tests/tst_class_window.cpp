@@ -15,6 +15,7 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QMap>
 #include <QRandomGenerator>
@@ -107,6 +108,53 @@ private slots:
         CloseServer("schema");
     }
 
+    // A learner's history over several days, sent older than what the server holds (its
+    // memory made afresh) and then one newer (taken in): checked against the answers in
+    // factTallyIsTheAnswers, for the learner and for the teacher.
+    void historySentForTheMemory() {
+        if (qgetenv("PGUSER") != "hana")
+            QSKIP("for a learner");
+        QTemporaryDir dir;
+        const QString local = dir.filePath("record.sqlite3");
+        std::vector<Attempt> history;
+        const QDateTime now = QDateTime::currentDateTime().toOffsetFromUtc(9 * 3600);
+        for (int day = 0; day <= 8; ++day) {
+            Attempt a;
+            a.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            a.gradedAt = (day < 8 ? now.addDays(day - 9) : now.addSecs(-120)).toString(Qt::ISODate);
+            a.learner = "hana";
+            a.operation = "x";
+            a.lengths = "2-1 2-1 1-1 2-1";
+            for (int r = 0; r < 20; ++r) {
+                // No product 0: the drill marks an answer of 0 無.
+                const auto left = std::int16_t(1 + r % 4), right = std::int16_t(1 + (r + day) % 3);
+                const bool right_ = (r + day) % 5 != 0;
+                a.rows[std::size_t(r)] = {left,
+                                          "x",
+                                          right,
+                                          std::int16_t(left * right),
+                                          QString::number(left * right + (right_ ? 0 : 1)),
+                                          right_ ? "正" : "誤",
+                                          800 + 450 * ((r * 7 + day) % 9)};
+                (right_ ? a.correct : a.wrong) += 1;
+            }
+            history.push_back(a);
+        }
+        QString error;
+        QVERIFY(OpenServer(Server(), "history", &error));
+        for (const auto& batch : {std::vector(history.begin(), history.end() - 1),
+                                  std::vector(history.end() - 1, history.end())}) {
+            {
+                RecordStore store(local);
+                QVERIFY(store.Write(batch, nullptr));
+            }
+            const SendResult sent = SendPending(local, "history", &error);
+            QVERIFY2(sent.complete, qPrintable(error));
+            QVERIFY2(sent.sent == int(batch.size()), qPrintable(sent.refusal));
+        }
+        CloseServer("history");
+    }
+
     // The server's tally of facts, kept as problems arrive (and counted once from the answers
     // of a class record from before it), says what the answers themselves say, for what the
     // role may see.
@@ -140,6 +188,30 @@ private slots:
         std::sort(there.begin(), there.end());
         std::sort(here.begin(), here.end());
         QCOMPARE(there, here);
+        // And its memory of each learner's facts is the one made here from the same answers.
+        std::map<QString, practice::LearnerMemory> made;
+        for (auto a = answers->rbegin(); a != answers->rend(); ++a)
+            LearnFrom(made[a->learner], *a);
+        QVERIFY(OpenServer(Server(), "memory", &error));
+        for (const auto& [learner, memory] : made) {
+            const auto kept = ClassRecord("memory").LearnerMemory(learner);
+            QVERIFY(kept);
+            QCOMPARE(kept->inputMs, memory.inputMs);
+            QCOMPARE(kept->facts.size(), memory.facts.size());
+            for (const auto& [fact, state] : memory.facts) {
+                const practice::FactState& k = kept->facts.at(fact);
+                QVERIFY2(std::abs(k.memory.stability - state.memory.stability) <=
+                                 1e-9 * state.memory.stability &&
+                             std::abs(k.memory.difficulty - state.memory.difficulty) <= 1e-9,
+                         qPrintable(QString("%1 %2 %3 %4")
+                                        .arg(learner, fact.op)
+                                        .arg(fact.left)
+                                        .arg(fact.right)));
+                QCOMPARE(k.lastMs, state.lastMs);
+                QCOMPARE(k.reviews, state.reviews);
+            }
+        }
+        CloseServer("memory");
         if (qgetenv("PGUSER") == "hana")
             QVERIFY(std::all_of(tallies->begin(), tallies->end(),
                                 [](const FactTally& t) { return t.learner == "hana"; }));
@@ -157,16 +229,29 @@ private slots:
         CloseServer("facts");
         QVERIFY(counted && answers);
         std::map<std::tuple<QString, QString, int, int>, std::vector<FactAnswer>> perLearner;
+        std::map<QString, practice::LearnerMemory> memories;
         for (const FactAnswerRow& a : *answers)
             perLearner[{a.learner, a.op, a.left, a.right}].push_back({a.mark, a.answerMs});
-        std::map<std::tuple<QString, int, int>, std::array<int, 3>> here, there;
+        for (auto a = answers->rbegin(); a != answers->rend(); ++a)
+            LearnFrom(memories[a->learner], *a);
+        // Each learner's own threshold and each fact's recall now, as the rule takes them.
+        const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+        std::map<std::tuple<QString, int, int>, std::array<int, 4>> here, there;
         for (const auto& [key, list] : perLearner) {
-            auto& n = here[{std::get<1>(key), std::get<2>(key), std::get<3>(key)}];
-            const FactStatus status = StatusOf(list);
-            ++n[status == FactStatus::Known ? 0 : status == FactStatus::Nearly ? 1 : 2];
+            const auto& [learner, op, left, right] = key;
+            const practice::LearnerMemory& memory = memories[learner];
+            auto& n = here[{op, left, right}];
+            const FactStatus status =
+                StatusOf(std::span(list).first(std::min(list.size(), kDecidingAnswers)),
+                         {memory.Threshold(),
+                          practice::RetrievabilityAt(memory.facts.at({op, left, right}), now)});
+            ++n[status == FactStatus::Known    ? 0
+                : status == FactStatus::Nearly ? 1
+                : status == FactStatus::Review ? 3
+                                               : 2];
         }
         for (const FactClassCount& c : *counted)
-            there[{c.op, c.left, c.right}] = {c.known, c.nearly, c.practise};
+            there[{c.op, c.left, c.right}] = {c.known, c.nearly, c.practise, c.review};
         QCOMPARE(there, here);
         // hana answered 3 x 4 right within 1.5 s twenty times in one set (sent by the
         // learner's test): once it is there, the class's grid says so.

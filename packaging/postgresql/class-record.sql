@@ -374,6 +374,207 @@ BEGIN
 END
 $$;
 
+-- The memory of each learner's facts (FSRS-6 with its published default parameters), kept
+-- beside the tally as the answers arrive, as the local record keeps it: each answer graded at
+-- the threshold the learner had when they gave it (3.0 s plus their input time above 1.0 s,
+-- at most 10 s; the input time the median of their newest 20 right answers, at least 5, to
+-- facts that need no recall). Readers judge 覚えた and 復習 from it without every answer.
+CREATE TABLE IF NOT EXISTS fact_memory (
+    learner name NOT NULL,
+    operator text NOT NULL,
+    left_operand integer NOT NULL,
+    right_operand integer NOT NULL,
+    stability double precision NOT NULL,
+    difficulty double precision NOT NULL,
+    last_ms bigint NOT NULL,       -- the newest answer's instant, ms since 1970
+    last_day integer NOT NULL,     -- its day on the learner's own calendar
+    reviews integer NOT NULL,
+    PRIMARY KEY (learner, operator, left_operand, right_operand)
+);
+CREATE TABLE IF NOT EXISTS learner_memory (
+    learner name PRIMARY KEY,
+    input text NOT NULL,           -- the input times, newest first, comma-separated
+    last_at timestamptz NOT NULL   -- the newest attempt taken in
+);
+
+CREATE OR REPLACE FUNCTION kantan_fsrs_w(i integer) RETURNS double precision
+LANGUAGE sql IMMUTABLE AS $f$
+    SELECT (ARRAY[0.212, 1.2931, 2.3065, 8.2956, 6.4133, 0.8334, 3.0194, 0.001, 1.8722,
+                  0.1666, 0.796, 1.4835, 0.0614, 0.2629, 1.6483, 0.6014, 1.8729, 0.5425,
+                  0.0912, 0.0658, 0.1542]::double precision[])[i + 1]
+$f$;
+
+CREATE OR REPLACE FUNCTION kantan_threshold(input text) RETURNS integer
+LANGUAGE sql IMMUTABLE AS $f$
+    WITH t AS (SELECT x::integer AS ms FROM unnest(string_to_array(input, ',')) x WHERE x <> ''),
+    m AS (SELECT CASE WHEN count(*) < 5 THEN 1000
+                      WHEN count(*) % 2 = 1 THEN (array_agg(ms ORDER BY ms))[count(*) / 2 + 1]
+                      ELSE ((array_agg(ms ORDER BY ms))[count(*) / 2]
+                            + (array_agg(ms ORDER BY ms))[count(*) / 2 + 1]) / 2 END AS input
+          FROM t)
+    SELECT least(10000, 3000 + (greatest(0, input - 1000) + 50) / 100 * 100) FROM m
+$f$;
+
+CREATE OR REPLACE FUNCTION kantan_needs_no_recall(op text, l integer, r integer)
+RETURNS boolean LANGUAGE sql IMMUTABLE AS $f$
+    SELECT CASE op WHEN 'x' THEN l <= 1 OR r <= 1 WHEN '+' THEN l = 0 OR r = 0
+                   WHEN '-' THEN r = 0 WHEN '/' THEN r = 1 ELSE false END
+$f$;
+
+CREATE OR REPLACE FUNCTION kantan_retrievability(days double precision,
+                                                 stability double precision)
+RETURNS double precision LANGUAGE sql IMMUTABLE AS $f$
+    SELECT power(1.0 + (power(0.9, 1.0 / -kantan_fsrs_w(20)) - 1.0) * greatest(0.0, days)
+                 / stability, -kantan_fsrs_w(20))
+$f$;
+
+-- One answer taken into a fact's memory (none yet: reviews = 0).
+CREATE OR REPLACE FUNCTION kantan_fsrs_step(INOUT stability double precision,
+    INOUT difficulty double precision, reviews integer, elapsed_days integer, grade integer)
+LANGUAGE plpgsql IMMUTABLE AS $f$
+DECLARE
+    w0 double precision;
+    r double precision;
+    d0_easy double precision := kantan_fsrs_w(4) - exp(3 * kantan_fsrs_w(5)) + 1.0;
+    damped double precision;
+    s double precision := stability;
+    d double precision := difficulty;
+BEGIN
+    IF reviews = 0 THEN
+        w0 := kantan_fsrs_w(grade - 1);
+        stability := least(100.0, greatest(0.1, w0));
+        difficulty := least(10.0, greatest(1.0,
+            kantan_fsrs_w(4) - exp((grade - 1) * kantan_fsrs_w(5)) + 1.0));
+        RETURN;
+    END IF;
+    damped := d + (-kantan_fsrs_w(6) * (grade - 3)) * (10.0 - d) / 9.0;
+    difficulty := least(10.0, greatest(1.0,
+        kantan_fsrs_w(7) * d0_easy + (1.0 - kantan_fsrs_w(7)) * damped));
+    IF elapsed_days <= 0 THEN
+        r := exp(kantan_fsrs_w(17) * (grade - 3 + kantan_fsrs_w(18))) * power(s, -kantan_fsrs_w(19));
+        IF grade <> 1 THEN
+            r := greatest(r, 1.0);
+        END IF;
+        stability := least(36500.0, greatest(0.001, s * r));
+        RETURN;
+    END IF;
+    r := kantan_retrievability(elapsed_days, s);
+    IF grade = 1 THEN
+        stability := least(36500.0, greatest(0.001, least(
+            kantan_fsrs_w(11) * power(d, -kantan_fsrs_w(12)) * (power(s + 1.0, kantan_fsrs_w(13)) - 1.0)
+                * exp(kantan_fsrs_w(14) * (1.0 - r)),
+            s / exp(kantan_fsrs_w(17) * kantan_fsrs_w(18)))));
+    ELSE
+        stability := least(36500.0, greatest(0.001, s * (1.0 + exp(kantan_fsrs_w(8)) * (11.0 - d)
+            * power(s, -kantan_fsrs_w(9)) * (exp(kantan_fsrs_w(10) * (1.0 - r)) - 1.0)
+            * CASE WHEN grade = 2 THEN kantan_fsrs_w(15) ELSE 1.0 END
+            * CASE WHEN grade = 4 THEN kantan_fsrs_w(16) ELSE 1.0 END)));
+    END IF;
+END
+$f$;
+
+-- Takes a learner's answers in: those of attempts after `since` (in order), or all of them
+-- afresh when since is null.
+CREATE OR REPLACE FUNCTION kantan_memory_take(who name, since timestamptz) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $f$
+DECLARE
+    input text := '';
+    a record;
+    ms0 double precision;
+    md0 double precision;
+    mday integer;
+    mreviews integer;
+    threshold integer;
+    grade integer;
+    s double precision;
+    d double precision;
+    newest timestamptz;
+BEGIN
+    IF since IS NULL THEN
+        DELETE FROM public.fact_memory WHERE learner = who;
+    ELSE
+        SELECT l.input INTO input FROM public.learner_memory l WHERE l.learner = who;
+    END IF;
+    FOR a IN
+        SELECT t.graded_at, p.operator, p.left_operand AS l, p.right_operand AS r, p.mark,
+               p.answer_ms AS ms,
+               (floor(extract(epoch FROM t.graded_at) * 1000))::bigint AS at_ms,
+               (substring(t.graded_at_text FROM 1 FOR 10)::date - date '1970-01-01') AS day
+        FROM public.attempts t JOIN public.problems p ON p.uid = t.uid
+        WHERE t.learner = who AND (since IS NULL OR t.graded_at > since)
+          AND public.kantan_is_fact(p.operator, p.left_operand, p.right_operand, p.expected)
+        ORDER BY t.graded_at, t.uid, p.row
+    LOOP
+        threshold := public.kantan_threshold(input);
+        grade := CASE WHEN a.mark <> '正' THEN 1 WHEN a.ms IS NULL THEN 3
+                      WHEN a.ms > threshold THEN 2 WHEN a.ms * 2 <= threshold THEN 4 ELSE 3 END;
+        SELECT f.stability, f.difficulty, f.last_day, f.reviews INTO ms0, md0, mday, mreviews
+        FROM public.fact_memory f
+        WHERE f.learner = who AND f.operator = a.operator AND f.left_operand = a.l
+          AND f.right_operand = a.r;
+        IF NOT FOUND THEN
+            ms0 := 0; md0 := 0; mday := 0; mreviews := 0;
+        END IF;
+        SELECT x.stability, x.difficulty INTO s, d
+        FROM public.kantan_fsrs_step(ms0, md0, mreviews, greatest(0, a.day - mday), grade) x;
+        INSERT INTO public.fact_memory VALUES (who, a.operator, a.l, a.r, s, d, a.at_ms, a.day,
+                                               mreviews + 1)
+        ON CONFLICT (learner, operator, left_operand, right_operand) DO UPDATE
+        SET stability = excluded.stability, difficulty = excluded.difficulty,
+            last_ms = excluded.last_ms, last_day = excluded.last_day, reviews = excluded.reviews;
+        IF a.mark = '正' AND a.ms IS NOT NULL AND public.kantan_needs_no_recall(a.operator, a.l, a.r) THEN
+            input := array_to_string((string_to_array(a.ms::text || CASE WHEN input = '' THEN ''
+                                      ELSE ',' || input END, ','))[1:20], ',');
+        END IF;
+        newest := a.graded_at;
+    END LOOP;
+    IF newest IS NULL THEN
+        RETURN;
+    END IF;
+    INSERT INTO public.learner_memory VALUES (who, input, newest)
+    ON CONFLICT (learner) DO UPDATE SET input = excluded.input,
+        last_at = greatest(public.learner_memory.last_at, excluded.last_at);
+END
+$f$;
+
+-- After each statement's problems: each learner's memory takes their new answers in, or is
+-- made afresh when an attempt arrived older than the newest it holds.
+CREATE OR REPLACE FUNCTION kantan_memory_answered() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $f$
+DECLARE
+    n record;
+BEGIN
+    FOR n IN
+        SELECT a.learner, min(a.graded_at) AS oldest, l.last_at
+        FROM (SELECT DISTINCT uid FROM new_problems) p JOIN public.attempts a ON a.uid = p.uid
+        LEFT JOIN public.learner_memory l ON l.learner = a.learner
+        GROUP BY a.learner, l.last_at
+    LOOP
+        IF n.last_at IS NULL OR n.oldest <= n.last_at THEN
+            PERFORM public.kantan_memory_take(n.learner, NULL);
+        ELSE
+            PERFORM public.kantan_memory_take(n.learner, n.last_at);
+        END IF;
+    END LOOP;
+    RETURN NULL;
+END
+$f$;
+DROP TRIGGER IF EXISTS memory_answered ON problems;
+CREATE TRIGGER memory_answered AFTER INSERT ON problems REFERENCING NEW TABLE AS new_problems
+    FOR EACH STATEMENT EXECUTE FUNCTION kantan_memory_answered();
+-- A class record from before the memory: made once from the answers it holds.
+DO $$
+DECLARE
+    who name;
+BEGIN
+    IF NOT EXISTS (SELECT FROM learner_memory) THEN
+        FOR who IN SELECT DISTINCT learner FROM attempts LOOP
+            PERFORM kantan_memory_take(who, NULL);
+        END LOOP;
+    END IF;
+END
+$$;
+
 -- Nobody but the owner makes objects here, nor temporary ones that a function running as the
 -- owner might take for its own.
 REVOKE CREATE ON SCHEMA public FROM PUBLIC;
@@ -383,17 +584,21 @@ BEGIN
 END
 $$;
 
-REVOKE ALL ON attempts, problems, facts, senders FROM PUBLIC;
+REVOKE ALL ON attempts, problems, facts, senders, fact_memory, learner_memory FROM PUBLIC;
 REVOKE ALL ON FUNCTION kantan_send(jsonb), kantan_attempts_committed(),
-    kantan_facts_answered() FROM PUBLIC;
+    kantan_facts_answered(), kantan_memory_answered(), kantan_memory_take(name, timestamptz)
+    FROM PUBLIC;
 -- Attempts arrive through kantan_send only.
 REVOKE INSERT ON attempts, problems FROM kantan_learner;
 GRANT EXECUTE ON FUNCTION kantan_send(jsonb) TO kantan_learner;
-GRANT SELECT ON attempts, problems, facts TO kantan_learner, kantan_teacher;
+GRANT SELECT ON attempts, problems, facts, fact_memory, learner_memory TO kantan_learner,
+    kantan_teacher;
 
 ALTER TABLE attempts ENABLE ROW LEVEL SECURITY;
 ALTER TABLE problems ENABLE ROW LEVEL SECURITY;
 ALTER TABLE facts ENABLE ROW LEVEL SECURITY;
+ALTER TABLE fact_memory ENABLE ROW LEVEL SECURITY;
+ALTER TABLE learner_memory ENABLE ROW LEVEL SECURITY;
 
 DROP POLICY IF EXISTS learner_inserts_own ON attempts;
 DROP POLICY IF EXISTS learner_reads_own ON attempts;
@@ -410,10 +615,20 @@ CREATE POLICY learner_reads_own ON problems FOR SELECT TO kantan_learner
                    AND a.learner = session_user));
 CREATE POLICY teacher_reads_all ON problems FOR SELECT TO kantan_teacher USING (true);
 
-DROP POLICY IF EXISTS learner_reads_own ON facts;
-DROP POLICY IF EXISTS teacher_reads_all ON facts;
-CREATE POLICY learner_reads_own ON facts FOR SELECT TO kantan_learner
-    USING (learner = session_user);
-CREATE POLICY teacher_reads_all ON facts FOR SELECT TO kantan_teacher USING (true);
+-- The tables of one row per learner's fact (or learner): each learner their own.
+DO $$
+DECLARE
+    t text;
+BEGIN
+    FOREACH t IN ARRAY ARRAY['facts', 'fact_memory', 'learner_memory'] LOOP
+        EXECUTE format('DROP POLICY IF EXISTS learner_reads_own ON %I', t);
+        EXECUTE format('DROP POLICY IF EXISTS teacher_reads_all ON %I', t);
+        EXECUTE format('CREATE POLICY learner_reads_own ON %I FOR SELECT TO kantan_learner '
+                       'USING (learner = session_user)', t);
+        EXECUTE format('CREATE POLICY teacher_reads_all ON %I FOR SELECT TO kantan_teacher '
+                       'USING (true)', t);
+    END LOOP;
+END
+$$;
 
 COMMIT;

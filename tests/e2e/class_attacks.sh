@@ -74,7 +74,7 @@ before_facts=$(facts_of hana)
 
 # Upgraded in place: every row kept, the functions replaced, the privileges revoked; and the
 # file prints nothing but errors, the first time and again.
-psql_as postgres -f "$sql" >"$run/upgrade.out" 2>&1
+psql_as postgres -f "$sql" >"$run/upgrade.out" 2>&1 || { cat "$run/upgrade.out"; exit 3; }
 psql_as postgres -f "$sql" >>"$run/upgrade.out" 2>&1
 [ ! -s "$run/upgrade.out" ] || fail "class-record.sql printed: $(head -c 400 "$run/upgrade.out")"
 [ "$(teacher "SELECT count(*) || ' ' || (SELECT count(*) FROM problems) FROM attempts")" = "$before_rows" ] ||
@@ -189,4 +189,14 @@ echo "a held transaction holds back nobody else; a sender's idle transaction end
     -c "SELECT received_at > now() + interval '1 second' FROM attempts WHERE uid = '$(uid 6)'" -c "COMMIT" | tail -n 1)" = t ] ||
     fail "received_at is the transaction's start"
 echo "received_at is the time of arrival"
+# The memory of the facts: each learner reads their own only, and nobody writes it.
+[ "$(psql_as hana -At -c "SELECT (SELECT count(*) FROM fact_memory WHERE learner <> 'hana')
+    + (SELECT count(*) FROM learner_memory WHERE learner <> 'hana')")" = 0 ] ||
+    fail "a learner reads another's memory of the facts"
+[ "$(teacher "SELECT count(DISTINCT learner) FROM learner_memory")" -ge 2 ] ||
+    fail "the teacher does not see the class's memory"
+refused hana "UPDATE fact_memory SET stability = 36500"
+refused hana "SELECT kantan_memory_take('taro', NULL)"
+echo "the memory of the facts: read by its own learner and the teacher, written by nobody"
+
 echo "class record attacks: all checks passed"
