@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -36,6 +37,22 @@ QString MarkOf(FactStatus status) {
 QVariant ColourOf(FactStatus status) {
     const QRgb colour = RowOf(status).colour;
     return colour ? QVariant(QColor(colour)) : QVariant();
+}
+
+// Each tally's learner's threshold and the fact's recall now, from the memory the record keeps.
+void AddMemory(const RecordRepository& record, std::vector<FactTally>& tallies, std::int64_t now) {
+    std::map<QString, std::optional<practice::LearnerMemory>> memories;
+    for (FactTally& t : tallies) {
+        auto found = memories.find(t.learner);
+        if (found == memories.end())
+            found = memories.emplace(t.learner, record.LearnerMemory(t.learner)).first;
+        if (!found->second)
+            continue;
+        t.thresholdMs = found->second->Threshold();
+        const auto state = found->second->facts.find({t.op, t.left, t.right});
+        if (state != found->second->facts.end())
+            t.retrievability = practice::RetrievabilityAt(state->second, now);
+    }
 }
 
 // Since when the answers count: nothing for the whole record.
@@ -338,9 +355,16 @@ void FactsPage::Recount() {
             std::optional<std::vector<FactTally>> tallies;
             if (!cutoff.isValid())
                 tallies = record.FactTallies(learner, now);
-            return tallies ? std::move(*tallies)
-                           : TallyAnswers(record.FactAnswers(learner, {cutoff, {}, 0, 0})
-                                              .value_or(std::vector<FactAnswerRow>{}));
+            if (tallies)
+                return std::move(*tallies);
+            std::vector<FactTally> made =
+                TallyAnswers(record.FactAnswers(learner, {cutoff, {}, 0, 0})
+                                 .value_or(std::vector<FactAnswerRow>{}));
+            // The period's answers decide, judged by the learner's own threshold and the
+            // recall now, as for the whole record.
+            if (record.KeepsMemory())
+                AddMemory(record, made, now ? now : QDateTime::currentMSecsSinceEpoch());
+            return made;
         },
         [this](std::vector<FactTally> tallies) {
             m_tallies = std::move(tallies);

@@ -538,47 +538,64 @@ std::optional<std::vector<FactClassCount>> ClassRecord::ClassFacts(const QDateTi
         byStatus += QStringLiteral(", count(*) FILTER (WHERE status = '%1')")
                         .arg(QLatin1String(RowOf(status).key));
     byStatus += QStringLiteral(" FROM statuses GROUP BY 1, 2, 3 ORDER BY 1, 2, 3");
-    if (!since.isValid()) {
-        // Each learner's own threshold and each fact's recall now, from the server's memory.
-        q.prepare(QStringLiteral("WITH statuses AS (SELECT operator, left_operand, right_operand, "
-                                 "%1 AS status FROM facts LEFT JOIN fact_memory m USING "
-                                 "(learner, operator, left_operand, right_operand) LEFT JOIN "
-                                 "learner_memory l USING (learner)) ")
-                      .arg(FactStatusSql(
-                          QStringLiteral("facts"),
-                          QStringLiteral("public.kantan_threshold(coalesce(l.input, ''))"),
-                          QStringLiteral("public.kantan_retrievability((?::bigint - m.last_ms) / "
-                                         "86400000.0, m.stability)"))) +
-                  byStatus);
+    // Each learner's own threshold and each fact's recall now, from the server's memory (a
+    // server from before it: the fixed threshold, no recall).
+    const auto statusOf = [](const QString& of, bool memory) {
+        return memory
+                   ? FactStatusSql(of,
+                                   QStringLiteral("public.kantan_threshold(coalesce(l.input, ''))"),
+                                   QStringLiteral("public.kantan_retrievability((?::bigint - "
+                                                  "m.last_ms) / 86400000.0, m.stability)"))
+                   : FactStatusSql(of, QString::number(kKnownWithinMs));
+    };
+    const QString memoryJoin =
+        QStringLiteral(" LEFT JOIN fact_memory m USING (learner, operator, left_operand, "
+                       "right_operand) LEFT JOIN learner_memory l USING (learner)");
+    const auto bindStatus = [&](bool memory) {
         BindFactStatusSql(q);
-        q.addBindValue(QVariant::fromValue<qint64>(QDateTime::currentMSecsSinceEpoch()));
-        if (auto tallied = counts())
-            return tallied;
+        if (memory)
+            q.addBindValue(QVariant::fromValue<qint64>(QDateTime::currentMSecsSinceEpoch()));
+    };
+    for (const bool memory : {true, false}) {
+        if (!since.isValid()) {
+            q.prepare(QStringLiteral("WITH statuses AS (SELECT operator, left_operand, "
+                                     "right_operand, %1 AS status FROM facts%2) ")
+                          .arg(statusOf(QStringLiteral("facts"), memory),
+                               memory ? memoryJoin : QString()) +
+                      byStatus);
+            bindStatus(memory);
+            if (auto tallied = counts())
+                return tallied;
+        }
+        // A period, or a server from before the tally: each learner's three newest answers
+        // to each fact, from the answers.
+        QStringList newest;
+        for (int n = 1; n <= int(kDecidingAnswers); ++n)
+            newest << QStringLiteral("max(mark) FILTER (WHERE n = %1) AS mark%1, max(answer_ms) "
+                                     "FILTER (WHERE n = %1) AS ms%1")
+                          .arg(n);
+        q.prepare(
+            QStringLiteral(
+                "WITH answers AS (SELECT a.learner, p.operator, p.left_operand, p.right_operand, "
+                "p.mark, p.answer_ms, row_number() OVER (PARTITION BY a.learner, p.operator, "
+                "p.left_operand, p.right_operand ORDER BY a.graded_at DESC, a.uid DESC, p.row "
+                "DESC) AS n FROM problems p JOIN attempts a ON a.uid = p.uid WHERE %1 "
+                "AND (?::timestamptz IS NULL OR a.graded_at >= ?::timestamptz)), "
+                "newest AS (SELECT learner, operator, left_operand, right_operand, %2 FROM "
+                "answers WHERE n <= %3 GROUP BY learner, operator, left_operand, right_operand), "
+                "statuses AS (SELECT operator, left_operand, right_operand, %4 AS status FROM "
+                "newest%5) ")
+                .arg(FactConditionSql(QStringLiteral("p")), newest.join(QLatin1String(", ")))
+                .arg(kDecidingAnswers)
+                .arg(statusOf(QStringLiteral("newest"), memory), memory ? memoryJoin : QString()) +
+            byStatus);
+        const QVariant when =
+            since.isValid() ? QVariant(Iso(since)) : QVariant(QMetaType::fromType<QString>());
+        q.addBindValue(when);
+        q.addBindValue(when);
+        bindStatus(memory);
+        if (auto answered = counts())
+            return answered;
     }
-    q.prepare(
-        QStringLiteral(
-            "WITH answers AS (SELECT a.learner, p.operator, p.left_operand, p.right_operand, "
-            "p.mark, p.answer_ms, row_number() OVER (PARTITION BY a.learner, p.operator, "
-            "p.left_operand, p.right_operand ORDER BY a.graded_at DESC, a.uid DESC, p.row DESC) AS "
-            "n "
-            "FROM problems p JOIN attempts a ON a.uid = p.uid WHERE %1 "
-            "AND (?::timestamptz IS NULL OR a.graded_at >= ?::timestamptz)), "
-            "statuses AS (SELECT operator, left_operand, right_operand, CASE "
-            "WHEN bool_or(mark <> ?) THEN '%4' "
-            "WHEN count(*) = %2 AND bool_and(answer_ms IS NOT NULL AND answer_ms <= %3) "
-            "THEN '%5' ELSE '%6' END AS status FROM answers WHERE n <= %2 "
-            "GROUP BY learner, operator, left_operand, right_operand) ")
-            .arg(FactConditionSql(QStringLiteral("p")))
-            .arg(kDecidingAnswers)
-            .arg(kKnownWithinMs)
-            .arg(QLatin1String(RowOf(FactStatus::Practise).key),
-                 QLatin1String(RowOf(FactStatus::Known).key),
-                 QLatin1String(RowOf(FactStatus::Nearly).key)) +
-        byStatus);
-    const QVariant when =
-        since.isValid() ? QVariant(Iso(since)) : QVariant(QMetaType::fromType<QString>());
-    q.addBindValue(when);
-    q.addBindValue(when);
-    q.addBindValue(LoadText(Text::MarkCorrect));
-    return counts();
+    return std::nullopt;
 }

@@ -224,35 +224,49 @@ private slots:
             QSKIP("for the teacher");
         QString error;
         QVERIFY2(OpenServer(Server(), "facts", &error), qPrintable(error));
+        const QDateTime weekAgo = QDateTime::currentDateTime().addDays(-7);
         const auto counted = ClassRecord("facts").ClassFacts();
+        const auto countedWeek = ClassRecord("facts").ClassFacts(weekAgo);
         const auto answers = ClassRecord("facts").FactAnswers();
         CloseServer("facts");
-        QVERIFY(counted && answers);
-        std::map<std::tuple<QString, QString, int, int>, std::vector<FactAnswer>> perLearner;
+        QVERIFY(counted && countedWeek && answers);
         std::map<QString, practice::LearnerMemory> memories;
-        for (const FactAnswerRow& a : *answers)
-            perLearner[{a.learner, a.op, a.left, a.right}].push_back({a.mark, a.answerMs});
         for (auto a = answers->rbegin(); a != answers->rend(); ++a)
             LearnFrom(memories[a->learner], *a);
-        // Each learner's own threshold and each fact's recall now, as the rule takes them.
+        // The rule applied here to the newest answers (since a time), with each learner's own
+        // threshold and each fact's recall now.
         const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
-        std::map<std::tuple<QString, int, int>, std::array<int, 4>> here, there;
-        for (const auto& [key, list] : perLearner) {
-            const auto& [learner, op, left, right] = key;
-            const practice::LearnerMemory& memory = memories[learner];
-            auto& n = here[{op, left, right}];
-            const FactStatus status =
-                StatusOf(std::span(list).first(std::min(list.size(), kDecidingAnswers)),
-                         {memory.Threshold(),
-                          practice::RetrievabilityAt(memory.facts.at({op, left, right}), now)});
-            ++n[status == FactStatus::Known    ? 0
-                : status == FactStatus::Nearly ? 1
-                : status == FactStatus::Review ? 3
-                                               : 2];
-        }
-        for (const FactClassCount& c : *counted)
-            there[{c.op, c.left, c.right}] = {c.known, c.nearly, c.practise, c.review};
-        QCOMPARE(there, here);
+        using Counts = std::map<std::tuple<QString, int, int>, std::array<int, 4>>;
+        const auto countedHere = [&](const QDateTime& since) {
+            std::map<std::tuple<QString, QString, int, int>, std::vector<FactAnswer>> perLearner;
+            for (const FactAnswerRow& a : *answers)
+                if (!since.isValid() || a.at >= since)
+                    perLearner[{a.learner, a.op, a.left, a.right}].push_back({a.mark, a.answerMs});
+            Counts counts;
+            for (const auto& [key, list] : perLearner) {
+                const auto& [learner, op, left, right] = key;
+                const practice::LearnerMemory& memory = memories[learner];
+                auto& n = counts[{op, left, right}];
+                const FactStatus status =
+                    StatusOf(std::span(list).first(std::min(list.size(), kDecidingAnswers)),
+                             {memory.Threshold(),
+                              practice::RetrievabilityAt(memory.facts.at({op, left, right}), now)});
+                ++n[status == FactStatus::Known    ? 0
+                    : status == FactStatus::Nearly ? 1
+                    : status == FactStatus::Review ? 3
+                                                   : 2];
+            }
+            return counts;
+        };
+        const auto countedThere = [](const std::vector<FactClassCount>& list) {
+            Counts counts;
+            for (const FactClassCount& c : list)
+                counts[{c.op, c.left, c.right}] = {c.known, c.nearly, c.practise, c.review};
+            return counts;
+        };
+        Counts here = countedHere({});
+        QCOMPARE(countedThere(*counted), here);
+        QCOMPARE(countedThere(*countedWeek), countedHere(weekAgo));
         // hana answered 3 x 4 right within 1.5 s twenty times in one set (sent by the
         // learner's test): once it is there, the class's grid says so.
         if (here.count({"x", 3, 4}) == 0)

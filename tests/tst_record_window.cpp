@@ -566,6 +566,12 @@ private slots:
             QVERIFY(
                 w.Facts()->Grid("x")->accessibleDescription().contains("この学習者の目安: 4.6秒"));
             QVERIFY(w.Facts()->Summary("x")->text().contains(status + " 1"));
+            // The last 30 days, while they hold the answers: judged the same way.
+            if (now == kNow) {
+                w.PeriodFilter()->setCurrentIndex(1);
+                QCOMPARE(w.Facts()->Grid("x")->model()->index(6, 7).data().toString(), shown);
+                w.PeriodFilter()->setCurrentIndex(0); // the next window opens as this one closes
+            }
         };
         sixBySeven(kNow, "42 ◎", "覚えた");
         if (QTest::currentTestFailed())
