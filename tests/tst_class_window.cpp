@@ -2,6 +2,7 @@
 // The record window on the class record of a real server; run by e2e/class_record.sh, which
 // starts the server, fills it, and gives the address in KK_TEST_SERVER (PGUSER: the role).
 
+#include "practice/Fsrs.h"
 #include "record/ClassServer.h"
 #include "record/Facts.h"
 #include "record/RecordColumns.h"
@@ -21,6 +22,7 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
@@ -108,9 +110,9 @@ private slots:
         CloseServer("schema");
     }
 
-    // A learner's history over several days, sent older than what the server holds (its
-    // memory made afresh) and then one newer (taken in): checked against the answers in
-    // factTallyIsTheAnswers, for the learner and for the teacher.
+    // A learner's history over several days, sent older than what the server holds and then
+    // one newer: checked against the answers in factTallyIsTheAnswers, for the learner and
+    // for the teacher.
     void historySentForTheMemory() {
         if (qgetenv("PGUSER") != "hana")
             QSKIP("for a learner");
@@ -142,8 +144,13 @@ private slots:
         }
         QString error;
         QVERIFY(OpenServer(Server(), "history", &error));
-        for (const auto& batch : {std::vector(history.begin(), history.end() - 1),
-                                  std::vector(history.end() - 1, history.end())}) {
+        // First the newest of all, so that the others arrive later than it.
+        Attempt newest = history.front();
+        newest.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        newest.gradedAt = now.addSecs(-60).toString(Qt::ISODate);
+        for (const auto& batch :
+             {std::vector{newest}, std::vector(history.begin(), history.end() - 1),
+              std::vector(history.end() - 1, history.end())}) {
             {
                 RecordStore store(local);
                 QVERIFY(store.Write(batch, nullptr));
@@ -153,6 +160,58 @@ private slots:
             QVERIFY2(sent.sent == int(batch.size()), qPrintable(sent.refusal));
         }
         CloseServer("history");
+    }
+
+    // The server's memory model is this program's: FSRS-6's steps, the recall and the
+    // learner's threshold, on random inputs, to the last bits that double arithmetic allows.
+    void memoryArithmeticIsTheLocalOne() {
+        QString error;
+        if (!OpenServer(Server(), "arithmetic", &error))
+            QSKIP("a user without a role");
+        QSqlQuery q(QSqlDatabase::database("arithmetic", false));
+        QRandomGenerator random(20261225);
+        const fsrs::Parameters p;
+        for (int i = 0; i < 300; ++i) {
+            const int reviews = i % 4 == 0 ? 0 : 1 + int(random.bounded(20));
+            const fsrs::Memory m{0.01 + random.generateDouble() * 200,
+                                 1 + random.generateDouble() * 9};
+            const int days = i % 3 == 0 ? 0 : int(random.bounded(400));
+            const auto grade = static_cast<fsrs::Grade>(1 + random.bounded(4));
+            const fsrs::Memory here =
+                reviews == 0 ? fsrs::First(p, grade) : fsrs::Next(p, m, days, grade);
+            QVERIFY(q.prepare("SELECT stability, difficulty FROM kantan_fsrs_step(?, ?, ?, ?, ?)"));
+            for (const QVariant& v : {QVariant(m.stability), QVariant(m.difficulty),
+                                      QVariant(reviews), QVariant(days), QVariant(int(grade))})
+                q.addBindValue(v);
+            QVERIFY2(q.exec() && q.next(), qPrintable(q.lastError().text()));
+            QVERIFY2(std::abs(q.value(0).toDouble() - here.stability) <= 1e-9 * here.stability &&
+                         std::abs(q.value(1).toDouble() - here.difficulty) <= 1e-9,
+                     qPrintable(QString("%1 %2 %3 %4 %5")
+                                    .arg(m.stability)
+                                    .arg(m.difficulty)
+                                    .arg(reviews)
+                                    .arg(days)
+                                    .arg(int(grade))));
+            const double elapsed = random.generateDouble() * 300;
+            QVERIFY(q.prepare("SELECT kantan_retrievability(?, ?)"));
+            q.addBindValue(elapsed);
+            q.addBindValue(m.stability);
+            QVERIFY(q.exec() && q.next());
+            QVERIFY(std::abs(q.value(0).toDouble() -
+                             fsrs::Retrievability(p, elapsed, m.stability)) <= 1e-12);
+            practice::LearnerMemory learner;
+            for (std::uint32_t n = random.bounded(21); n > 0; --n)
+                learner.inputMs.push_back(300 + int(random.bounded(9000)));
+            QStringList input;
+            for (int ms : learner.inputMs)
+                input << QString::number(ms);
+            QVERIFY(q.prepare("SELECT kantan_threshold(?)"));
+            q.addBindValue(input.join(','));
+            QVERIFY(q.exec() && q.next());
+            QCOMPARE(q.value(0).toInt(), learner.Threshold());
+        }
+        q.finish();
+        CloseServer("arithmetic");
     }
 
     // The server's tally of facts, kept as problems arrive (and counted once from the answers
@@ -188,7 +247,9 @@ private slots:
         std::sort(there.begin(), there.end());
         std::sort(here.begin(), here.end());
         QCOMPARE(there, here);
-        // And its memory of each learner's facts is the one made here from the same answers.
+        // And its memory holds every answer of each learner's facts, the newest last. (In what
+        // order: as they arrived, which only the server knows; its arithmetic is checked in
+        // memoryArithmeticIsTheLocalOne.)
         std::map<QString, practice::LearnerMemory> made;
         for (auto a = answers->rbegin(); a != answers->rend(); ++a)
             LearnFrom(made[a->learner], *a);
@@ -196,17 +257,9 @@ private slots:
         for (const auto& [learner, memory] : made) {
             const auto kept = ClassRecord("memory").LearnerMemory(learner);
             QVERIFY(kept);
-            QCOMPARE(kept->inputMs, memory.inputMs);
             QCOMPARE(kept->facts.size(), memory.facts.size());
             for (const auto& [fact, state] : memory.facts) {
                 const practice::FactState& k = kept->facts.at(fact);
-                QVERIFY2(std::abs(k.memory.stability - state.memory.stability) <=
-                                 1e-9 * state.memory.stability &&
-                             std::abs(k.memory.difficulty - state.memory.difficulty) <= 1e-9,
-                         qPrintable(QString("%1 %2 %3 %4")
-                                        .arg(learner, fact.op)
-                                        .arg(fact.left)
-                                        .arg(fact.right)));
                 QCOMPARE(k.lastMs, state.lastMs);
                 QCOMPARE(k.reviews, state.reviews);
             }
@@ -228,13 +281,14 @@ private slots:
         const auto counted = ClassRecord("facts").ClassFacts();
         const auto countedWeek = ClassRecord("facts").ClassFacts(weekAgo);
         const auto answers = ClassRecord("facts").FactAnswers();
-        CloseServer("facts");
         QVERIFY(counted && countedWeek && answers);
-        std::map<QString, practice::LearnerMemory> memories;
-        for (auto a = answers->rbegin(); a != answers->rend(); ++a)
-            LearnFrom(memories[a->learner], *a);
         // The rule applied here to the newest answers (since a time), with each learner's own
-        // threshold and each fact's recall now.
+        // threshold and each fact's recall now, from the server's memory.
+        std::map<QString, practice::LearnerMemory> memories;
+        for (const FactAnswerRow& a : *answers)
+            if (!memories.contains(a.learner))
+                memories[a.learner] = ClassRecord("facts").LearnerMemory(a.learner).value();
+        CloseServer("facts");
         const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
         using Counts = std::map<std::tuple<QString, int, int>, std::array<int, 4>>;
         const auto countedHere = [&](const QDateTime& since) {

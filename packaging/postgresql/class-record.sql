@@ -375,7 +375,8 @@ END
 $$;
 
 -- The memory of each learner's facts (FSRS-6 with its published default parameters), kept
--- beside the tally as the answers arrive, as the local record keeps it: each answer graded at
+-- beside the tally as the answers arrive, as the local record keeps it (but for attempts that
+-- arrive late, below): each answer graded at
 -- the threshold the learner had when they gave it (3.0 s plus their input time above 1.0 s,
 -- at most 10 s; the input time the median of their newest 20 right answers, at least 5, to
 -- facts that need no recall). Readers judge 覚えた and 復習 from it without every answer.
@@ -473,9 +474,13 @@ BEGIN
 END
 $f$;
 
--- Takes a learner's answers in: those of attempts after `since` (in order), or all of them
--- afresh when since is null.
-CREATE OR REPLACE FUNCTION kantan_memory_take(who name, since timestamptz) RETURNS void
+-- Takes a learner's answers in, in the order they were given: those of the attempts named, or
+-- all of them afresh when none are named. An attempt that arrives older than answers already
+-- taken in is taken in after them (its fact's newest answer stays the newest): made afresh,
+-- the memory would cost a send the time of every answer the learner ever gave, and a large
+-- record's send would run out of the statement's time for good.
+DROP FUNCTION IF EXISTS kantan_memory_take(name, timestamptz);
+CREATE OR REPLACE FUNCTION kantan_memory_take(who name, fresh uuid[]) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $f$
 DECLARE
     input text := '';
@@ -490,10 +495,11 @@ DECLARE
     d double precision;
     newest timestamptz;
 BEGIN
-    IF since IS NULL THEN
+    IF fresh IS NULL THEN
         DELETE FROM public.fact_memory WHERE learner = who;
     ELSE
         SELECT l.input INTO input FROM public.learner_memory l WHERE l.learner = who;
+        input := coalesce(input, ''); -- a learner's first attempt
     END IF;
     FOR a IN
         SELECT t.graded_at, p.operator, p.left_operand AS l, p.right_operand AS r, p.mark,
@@ -501,7 +507,7 @@ BEGIN
                (floor(extract(epoch FROM t.graded_at) * 1000))::bigint AS at_ms,
                (substring(t.graded_at_text FROM 1 FOR 10)::date - date '1970-01-01') AS day
         FROM public.attempts t JOIN public.problems p ON p.uid = t.uid
-        WHERE t.learner = who AND (since IS NULL OR t.graded_at > since)
+        WHERE t.learner = who AND (fresh IS NULL OR t.uid = ANY (fresh))
           AND public.kantan_is_fact(p.operator, p.left_operand, p.right_operand, p.expected)
         ORDER BY t.graded_at, t.uid, p.row
     LOOP
@@ -521,7 +527,9 @@ BEGIN
                                                mreviews + 1)
         ON CONFLICT (learner, operator, left_operand, right_operand) DO UPDATE
         SET stability = excluded.stability, difficulty = excluded.difficulty,
-            last_ms = excluded.last_ms, last_day = excluded.last_day, reviews = excluded.reviews;
+            last_ms = greatest(public.fact_memory.last_ms, excluded.last_ms),
+            last_day = greatest(public.fact_memory.last_day, excluded.last_day),
+            reviews = excluded.reviews;
         IF a.mark = '正' AND a.ms IS NOT NULL AND public.kantan_needs_no_recall(a.operator, a.l, a.r) THEN
             input := array_to_string((string_to_array(a.ms::text || CASE WHEN input = '' THEN ''
                                       ELSE ',' || input END, ','))[1:20], ',');
@@ -537,24 +545,18 @@ BEGIN
 END
 $f$;
 
--- After each statement's problems: each learner's memory takes their new answers in, or is
--- made afresh when an attempt arrived older than the newest it holds.
+-- After each statement's problems: each learner's memory takes their new answers in.
 CREATE OR REPLACE FUNCTION kantan_memory_answered() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $f$
 DECLARE
     n record;
 BEGIN
     FOR n IN
-        SELECT a.learner, min(a.graded_at) AS oldest, l.last_at
+        SELECT a.learner, array_agg(a.uid) AS uids
         FROM (SELECT DISTINCT uid FROM new_problems) p JOIN public.attempts a ON a.uid = p.uid
-        LEFT JOIN public.learner_memory l ON l.learner = a.learner
-        GROUP BY a.learner, l.last_at
+        GROUP BY a.learner
     LOOP
-        IF n.last_at IS NULL OR n.oldest <= n.last_at THEN
-            PERFORM public.kantan_memory_take(n.learner, NULL);
-        ELSE
-            PERFORM public.kantan_memory_take(n.learner, n.last_at);
-        END IF;
+        PERFORM public.kantan_memory_take(n.learner, n.uids);
     END LOOP;
     RETURN NULL;
 END
@@ -586,7 +588,7 @@ $$;
 
 REVOKE ALL ON attempts, problems, facts, senders, fact_memory, learner_memory FROM PUBLIC;
 REVOKE ALL ON FUNCTION kantan_send(jsonb), kantan_attempts_committed(),
-    kantan_facts_answered(), kantan_memory_answered(), kantan_memory_take(name, timestamptz)
+    kantan_facts_answered(), kantan_memory_answered(), kantan_memory_take(name, uuid[])
     FROM PUBLIC;
 -- Attempts arrive through kantan_send only.
 REVOKE INSERT ON attempts, problems FROM kantan_learner;
