@@ -122,7 +122,7 @@ int OperatorOrder(const QString& op) {
     return int(QStringLiteral("+-x/").indexOf(op));
 }
 
-// A record that keeps its facts' memory: from its tally, one row per fact.
+// From the record's tally and its memory of the facts, one row per fact.
 std::optional<std::map<FactKey, FactLine>> LinesFromTally(const RecordRepository& record) {
     const auto tallies = record.FactTallies();
     if (!tallies)
@@ -136,7 +136,8 @@ std::optional<std::map<FactKey, FactLine>> LinesFromTally(const RecordRepository
     return facts;
 }
 
-// Else from every answer, the memory made from them here.
+// A record whose tally or memory cannot be read (a class record from before them): from every
+// answer, the memory made from them here.
 std::optional<std::map<FactKey, FactLine>> LinesFromAnswers(const RecordRepository& record) {
     const std::optional<std::vector<FactAnswerRow>> answers = record.FactAnswers();
     if (!answers)
@@ -172,7 +173,9 @@ std::optional<std::map<FactKey, FactLine>> LinesFromAnswers(const RecordReposito
 }
 
 CsvResult WriteFacts(const RecordRepository& record, QIODevice& out, CsvFor reader) {
-    const auto facts = record.KeepsMemory() ? LinesFromTally(record) : LinesFromAnswers(record);
+    auto facts = LinesFromTally(record);
+    if (!facts)
+        facts = LinesFromAnswers(record);
     if (!facts)
         return CsvResult::QueryFailed;
     std::vector<std::pair<FactKey, const FactLine*>> ordered;
