@@ -9,6 +9,7 @@
 #include "resources/Texts.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QTest>
 #include <set>
 
@@ -263,6 +264,8 @@ private slots:
             "2/1", "2/2", "3/1", "3/3", "4/1", "4/2", "4/4", "5/1", "5/5", "6/1", "6/2",
             "6/3", "6/6", "7/1", "7/7", "8/1", "8/2", "8/4", "8/8", "9/1", "9/3", "9/9"};
         long sets = 0;
+        // Every row of every set, in order: the sets must never change for any seed.
+        QCryptographicHash digest(QCryptographicHash::Sha256);
         for (const Combo& c : combos) {
             AppliedLengths lengths;
             for (int i = 0; i < 8; ++i)
@@ -270,6 +273,13 @@ private slots:
             for (int seed = 0; seed < 65536; ++seed) {
                 const PosedSet set = maker.Make(std::uint16_t(seed), c.operation, lengths);
                 ++sets;
+                for (const PosedRow& row : set)
+                    digest.addData(QStringLiteral("%1%2%3=%4;")
+                                       .arg(row.left)
+                                       .arg(row.op)
+                                       .arg(row.right)
+                                       .arg(row.expected)
+                                       .toLatin1());
                 for (int r = 1; r <= 20; ++r) {
                     const PosedRow& row = set[std::size_t(r - 1)];
                     const int L = row.left, R = row.right, E = row.expected;
@@ -324,6 +334,8 @@ private slots:
 #undef SWEEP_CHECK
         QVERIFY(messages.requests.empty());
         QCOMPARE(sets, long(combos.size()) * 65536);
+        QCOMPARE(digest.result().toHex(),
+                 QByteArray("ee3e7ebc97c88417982e9732be795001044a5cd78fad35d4768e8066d71460f9"));
         fw::SetMessagePresenter(nullptr);
     }
 
