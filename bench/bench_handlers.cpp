@@ -6,7 +6,7 @@
 #include "framework/Clock.h"
 #include "framework/Colours.h"
 #include "framework/MessageBox.h"
-#include "generate/SetMaker.h"
+#include "generate/ProblemGenerator.h"
 #include "record/Recorder.h"
 #include "resources/ControlIds.h"
 #include "resources/Texts.h"
@@ -105,13 +105,13 @@ void BM_UpdateDataBothWays(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateDataBothWays)->Unit(benchmark::kMicrosecond);
 
-// Every clock second once, "ALL" with default lengths, on the window-less dialog.
+// Every clock second once, "ALL" with default lengths, by the generator alone.
 void BM_SweepEverySeed(benchmark::State& state) {
-    SetMaker maker;
+    ProblemGenerator maker;
     const AppliedLengths lengths = DefaultLengths();
     for (auto _ : state) {
         for (int seed = 0; seed < 65536; ++seed)
-            benchmark::DoNotOptimize(maker.Make(std::uint16_t(seed), 5, lengths));
+            benchmark::DoNotOptimize(maker.Pose(std::uint16_t(seed), 5, lengths));
     }
 }
 BENCHMARK(BM_SweepEverySeed)->Unit(benchmark::kMillisecond);

@@ -13,7 +13,7 @@
 //   build/bench/practice_simulation [LEARNERS]
 
 #include "framework/Clock.h"
-#include "generate/SetMaker.h"
+#include "generate/ProblemGenerator.h"
 #include "practice/Practice.h"
 
 #include <QApplication>
@@ -99,7 +99,7 @@ std::array<int, 3> Simulate(Schedule schedule, std::uint32_t seed) {
     std::vector<practice::Answer> answers;
     practice::LearnerMemory memory;
     std::size_t learned = 0;
-    SetMaker maker;
+    ProblemGenerator maker;
     AppliedLengths lengths = DefaultLengths();
     lengths[4] = lengths[5] = QStringLiteral("1");          // the 九九: one digit by one digit
     std::map<practice::FactKey, std::pair<int, int>> boxes; // box, day due
@@ -109,7 +109,7 @@ std::array<int, 3> Simulate(Schedule schedule, std::uint32_t seed) {
         std::vector<practice::FactKey> set;
         if (schedule == Schedule::Random) {
             for (const PosedRow& r :
-                 maker.Make(static_cast<std::uint16_t>(seed * 31 + day * 977), 3, lengths))
+                 maker.Pose(static_cast<std::uint16_t>(seed * 31 + day * 977), 3, lengths))
                 set.push_back({r.op, r.left, r.right});
         } else if (schedule == Schedule::Practice) {
             // The memory as the record keeps it: each day's answers taken in once.

@@ -4,7 +4,7 @@
 // their subsystem:
 //   drill/        construction, data exchange, initialisation, operation buttons, ENTRY
 //   settings/     operand lengths
-//   generate/     random digits, the problem command, the four operand builders
+//   generate/     the problem command (its generator, ProblemGenerator, lives there too)
 //   grade/        answer entry and grading
 //   timer/        the drill timer
 //   stored_sets/  storing and re-posing a set, clearing the counts
@@ -13,6 +13,7 @@
 #include "drill/PerRow.h"
 #include "drill/PracticeSource.h"
 #include "framework/Dialog.h"
+#include "generate/ProblemGenerator.h"
 #include "record/Attempt.h"
 #include "unlock/UnlockCode.h"
 
@@ -42,19 +43,12 @@ public:
     void AnnounceOutcome(int control); // of a command that succeeded
     // The code that lifts the problem command's lock; none unless configured.
     void SetUnlockCode(UnlockCode code) { m_unlockCode = std::move(code); }
-    // Practice mode: "問題" poses the source's sets (drill/DrillPractice.cpp); none: the
+    // Practice mode: "問題" poses the source's sets instead of the generator's; none: the
     // random sets of the problem command. Set before the window is made.
     void SetPracticeSource(PracticeSource* source) { m_practice = source; }
     bool InPractice() const { return m_practice != nullptr; }
-
-    // Random digits (generate/).
-    void SeedRandom();
-    void DrawDigit();
-    void TakeRandomValue(std::int16_t value); // the part of DrawDigit after the draw
-    void DrawDigitAtLeastTwo();
-    void DrawLeadingDigit();
-    void AppendDigit();
-    void BuildNumber(int digits);
+    // The generator of the random sets, as it stood after the last one.
+    const ProblemGenerator& Generator() const { return m_generator; }
 
     // Handlers, also called directly by tests and benchmarks.
     void OnSelectAdd();
@@ -75,17 +69,6 @@ public:
     void OnStore();
     void OnRepose();
     void OnCountsClear();
-
-    // Problem generation (generate/).
-    void AssignOperators();
-    void GenerateRows();
-    void MakeAddProblem(int row);
-    void MakeSubProblem(int row);
-    void MakeMulProblem(int row);
-    void MakeDivProblem(int row);
-    void AdjustDivOneDigit(int row);
-    void AdjustDivTwoDigits(int row);
-    void AdjustDivThreeDigits(int row);
 
     // Members bound to controls.
     PerRow<std::int16_t> m_nLeft;
@@ -121,22 +104,9 @@ public:
     QString m_strMulRightLen;
     QString m_strDivLeftLen;
     QString m_strDivRightLen;
-    QString m_strOpText;
-    QString m_strRandom;
-    QString m_strDigit;
     QString m_strUnlock;
     std::int16_t m_bGenerated = 0;
-    std::int16_t m_nRowCount = 0;
-    std::int16_t m_nRow = 0;
-    std::int16_t m_nWork = 0;
-    std::int16_t m_nDifference = 0;
-    std::int16_t m_nCandidate = 0;
-    std::int16_t m_nWorkLeft = 0;
-    std::int16_t m_nWorkRight = 0;
-    std::int16_t m_nSwap = 0;
     std::int16_t m_nOperation = 0;
-    std::int16_t m_nRemainder = 0;
-    std::int16_t m_nDigit = 0;
     std::int16_t m_nCorrectCount = 0;
     std::int16_t m_nBlankCount = 0;
     std::int16_t m_nStartMinute = 0;
@@ -148,9 +118,6 @@ public:
     PerRow<std::int16_t> m_nStoredLeft;
     PerRow<std::int16_t> m_nStoredRight;
     PerRow<std::int16_t> m_nStoredExpected;
-    std::int16_t m_nRandom = 0;
-    char m_szRandom[10] = {};
-    QStringList m_arrOperators;
     QStringList m_arrStoredOperators;
     // Steady-clock reading of the last successful START, so END measures true elapsed time.
     std::int64_t m_nStartMonotonicMs = 0;
@@ -166,24 +133,15 @@ private:
     void SetDefaultLengths();
     void NameControls();
     bool TimerRunning() const;
-    // Draws an operand of the given applied length, when that length is "1" up to longest;
-    // leaves out untouched otherwise.
-    bool DrawOperand(const QString& length, int longest, std::int16_t& out);
-    void MakeOperands(int row, const QString& leftLength, int leftLongest,
-                      const QString& rightLength, int rightLongest);
-    // The nearest multiple of the divisor above the dividend, if it does not pass ceiling,
-    // else the nearest below.
-    void AdjustDividend(int row, int ceiling);
-    // Tries dividends m_nWorkLeft + step, + 2 step, ... within 1 to ceiling; places the first
-    // that m_nWorkRight divides. Returns whether one was found.
-    bool SearchDividend(int row, int step, int ceiling);
     // Shows "タイマ－実行中です" and returns true while the timer runs.
     bool RefuseWhileTimerRuns();
-    void PlaceDivision(int row, std::int16_t left, std::int16_t right);
+
+    // The seed of the clock second: its low 16 bits.
+    void SeedRandom();
 
     UnlockCode m_unlockCode;
+    ProblemGenerator m_generator;
     PracticeSource* m_practice = nullptr;
-    void PosePracticeSet();
 
     // The set as the record describes it, kept beside the drill state.
     struct SetForRecord {

@@ -9,6 +9,7 @@
 #include "resources/Operations.h"
 #include "resources/Texts.h"
 #include "settings/LengthCheck.h"
+#include "settings/LengthFields.h"
 
 #include <QUuid>
 
@@ -21,9 +22,7 @@ void CDrillDlg::NotePosedSet(bool reposed) {
         return;
     }
     m_posedSet.operation = OperationNameOf(m_nOperation);
-    m_posedSet.lengths =
-        LengthsText({m_strAddLeftLen, m_strAddRightLen, m_strSubLeftLen, m_strSubRightLen,
-                     m_strMulLeftLen, m_strMulRightLen, m_strDivLeftLen, m_strDivRightLen});
+    m_posedSet.lengths = LengthsText(AppliedLengthsOf(*this));
     m_posedSet.seed = m_lastSeed;
     m_posedSet.reposed = false;
     m_posedSet.practice = InPractice();

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The operand builders of the four operations, one routine per kind taking the row.
 
-#include "drill/DrillDlg.h"
-#include "drill/Int16.h"
-#include "settings/LengthFields.h"
+#include "generate/ProblemGenerator.h"
 
-bool CDrillDlg::DrawOperand(const QString& length, int longest, std::int16_t& out) {
+#include "drill/Int16.h"
+#include "settings/LengthRule.h"
+
+bool ProblemGenerator::DrawOperand(const QString& length, int longest, std::int16_t& out) {
     // Each length is its own test on the whole text, "1" first.
     const int digits = LengthDigits(length);
     bool made = false;
@@ -24,35 +25,28 @@ bool CDrillDlg::DrawOperand(const QString& length, int longest, std::int16_t& ou
     return made;
 }
 
-void CDrillDlg::MakeOperands(int row, const QString& leftLength, int leftLongest,
-                             const QString& rightLength, int rightLongest) {
-    UpdateData(true);
-    if (DrawOperand(leftLength, leftLongest, m_nLeft[row]))
-        UpdateData(false); // the left operand shows before the right one is drawn
-    if (DrawOperand(rightLength, rightLongest, m_nRight[row]))
-        UpdateData(false);
+void ProblemGenerator::MakeOperands(int row, const QString& leftLength, int leftLongest,
+                                    const QString& rightLength, int rightLongest) {
+    DrawOperand(leftLength, leftLongest, m_nLeft[row]);
+    DrawOperand(rightLength, rightLongest, m_nRight[row]);
 }
 
-void CDrillDlg::MakeAddProblem(int row) {
+void ProblemGenerator::MakeAddProblem(int row) {
     MakeOperands(row, m_strAddLeftLen, 3, m_strAddRightLen, 2);
 }
 
-void CDrillDlg::MakeMulProblem(int row) {
+void ProblemGenerator::MakeMulProblem(int row) {
     MakeOperands(row, m_strMulLeftLen, 2, m_strMulRightLen, 1);
 }
 
-void CDrillDlg::MakeSubProblem(int row) {
-    UpdateData(true);
+void ProblemGenerator::MakeSubProblem(int row) {
     if (DrawOperand(m_strSubLeftLen, 3, m_nWorkLeft))
         m_nLeft[row] = m_nWorkLeft;
-    UpdateData(false);
     if (DrawOperand(m_strSubRightLen, 2, m_nWorkRight))
         m_nRight[row] = m_nWorkRight;
-    UpdateData(false);
     if (m_nWorkLeft < m_nWorkRight) {
         m_nLeft[row] = m_nWorkRight;
         m_nRight[row] = m_nWorkLeft;
-        UpdateData(false);
     }
     m_nDifference = Wrap16(m_nWorkLeft - m_nWorkRight);
     if (m_nDifference == 0) {
@@ -61,18 +55,15 @@ void CDrillDlg::MakeSubProblem(int row) {
             m_nRight[row] = Wrap16(m_nWorkLeft - 1);
         else
             m_nLeft[row] = Wrap16(m_nWorkLeft + 1);
-        UpdateData(false);
     }
 }
 
-void CDrillDlg::PlaceDivision(int row, std::int16_t left, std::int16_t right) {
+void ProblemGenerator::PlaceDivision(int row, std::int16_t left, std::int16_t right) {
     m_nLeft[row] = left;
     m_nRight[row] = right;
-    UpdateData(false);
 }
 
-void CDrillDlg::MakeDivProblem(int row) {
-    UpdateData(true);
+void ProblemGenerator::MakeDivProblem(int row) {
     const int dividendDigits = LengthDigits(m_strDivLeftLen);
     if (dividendDigits == 1) {
         DrawLeadingDigit(); // a one-digit dividend may be 1
@@ -110,7 +101,7 @@ void CDrillDlg::MakeDivProblem(int row) {
         AdjustDivThreeDigits(row);
 }
 
-void CDrillDlg::AdjustDivOneDigit(int row) {
+void ProblemGenerator::AdjustDivOneDigit(int row) {
     const std::int16_t dividend = m_nWorkLeft;
     const std::int16_t divisor = m_nWorkRight;
     // A smaller divisor, down to 2.
@@ -126,21 +117,21 @@ void CDrillDlg::AdjustDivOneDigit(int row) {
     AdjustDividend(row, 9);
 }
 
-void CDrillDlg::AdjustDivTwoDigits(int row) {
+void ProblemGenerator::AdjustDivTwoDigits(int row) {
     AdjustDividend(row, 99);
 }
 
-void CDrillDlg::AdjustDivThreeDigits(int row) {
+void ProblemGenerator::AdjustDivThreeDigits(int row) {
     AdjustDividend(row, 999);
 }
 
-void CDrillDlg::AdjustDividend(int row, int ceiling) {
+void ProblemGenerator::AdjustDividend(int row, int ceiling) {
     // The nearest multiple above if it keeps the number of digits, else the nearest below.
     if (!SearchDividend(row, +1, ceiling))
         SearchDividend(row, -1, ceiling);
 }
 
-bool CDrillDlg::SearchDividend(int row, int step, int ceiling) {
+bool ProblemGenerator::SearchDividend(int row, int step, int ceiling) {
     const std::int16_t dividend = m_nWorkLeft;
     const std::int16_t divisor = m_nWorkRight;
     for (m_nRow = 1;; m_nRow = Wrap16(m_nRow + 1)) {

@@ -3,8 +3,11 @@
 
 #include "drill/DrillDlg.h"
 #include "drill/Int16.h"
+#include "framework/Clock.h"
+#include "generate/ProblemGenerator.h"
 #include "resources/ControlIds.h"
 #include "resources/Texts.h"
+#include "settings/LengthFields.h"
 
 namespace {
 // Operation 1 to 4, or a digit 1 to 4 under "ALL", names the operator in this order.
@@ -13,6 +16,11 @@ const QString& OperatorText(int number) {
     return LoadText(kOperators[number - 1]);
 }
 } // namespace
+
+void CDrillDlg::SeedRandom() {
+    const std::int64_t now = fw::Clock().Read().calendarSeconds;
+    m_lastSeed = static_cast<std::uint16_t>(static_cast<std::uint64_t>(now) & 0xFFFFu);
+}
 
 void CDrillDlg::OnProblem() {
     // The operation and the lock are judged on the values the buttons and ENTRY last set,
@@ -37,18 +45,36 @@ void CDrillDlg::OnProblem() {
         return;
     }
     ClearAnswerSheet();
-    if (InPractice()) {
-        PosePracticeSet();
-        return;
-    }
     SeedRandom();
+    SetSource& source = m_practice ? static_cast<SetSource&>(*m_practice) : m_generator;
+    const PosedSet set = source.Pose(m_lastSeed, m_nOperation, AppliedLengthsOf(*this));
+    for (int r : kRows) {
+        const PosedRow& row = set[static_cast<std::size_t>(r - 1)];
+        m_nLeft[r] = row.left;
+        m_strOp[r] = row.op;
+        m_nRight[r] = row.right;
+        m_nExpected[r] = row.expected;
+    }
+    m_bGenerated = 1;
+    UpdateData(false);
+}
+
+PosedSet ProblemGenerator::Pose(std::uint16_t seed, int operation, const AppliedLengths& lengths) {
+    for (std::size_t i = 0; i < kLengthFields.size(); ++i)
+        this->*kLengthFields[i].generated = lengths[i];
+    m_nOperation = static_cast<std::int16_t>(operation);
+    Seed(seed);
     DrawDigit(); // under "ALL" this digit may decide row 1's operator
     AssignOperators();
     GenerateRows();
-    m_bGenerated = 1;
+    PosedSet set;
+    for (int r : kRows)
+        set[static_cast<std::size_t>(r - 1)] = {m_nLeft[r], m_strOp[r], m_nRight[r],
+                                                m_nExpected[r]};
+    return set;
 }
 
-void CDrillDlg::AssignOperators() {
+void ProblemGenerator::AssignOperators() {
     m_arrOperators.clear();
     m_nRowCount = ctl::kRowCount;
     m_nRow = 0;
@@ -66,11 +92,9 @@ void CDrillDlg::AssignOperators() {
     }
     for (int r : kRows)
         m_strOp[r] = m_arrOperators.at(r - 1);
-    UpdateData(false);
 }
 
-void CDrillDlg::GenerateRows() {
-    UpdateData(true);
+void ProblemGenerator::GenerateRows() {
     for (int r : kRows) {
         if (m_strOp[r] == LoadText(Text::OpAdd)) {
             MakeAddProblem(r);

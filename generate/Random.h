@@ -16,6 +16,3 @@ public:
 private:
     std::uint32_t m_state = 1;
 };
-
-// One generator for the whole program.
-RandomGenerator& ProgramRandom();

@@ -4,6 +4,7 @@
 #include "framework/Clock.h"
 #include "practice/FactMemory.h"
 #include "record/RecordReader.h"
+#include "resources/Operations.h"
 #include "resources/Texts.h"
 
 #include <QSqlDatabase>
@@ -44,13 +45,11 @@ void RecordPractice::Graded(const Attempt& attempt) {
     m_memory.Learn(answers);
 }
 
-std::array<PracticeSource::Problem, 20> PracticeSetAt(const practice::LearnerMemory& memory,
-                                                      const QString& operation,
-                                                      std::int64_t calendarSeconds,
-                                                      std::uint16_t seed) {
+PosedSet PracticeSetAt(const practice::LearnerMemory& memory, const QString& operation,
+                       std::int64_t calendarSeconds, std::uint16_t seed) {
     const auto facts = practice::ChooseSet(memory.facts, operation, memory.Threshold(),
                                            calendarSeconds * 1000, seed);
-    std::array<PracticeSource::Problem, 20> set;
+    PosedSet set;
     for (std::size_t i = 0; i < set.size(); ++i)
         set[i] = {static_cast<std::int16_t>(facts[i].left), facts[i].op,
                   static_cast<std::int16_t>(facts[i].right),
@@ -58,17 +57,16 @@ std::array<PracticeSource::Problem, 20> PracticeSetAt(const practice::LearnerMem
     return set;
 }
 
-std::array<PracticeSource::Problem, 20> PracticeSetAt(const practice::LearnerMemory& memory,
-                                                      const QString& operation,
-                                                      std::int64_t calendarSeconds) {
+PosedSet PracticeSetAt(const practice::LearnerMemory& memory, const QString& operation,
+                       std::int64_t calendarSeconds) {
     // The drill's seed: the low 16 bits of the clock's second.
     return PracticeSetAt(
         memory, operation, calendarSeconds,
         static_cast<std::uint16_t>(static_cast<std::uint64_t>(calendarSeconds) & 0xFFFFu));
 }
 
-std::array<PracticeSource::Problem, 20> RecordPractice::Choose(const QString& operation,
-                                                               std::uint16_t seed) {
+PosedSet RecordPractice::Pose(std::uint16_t seed, int operation, const AppliedLengths&) {
     ReadOnce();
-    return PracticeSetAt(m_memory, operation, fw::Clock().Read().calendarSeconds, seed);
+    return PracticeSetAt(m_memory, OperationNameOf(operation), fw::Clock().Read().calendarSeconds,
+                         seed);
 }

@@ -10,18 +10,15 @@
 
 // The practice set of a learner's memory at a second of the drill's clock, with the seed the
 // drill draws at that second: what practice mode poses then, and what the sheet prints.
-std::array<PracticeSource::Problem, 20> PracticeSetAt(const practice::LearnerMemory& memory,
-                                                      const QString& operation,
-                                                      std::int64_t calendarSeconds,
-                                                      std::uint16_t seed);
-std::array<PracticeSource::Problem, 20> PracticeSetAt(const practice::LearnerMemory& memory,
-                                                      const QString& operation,
-                                                      std::int64_t calendarSeconds);
+PosedSet PracticeSetAt(const practice::LearnerMemory& memory, const QString& operation,
+                       std::int64_t calendarSeconds, std::uint16_t seed);
+PosedSet PracticeSetAt(const practice::LearnerMemory& memory, const QString& operation,
+                       std::int64_t calendarSeconds);
 
 class RecordPractice final : public PracticeSource {
 public:
     RecordPractice(QString recordPath, QString learner);
-    std::array<Problem, 20> Choose(const QString& operation, std::uint16_t seed) override;
+    PosedSet Pose(std::uint16_t seed, int operation, const AppliedLengths& lengths) override;
     QString Notice() override;
     void Graded(const Attempt& attempt) override;
 

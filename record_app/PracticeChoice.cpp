@@ -22,7 +22,7 @@ std::optional<PracticeSheet> MakePracticeSheet(const RecordRepository& record,
     if (!memory)
         return std::nullopt;
     const QString operation = op.isEmpty() ? QStringLiteral("ALL") : op;
-    for (const PracticeSource::Problem& p : PracticeSetAt(*memory, operation, calendarSeconds))
+    for (const PosedRow& p : PracticeSetAt(*memory, operation, calendarSeconds))
         sheet.rows.push_back({p.left, p.op, p.right, p.expected});
     sheet.date = QDateTime::fromSecsSinceEpoch(calendarSeconds).date().toString(Qt::ISODate);
     return sheet;

@@ -5,6 +5,20 @@
 #include "settings/LengthCheck.h"
 #include "settings/LengthFields.h"
 
+AppliedLengths DefaultLengths() {
+    AppliedLengths lengths;
+    for (std::size_t i = 0; i < kLengthFields.size(); ++i)
+        lengths[i] = QString::number(kLengthFields[i].defaultDigits);
+    return lengths;
+}
+
+AppliedLengths AppliedLengthsOf(const CDrillDlg& dialog) {
+    AppliedLengths lengths;
+    for (std::size_t i = 0; i < kLengthFields.size(); ++i)
+        lengths[i] = dialog.*kLengthFields[i].applied;
+    return lengths;
+}
+
 void CDrillDlg::SetDefaultLengths() {
     for (const LengthField& field : kLengthFields)
         this->*field.edit = this->*field.applied = QString::number(field.defaultDigits);

@@ -3,8 +3,8 @@
 
 #include "support/DrillFixture.h"
 
+#include "generate/ProblemGenerator.h"
 #include "generate/Random.h"
-#include "generate/SetMaker.h"
 #include "resources/ControlIds.h"
 #include "resources/Texts.h"
 
@@ -81,12 +81,12 @@ private slots:
         RandomGenerator g;
         g.Seed(1);
         const int raw[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464};
-        DrillFixture f;
+        ProblemGenerator p;
         for (int v : raw) {
-            f.dlg().TakeRandomValue(g.Next());
-            QCOMPARE(int(f.dlg().m_nRandom), v);
-            QCOMPARE(int(f.dlg().m_nDigit), v % 10);
-            QCOMPARE(f.dlg().m_strRandom, QString::number(v));
+            p.TakeRandomValue(g.Next());
+            QCOMPARE(int(p.m_nRandom), v);
+            QCOMPARE(int(p.m_nDigit), v % 10);
+            QCOMPARE(p.m_strRandom, QString::number(v));
         }
         g.Seed(0);
         QCOMPARE(int(g.Next()), 38);
@@ -98,23 +98,22 @@ private slots:
     }
 
     void digitsOfEveryRawValue() {
-        DrillFixture f;
+        ProblemGenerator p;
         int counts[10] = {};
         for (int v = 0; v < 32768; ++v) {
-            f.dlg().TakeRandomValue(std::int16_t(v));
-            QCOMPARE(f.dlg().m_strDigit, QString::number(v % 10));
-            ++counts[f.dlg().m_nDigit];
+            p.TakeRandomValue(std::int16_t(v));
+            QCOMPARE(p.m_strDigit, QString::number(v % 10));
+            ++counts[p.m_nDigit];
         }
         for (int d = 0; d < 10; ++d)
             QCOMPARE(counts[d], d < 8 ? 3277 : 3276);
-        f.dlg().TakeRandomValue(0);
-        QCOMPARE(f.dlg().m_strRandom, QString("0"));
+        p.TakeRandomValue(0);
+        QCOMPARE(p.m_strRandom, QString("0"));
     }
 
     void primitivesNeverGiveTheRefusedDigits() {
-        DrillFixture f;
-        CDrillDlg& d = f.dlg();
-        ProgramRandom().Seed(7);
+        ProblemGenerator d;
+        d.Seed(7);
         for (int i = 0; i < 2000; ++i) {
             d.DrawLeadingDigit();
             QVERIFY(d.m_nDigit >= 1 && d.m_nDigit <= 9);
@@ -222,7 +221,8 @@ private slots:
             QCOMPARE(Row(f, 1), shown);
             return;
         }
-        CDrillDlg& d = f.dlg(); // otherwise the adjustment the pair leads to, on its own
+        ProblemGenerator d; // otherwise the adjustment the pair leads to, on its own
+        d.m_strDivLeftLen = QString::number(digits);
         d.m_nWorkLeft = std::int16_t(std::max(drawnDividend, drawnDivisor));
         d.m_nWorkRight = std::int16_t(std::min(drawnDividend, drawnDivisor));
         if (digits == 1)
@@ -231,16 +231,16 @@ private slots:
             d.AdjustDivTwoDigits(1);
         else
             d.AdjustDivThreeDigits(1);
-        QCOMPARE(Row(f, 1).remove(f.text(ctl::Operator(1))), shown.remove('/'));
+        QCOMPARE(QStringLiteral("%1/%2").arg(d.m_nLeft[1]).arg(d.m_nRight[1]), shown);
     }
 
     // Every clock second, every operation, every admitted pair of lengths: the properties of
-    // every row. Run on the window-less dialog (the exchanges have no controls to visit, the
-    // handlers are the same); windowedEqualsWindowless shows both give the same sets.
+    // every row, made by the generator alone; windowedEqualsWindowless shows the window poses
+    // the same sets.
     void sweepEverySeed() {
         RecordingPresenter messages;
         fw::SetMessagePresenter(&messages);
-        SetMaker maker;
+        ProblemGenerator maker;
         struct Combo {
             int operation;
             int lengths[8];
@@ -271,7 +271,7 @@ private slots:
             for (int i = 0; i < 8; ++i)
                 lengths[std::size_t(i)] = QString::number(c.lengths[i]);
             for (int seed = 0; seed < 65536; ++seed) {
-                const PosedSet set = maker.Make(std::uint16_t(seed), c.operation, lengths);
+                const PosedSet set = maker.Pose(std::uint16_t(seed), c.operation, lengths);
                 ++sets;
                 for (const PosedRow& row : set)
                     digest.addData(QStringLiteral("%1%2%3=%4;")
@@ -341,13 +341,13 @@ private slots:
 
     void windowedEqualsWindowless() {
         DrillFixture f;
-        SetMaker maker;
+        ProblemGenerator maker;
         for (int seed = 0; seed < 65536; seed += 331) {
             f.dlg().m_bGenerated = 0;
             f.dlg().m_nOperation = 5;
             f.clock.SetWall(seed);
             f.dlg().OnProblem();
-            const PosedSet set = maker.Make(std::uint16_t(seed), 5, DefaultLengths());
+            const PosedSet set = maker.Pose(std::uint16_t(seed), 5, DefaultLengths());
             for (int r = 1; r <= 20; ++r) {
                 const PosedRow& row = set[std::size_t(r - 1)];
                 QCOMPARE(row.left, f.dlg().m_nLeft[r]);

@@ -4,7 +4,7 @@
 // arrives while it is open, and what the chart tells a screen reader.
 
 #include "framework/FieldAccessible.h"
-#include "generate/SetMaker.h"
+#include "generate/ProblemGenerator.h"
 #include "record/ClassServer.h"
 #include "record/RecordColumns.h"
 #include "record/RecordReader.h"
@@ -996,10 +996,10 @@ private slots:
         QCOMPARE(print->Lengths()->text(), QString("2-1 2-1 1-1 3-1"));
         QCOMPARE(print->Operation()->currentText(), QString("/"));
         // The preview's set is the drill's set of that seed.
-        SetMaker maker;
+        ProblemGenerator maker;
         AppliedLengths lengths{"2", "1", "2", "1", "1", "1", "3", "1"};
         QCOMPARE(print->PreviewSets().size(), std::size_t(1));
-        QVERIFY(print->PreviewSets().front().rows == maker.Make(4242, 4, lengths));
+        QVERIFY(print->PreviewSets().front().rows == maker.Pose(4242, 4, lengths));
         // Refused lengths: the settings' own message, no preview.
         print->Lengths()->selectAll();
         QTest::keyClicks(print->Lengths(), "2-1 2-1 1-1 3-2");

@@ -140,11 +140,11 @@ std::vector<SheetSet> MakeSheetSets(const SheetRequest& request) {
             set.rows[i] = request.practice->rows[i];
         return {set};
     }
-    SetMaker maker;
+    ProblemGenerator maker;
     std::vector<SheetSet> sets;
     for (int i = 0; i < request.sets; ++i) {
         const auto seed = static_cast<std::uint16_t>((request.seed + i) % 65536);
-        sets.push_back({seed, maker.Make(seed, request.operation, request.lengths)});
+        sets.push_back({seed, maker.Pose(seed, request.operation, request.lengths)});
     }
     return sets;
 }

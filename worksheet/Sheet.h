@@ -3,7 +3,7 @@
 // Worksheets: the drill's sets on paper, one set per page, then the answer key. The painter
 // draws any page on any QPainter (PDF, preview, printer) in millimetres.
 
-#include "generate/SetMaker.h"
+#include "generate/ProblemGenerator.h"
 
 #include <QIODevice>
 #include <QPageSize>
