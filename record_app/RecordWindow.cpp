@@ -5,12 +5,12 @@
 #include "framework/Clock.h"
 #include "framework/Fonts.h"
 #include "record/RecordReader.h"
-#include "record/ServerSender.h"
 #include "record_app/FactsPage.h"
 #include "record_app/PracticeChoice.h"
 #include "record_app/PrintPage.h"
 #include "record_app/ProgressChart.h"
 #include "record_app/RecordAccessibility.h"
+#include "record_app/RecordKeeper.h"
 #include "record_app/RecordLink.h"
 #include "record_app/RecordPages.h"
 #include "resources/Operations.h"
@@ -53,17 +53,13 @@ namespace {
 constexpr int kPollMs = 400;
 constexpr qint64 kServerPollMs = 1000;
 constexpr int kClassAttemptsPerLearner = 200;
-constexpr qint64 kServerRetryMs = 10000;
-// How long the window, opening, waits for the class record before it shows the local one.
-constexpr int kFirstLookMs = 1500;
-constexpr qint64 kRefusedRetryMs = 300000;
 constexpr int kArrivalsMs = 300;
 constexpr qint64 kSayWithinMs = 5000;
 
 } // namespace
 
 RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QWidget* parent)
-    : QWidget(parent), m_path(std::move(path)), m_server(std::move(server)) {
+    : QWidget(parent), m_path(std::move(path)) {
     setWindowTitle(LoadText(Text::RecordWindowTitle));
     // Mincho for everything in the window, its popups and dialogs too, and nothing beyond it.
     QFont font = QApplication::font();
@@ -72,7 +68,8 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     setFont(font);
     InstallRecordAccessibility();
     m_say = new fw::Announcer(this);
-    m_link = new RecordLink(m_server, this);
+    m_keeper = new RecordKeeper(m_path, std::move(server), this);
+    m_link = m_keeper->Link();
 
     m_stack = new QStackedWidget(this);
     m_message = new QLabel(m_stack);
@@ -160,27 +157,36 @@ QHBoxLayout* RecordWindow::MakeFilters(QWidget* record) {
     return filters;
 }
 
+template <class Page> Page* RecordWindow::AddPage(Page* page, Text title, const char* name) {
+    // The name the window's state keeps the open page by.
+    page->setObjectName(QString::fromLatin1(name));
+    m_tabs->addTab(page, LoadText(title));
+    if constexpr (std::is_base_of_v<RecordPage, Page>) {
+        page->SetLink(m_link);
+        m_pages.push_back(page); // told of each reload and each filter change
+    }
+    return page;
+}
+
 QTabWidget* RecordWindow::MakePages(QWidget* record) {
     m_tabs = new QTabWidget(record);
-    m_progress = new ProgressPage(m_tabs);
-    m_tabs->addTab(m_progress, LoadText(Text::TabProgress));
-    m_attemptsPage = new AttemptsPage(
-        [this](const AttemptSummary& a) {
-            m_print->UseAttempt(a.seed, a.Operation(), a.Lengths());
-            m_tabs->setCurrentWidget(m_print);
-            // The button went with its page: the focus goes to the tab of the page shown.
-            m_tabs->tabBar()->setFocus(Qt::OtherFocusReason);
-            Say(LoadText(Text::SpokenToPrint)
-                    .arg(OperationInWords(a.Operation()), a.Lengths())
-                    .arg(a.seed));
-        },
-        m_tabs);
-    m_tabs->addTab(m_attemptsPage, LoadText(Text::TabAttempts));
-    m_practicePage = new PracticePage(m_tabs);
-    m_tabs->addTab(m_practicePage, LoadText(Text::TabPractice));
-    m_factsPage = new FactsPage(m_tabs);
-    m_tabs->addTab(m_factsPage, LoadText(Text::TabFacts));
-    m_print = new PrintPage(m_tabs);
+    m_progress = AddPage(new ProgressPage(m_tabs), Text::TabProgress, "progress");
+    m_attemptsPage = AddPage(new AttemptsPage(
+                                 [this](const AttemptSummary& a) {
+                                     m_print->UseAttempt(a.seed, a.Operation(), a.Lengths());
+                                     m_tabs->setCurrentWidget(m_print);
+                                     // The button went with its page: the focus goes to the
+                                     // tab of the page shown.
+                                     m_tabs->tabBar()->setFocus(Qt::OtherFocusReason);
+                                     Say(LoadText(Text::SpokenToPrint)
+                                             .arg(OperationInWords(a.Operation()), a.Lengths())
+                                             .arg(a.seed));
+                                 },
+                                 m_tabs),
+                             Text::TabAttempts, "attempts");
+    m_practicePage = AddPage(new PracticePage(m_tabs), Text::TabPractice, "practice");
+    m_factsPage = AddPage(new FactsPage(m_tabs), Text::TabFacts, "facts");
+    m_print = AddPage(new PrintPage(m_tabs), Text::TabPrint, "print");
     m_print->SetRecordPath(m_path);
     m_print->SetPracticeSource([this](const QString& op) -> std::optional<PracticeSheet> {
         const RecordScope scope = Scope();
@@ -196,12 +202,7 @@ QTabWidget* RecordWindow::MakePages(QWidget* record) {
             return std::nullopt;
         return sheet;
     });
-    m_tabs->addTab(m_print, LoadText(Text::TabPrint));
     m_print->SetSay([this](const QString& text) { Say(text); });
-    m_pages = {m_progress, m_attemptsPage, m_practicePage, m_factsPage};
-    for (RecordPage* page : m_pages)
-        page->SetLink(m_link);
-
     return m_tabs;
 }
 
@@ -246,30 +247,27 @@ void RecordWindow::FollowTheRecord() {
     });
     connect(m_poll, &QTimer::timeout, this, [this] { ShowHeldBack(); });
     m_poll->start();
-    if (m_server) {
-        m_sender = std::make_unique<ServerSender>(m_path, *m_server, nullptr);
-        m_sender->Kick(); // what an earlier drill left unsent
-    }
+    m_keeper->Listen({[this](bool readNow) {
+                          ShowSource();
+                          if (readNow)
+                              Refresh(true);
+                      },
+                      [this](const QString& notice) {
+                          m_notice->setText(notice);
+                          m_notice->setAccessibleName(notice);
+                      }});
+    m_keeper->StartSending(); // what an earlier drill left unsent
     Refresh(true);
 }
 
 void RecordWindow::ShowHeldBack() {
-    const int held = m_sender ? m_sender->HeldBack() : 0;
+    const int held = m_keeper->HeldBack();
     m_heldBack->setVisible(held > 0);
     const QString text = held > 0 ? LoadText(Text::ServerLimitWaiting).arg(held) : QString();
     if (m_heldBack->text() != text) {
         m_heldBack->setText(text);
         m_heldBack->setAccessibleName(text);
     }
-}
-
-QString RecordWindow::RecordPlace() const {
-    // The class record by its server and database, not the local file it is not.
-    if (m_link->Source() == RecordSource::Server && m_server)
-        return PrintableServerText(QStringLiteral("%1/%2").arg(
-            m_server->host.isEmpty() ? QStringLiteral("localhost") : m_server->host,
-            m_server->database));
-    return m_path;
 }
 
 QString RecordWindow::LastSaid() const {
@@ -314,7 +312,6 @@ QPushButton* RecordWindow::PrintThisAttempt() const {
 
 RecordWindow::~RecordWindow() {
     SaveState();
-    CloseLocal();
 }
 
 RecordSource RecordWindow::Source() const {
@@ -322,53 +319,88 @@ RecordSource RecordWindow::Source() const {
 }
 
 bool RecordWindow::LookingForTheServer() const {
-    return m_link->Connecting();
+    return m_keeper->LookingForTheServer();
 }
 
-void RecordWindow::NoteServerProblem(const QString& error) {
-    m_loginRefused = IsLoginRefused(error);
-    m_serverProblem =
-        LoadText(m_loginRefused ? Text::ServerLoginRefused : Text::ServerWindowUnreachable)
-            .arg(error);
-    m_notice->setText(m_serverProblem + LoadText(Text::ServerShowingLocal));
-    m_notice->setAccessibleName(m_notice->text());
+void RecordWindow::RetryServerNow() {
+    m_keeper->RetryServerNow();
 }
 
 namespace {
-QString WindowStatePath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/kantan-keisan/record-window.ini");
+
+// The window's remembered state, each key once with what it holds and its default. The page
+// and the period are kept by name, so a page added or moved does not turn a saved choice into
+// another page; a file of an older window, which kept their indexes, is still read.
+struct WindowState {
+    QSize size{900, 620};
+    QString page;       // the page's object name
+    QVariant operation; // the 計算 filter's item data
+    QString period;     // the 期間 filter's name
+
+    static QString Path() {
+        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+               QStringLiteral("/kantan-keisan/record-window.ini");
+    }
+    static WindowState Read() {
+        const QSettings file(Path(), QSettings::IniFormat);
+        WindowState state;
+        state.size = file.value(QStringLiteral("window/size"), state.size).toSize();
+        state.page = file.value(QStringLiteral("window/page")).toString();
+        state.operation = file.value(QStringLiteral("filters/operation"));
+        state.period = file.value(QStringLiteral("filters/period")).toString();
+        return state;
+    }
+    void Write() const {
+        QSettings file(Path(), QSettings::IniFormat);
+        file.setValue(QStringLiteral("window/size"), size);
+        file.setValue(QStringLiteral("window/page"), page);
+        file.setValue(QStringLiteral("filters/operation"), operation);
+        file.setValue(QStringLiteral("filters/period"), period);
+    }
+};
+
+constexpr const char* kPeriodNames[] = {"all", "30days", "7days"}; // by Period
+
+// The index of a saved name (or of an older window's saved index) among count, else -1.
+int IndexOfSaved(const QString& saved, int count, const std::function<QString(int)>& nameAt) {
+    for (int i = 0; i < count; ++i)
+        if (nameAt(i) == saved)
+            return i;
+    bool number = false;
+    const int index = saved.toInt(&number);
+    return number && index >= 0 && index < count ? index : -1;
 }
+
 } // namespace
 
 void RecordWindow::RestoreState() {
-    const QSettings state(WindowStatePath(), QSettings::IniFormat);
+    const WindowState state = WindowState::Read();
     const QRect screen =
         (windowHandle() && windowHandle()->screen() ? windowHandle()->screen()
                                                     : QGuiApplication::primaryScreen())
             ->availableGeometry();
-    QSize size = state.value(QStringLiteral("window/size"), QSize(900, 620)).toSize();
     // Room for the frame the window manager adds.
-    size = size.boundedTo(screen.size() - QSize(16, 48)).expandedTo(minimumSizeHint());
-    resize(size);
-    const int tab = state.value(QStringLiteral("window/page"), 0).toInt();
-    if (tab >= 0 && tab < m_tabs->count())
-        m_tabs->setCurrentIndex(tab);
-    const auto select = [&](QComboBox* box, const QString& key) {
-        const int index = box->findData(state.value(key));
-        if (index >= 0)
-            box->setCurrentIndex(index);
-    };
-    select(m_operation, QStringLiteral("filters/operation"));
-    select(m_period, QStringLiteral("filters/period"));
+    resize(state.size.boundedTo(screen.size() - QSize(16, 48)).expandedTo(minimumSizeHint()));
+    const int page = IndexOfSaved(state.page, m_tabs->count(),
+                                  [this](int i) { return m_tabs->widget(i)->objectName(); });
+    if (page >= 0)
+        m_tabs->setCurrentIndex(page);
+    if (const int operation = m_operation->findData(state.operation); operation >= 0)
+        m_operation->setCurrentIndex(operation);
+    const int period = IndexOfSaved(state.period, m_period->count(), [this](int i) {
+        return QString::fromLatin1(kPeriodNames[m_period->itemData(i).toInt()]);
+    });
+    if (period >= 0)
+        m_period->setCurrentIndex(period);
 }
 
 void RecordWindow::SaveState() const {
-    QSettings state(WindowStatePath(), QSettings::IniFormat);
-    state.setValue(QStringLiteral("window/size"), size());
-    state.setValue(QStringLiteral("window/page"), m_tabs->currentIndex());
-    state.setValue(QStringLiteral("filters/operation"), m_operation->currentData());
-    state.setValue(QStringLiteral("filters/period"), m_period->currentData());
+    WindowState state;
+    state.size = size();
+    state.page = m_tabs->currentWidget()->objectName();
+    state.operation = m_operation->currentData();
+    state.period = QString::fromLatin1(kPeriodNames[m_period->currentData().toInt()]);
+    state.Write();
 }
 
 bool RecordWindow::SaveCsv(CsvTable table, const QString& path, QString* error) {
@@ -451,84 +483,13 @@ void RecordWindow::ShowMessage(const QString& text) {
     m_stack->setCurrentIndex(0);
 }
 
-bool RecordWindow::ServerTryDue() const {
-    // Connecting waits up to the connect timeout when the network is gone: not at every look,
-    // only now and then; a refused login, which only an administrator mends, more rarely.
-    return !m_nextServerTry.isValid() ||
-           m_nextServerTry.hasExpired(m_loginRefused ? kRefusedRetryMs : kServerRetryMs);
-}
-
-void RecordWindow::CloseLocal() {
-    if (m_link->LocalConnection().isEmpty())
-        return;
-    CloseRecord(m_link->LocalConnection());
-    m_link->SetLocal({});
-}
-
 void RecordWindow::ShowSource() {
     m_version.reset();
     const bool server = m_link->Source() == RecordSource::Server;
     m_learner->setVisible(server);
     m_learnerLabel->setVisible(server);
     // On the local record while a class record is set up: say why, and that it is the local one.
-    m_notice->setVisible(!server && m_server);
-}
-
-void RecordWindow::ServerLooked(const QString& error) {
-    if (!error.isEmpty()) {
-        NoteServerProblem(error);
-        return;
-    }
-    CloseLocal(); // the local record, shown meanwhile
-    m_loginRefused = false;
-    m_nextServerTry.invalidate();
-    ShowSource();
-    if (!m_firstLook)
-        Refresh(true);
-}
-
-bool RecordWindow::EnsureOpen() {
-    if (m_link->Source() == RecordSource::Server)
-        return true;
-    // The class record is connected to on the link's thread; the window opens on it if it
-    // answers at once, else on the local record until it does.
-    if (m_server && ServerTryDue() && !m_link->Connecting()) {
-        m_nextServerTry.start();
-        m_link->ConnectToServer([this](const QString& error) { ServerLooked(error); });
-        if (!std::exchange(m_lookedOnce, true)) {
-            m_firstLook = true;
-            m_link->WaitForConnect(kFirstLookMs);
-            m_firstLook = false;
-        }
-        if (m_link->Source() == RecordSource::Server)
-            return true;
-    }
-    if (!m_link->LocalConnection().isEmpty())
-        return true; // the local record, until the server can be had
-    const OpenedRecord opened = OpenRecordReadOnly(m_path);
-    const auto problem = [&](const QString& local) {
-        // With a class record set up, what keeps it away comes first.
-        ShowMessage(m_server ? m_serverProblem + QStringLiteral("\n\n") + local : local);
-        return false;
-    };
-    switch (opened.problem) {
-    case RecordOpenProblem::None:
-        m_link->SetLocal(opened.connection);
-        ShowSource();
-        return true;
-    case RecordOpenProblem::Missing:
-        return problem(LoadText(Text::EmptyRecord).arg(m_path));
-    case RecordOpenProblem::Unreadable:
-        return problem(LoadText(Text::UnreadableRecord)
-                           .arg(m_path, LoadText(Text::RecordUnreadable).arg(m_path)));
-    case RecordOpenProblem::NotARecord:
-        return problem(LoadText(Text::UnreadableRecord)
-                           .arg(m_path, LoadText(Text::RecordNotARecord).arg(m_path)));
-    case RecordOpenProblem::NewerVersion:
-        return problem(
-            LoadText(Text::UnreadableRecord).arg(m_path, LoadText(Text::RecordNewer).arg(m_path)));
-    }
-    return false;
+    m_notice->setVisible(!server && m_keeper->HasServer());
 }
 
 // What one look at the record found.
@@ -550,8 +511,10 @@ void RecordWindow::Refresh(bool force) {
     m_looking = false;
     // A record that does not exist yet, or could not be read, is looked at again: the drill
     // may make it at any time.
-    if (!EnsureOpen())
+    if (const std::optional<QString> problem = m_keeper->EnsureOpen()) {
+        ShowMessage(*problem);
         return;
+    }
     const RecordScope scope = Scope();
     const bool showing = m_stack->currentIndex() == 1;
     // The local record only grows: what the drill wrote since is read, not the whole record.
@@ -588,10 +551,7 @@ void RecordWindow::Refresh(bool force) {
 void RecordWindow::Show(RecordLook look, bool grows, const RecordScope& scope) {
     if (!look.version && scope.source == RecordSource::Server) {
         // The server went away: the local record meanwhile, the server again later.
-        m_link->LoseServer();
-        ShowSource();
-        m_nextServerTry.start();
-        NoteServerProblem(QString());
+        m_keeper->ServerLost();
         m_lookAgain = true;
         m_forceAgain = true;
         return;
@@ -637,7 +597,7 @@ void RecordWindow::Show(RecordLook look, bool grows, const RecordScope& scope) {
                 page->ShowAttempts({}, {}, {});
             m_version.reset();
             ShowMessage(LoadText(Text::UnreadableRecord)
-                            .arg(RecordPlace(), PrintableServerText(look.error)));
+                            .arg(m_keeper->Place(), PrintableServerText(look.error)));
             return;
         }
         m_all = std::make_shared<AttemptList>(std::move(*look.summaries));
@@ -649,7 +609,7 @@ void RecordWindow::Show(RecordLook look, bool grows, const RecordScope& scope) {
     if (m_all->empty()) {
         for (RecordPage* page : m_pages)
             page->ShowAttempts({}, {}, {});
-        ShowMessage(LoadText(Text::EmptyRecord).arg(RecordPlace()));
+        ShowMessage(LoadText(Text::EmptyRecord).arg(m_keeper->Place()));
         return;
     }
     for (RecordPage* page : m_pages)

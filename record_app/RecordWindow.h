@@ -6,6 +6,7 @@
 #include "record/ClassServer.h"
 #include "record_app/CsvExport.h"
 #include "record_app/RecordData.h"
+#include "resources/Texts.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
@@ -26,11 +27,11 @@ class PracticePage;
 class PrintPage;
 class ProgressChart;
 class ProgressPage;
+class RecordKeeper;
 class RecordLink;
 struct RecordLook;
 class RecordPage;
 class QPushButton;
-class ServerSender;
 namespace fw {
 class Announcer;
 }
@@ -70,7 +71,7 @@ public:
     // Whether the server is being connected to (on the link's thread); and, for tests, a try
     // at the next look.
     bool LookingForTheServer() const;
-    void RetryServerNow() { m_nextServerTry.invalidate(); }
+    void RetryServerNow();
     bool ShowsRecord() const;
     QString LastSaid() const; // what the window last told a screen reader
     const std::vector<const AttemptSummary*>& Shown() const { return m_shown.Attempts(); }
@@ -81,11 +82,13 @@ protected:
 private:
     QHBoxLayout* MakeFilters(QWidget* record);
     QTabWidget* MakePages(QWidget* record);
+    // A page: a tab with its title, named for the window's state; a RecordPage is also told
+    // of each reload and filter change.
+    template <class Page> Page* AddPage(Page* page, Text title, const char* name);
     void MakeShortcuts();
     void FollowTheRecord(); // the look every second, the server's notices, the sender
 
     void Say(const QString& text);
-    QString RecordPlace() const; // where the record shown is, as the messages name it
     void ExportCsv(CsvTable table);
     void RestoreState();
     void SaveState() const;
@@ -93,27 +96,18 @@ private:
     void ApplyFilters(const std::optional<QString>& keep = std::nullopt);
 
     void ShowMessage(const QString& text);
-    bool EnsureOpen();
-    void ServerLooked(const QString& error); // a connection to the server made, or why not
-    void NoteServerProblem(const QString& error);
     void ShowHeldBack(); // what the sender says the server's limit holds back
-    bool ServerTryDue() const;
-    void CloseLocal();
-    void ShowSource(); // the controls of the record read from (a class record: its learners)
+    void ShowSource();   // the controls of the record read from (a class record: its learners)
     void Show(RecordLook look, bool grows, const RecordScope& scope);
 
     RecordScope Scope() const;
     void FillLearners(const QStringList& learners);
 
     QString m_path;
-    std::optional<ServerAddress> m_server;
-    RecordLink* m_link = nullptr;
-    std::unique_ptr<ServerSender> m_sender;
+    RecordKeeper* m_keeper = nullptr; // which record is open
+    RecordLink* m_link = nullptr;     // the keeper's way to it
     std::optional<QString> m_version;
-    QElapsedTimer m_nextServerTry; // since the last failed connection to the server
-    bool m_lookedOnce = false;
-    bool m_firstLook = false; // the window opening, waiting for the server's answer
-    bool m_looking = false;   // a look at the record under way (of the link's epoch)
+    bool m_looking = false; // a look at the record under way (of the link's epoch)
     int m_lookEpoch = 0;
     bool m_lookAgain = false, m_forceAgain = false; // asked for meanwhile
     QDateTime m_now;
@@ -124,8 +118,6 @@ private:
     QLabel* m_message = nullptr;
     QLabel* m_notice = nullptr;   // why the local record is shown where a class record is set up
     QLabel* m_heldBack = nullptr; // attempts the server's hourly limit holds back here
-    QString m_serverProblem;
-    bool m_loginRefused = false;
     QTabWidget* m_tabs = nullptr;
     QComboBox* m_operation = nullptr;
     QComboBox* m_period = nullptr;

@@ -32,6 +32,7 @@
 #include <QRandomGenerator>
 #include <QScatterSeries>
 #include <QScreen>
+#include <QSettings>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QStackedWidget>
@@ -211,6 +212,33 @@ private slots:
         RecordWindow w(m_path);
         const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
         QVERIFY(w.width() < screen.width() && w.height() < screen.height());
+    }
+
+    // The page and the period are kept by name, so that a page added or moved never opens
+    // another page; a file written by an older window (indexes) is still read.
+    void keepsThePageAndPeriodByName() {
+        Write({Make("a", 1, "+", {})});
+        const QString ini = m_config->filePath("kantan-keisan/record-window.ini");
+        {
+            QSettings older(ini, QSettings::IniFormat);
+            older.setValue("window/page", 3);
+            older.setValue("filters/period", 1);
+        }
+        {
+            RecordWindow w(m_path);
+            QCOMPARE(w.Tabs()->currentWidget(), static_cast<QWidget*>(w.Facts()));
+            QCOMPARE(w.PeriodFilter()->currentData().toInt(), int(Period::Last30Days));
+            w.Tabs()->setCurrentWidget(w.Print());
+            w.PeriodFilter()->setCurrentIndex(w.PeriodFilter()->findData(int(Period::Last7Days)));
+        }
+        QSettings saved(ini, QSettings::IniFormat);
+        QCOMPARE(saved.value("window/page").toString(), QString("print"));
+        QCOMPARE(saved.value("filters/period").toString(), QString("7days"));
+        saved.setValue("window/page", "no such page");
+        saved.sync();
+        RecordWindow w(m_path);
+        QCOMPARE(w.Tabs()->currentIndex(), 0);
+        QCOMPARE(w.PeriodFilter()->currentData().toInt(), int(Period::Last7Days));
     }
 
     // "CSVに保存…" writes for a spreadsheet: a byte order mark, formulas made harmless, the
