@@ -2,8 +2,11 @@
 // open_class_window URI: opens the record window on a class record (as PGUSER) and prints
 // how long it took to a painted chart and table (the class's 計算表 counted on the server
 // among it), then how long switching to one learner took, then the class's facts alone.
-#include "record_app/RecordData.h"
 #include "record_app/RecordWindow.h"
+#include "record_read/AttemptFilter.h"
+#include "record_read/AttemptSummary.h"
+#include "record_read/FactRows.h"
+#include "record_read/ShownTexts.h"
 
 #include <QApplication>
 #include <QComboBox>

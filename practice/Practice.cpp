@@ -190,6 +190,21 @@ std::array<FactKey, kSetSize> ChooseSet(const FactStates& states, const QString&
         double r = 1; // retrievability now
     };
     std::vector<Scored> practise, nearly, review, known, fresh, freshNoRecall;
+    const auto bucket = [&](FactStatus status) -> std::vector<Scored>& {
+        switch (status) {
+        case FactStatus::Practise:
+            return practise;
+        case FactStatus::Nearly:
+            return nearly;
+        case FactStatus::Review:
+            return review;
+        case FactStatus::Known:
+            return known;
+        case FactStatus::NotYet:
+            break;
+        }
+        return fresh;
+    };
     for (const FactKey& f : TeachingOrder(operation)) {
         const auto found = states.find(f);
         const FactState* s = found == states.end() ? nullptr : &found->second;
@@ -219,11 +234,21 @@ std::array<FactKey, kSetSize> ChooseSet(const FactStates& states, const QString&
     };
     for (auto* v : {&practise, &nearly, &review, &known})
         lowestFirst(*v);
-    // What is due: to practise first, then nearly known, then known but fading, the most
-    // overdue first; up to 13, the rest wait for the next set.
+    // What is due, in the order of the statuses' practice ranks (to practise first, then
+    // nearly known, then known but fading), the most overdue first; up to 13, the rest wait
+    // for the next set.
+    std::vector<const FactStatusRow*> dueStatuses;
+    for (const FactStatusRow& row : FactStatuses())
+        if (row.status == FactStatus::Practise || row.status == FactStatus::Nearly ||
+            row.status == FactStatus::Review)
+            dueStatuses.push_back(&row);
+    std::stable_sort(dueStatuses.begin(), dueStatuses.end(),
+                     [](const FactStatusRow* a, const FactStatusRow* b) {
+                         return a->practiceRank < b->practiceRank;
+                     });
     std::vector<FactKey> due;
-    for (const auto* v : {&practise, &nearly, &review})
-        for (const Scored& s : *v)
+    for (const FactStatusRow* row : dueStatuses)
+        for (const Scored& s : bucket(row->status))
             due.push_back(s.fact);
     const std::size_t dueCount = due.size();
     const auto posedNow = static_cast<std::ptrdiff_t>(std::min<std::size_t>(dueCount, kMostDue));

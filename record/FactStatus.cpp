@@ -10,8 +10,8 @@ namespace {
 
 constexpr std::array<FactStatusRow, 5> kStatuses{{
     {FactStatus::Known, Text::FactKnown, "known", "◎", qRgb(0xb8, 0xe6, 0xb8), 3},
-    {FactStatus::Review, Text::FactReview, "review", "◇", qRgb(0xa8, 0xd0, 0xf0), 1},
-    {FactStatus::Nearly, Text::FactNearly, "nearly", "○", qRgb(0xff, 0xf0, 0xa0), 2},
+    {FactStatus::Review, Text::FactReview, "review", "◇", qRgb(0xa8, 0xd0, 0xf0), 2},
+    {FactStatus::Nearly, Text::FactNearly, "nearly", "○", qRgb(0xff, 0xf0, 0xa0), 1},
     {FactStatus::Practise, Text::FactPractise, "practise", "△", qRgb(0xf7, 0xb7, 0xb7), 0},
     {FactStatus::NotYet, Text::FactNotYet, "not_yet", "", 0, 4},
 }};

@@ -4,7 +4,10 @@
 // attempts, seconds on a second axis; one series of each per operation. Its accessible
 // description says in words what it shows.
 
-#include "record_app/RecordData.h"
+#include "record_read/AttemptFilter.h"
+#include "record_read/AttemptSummary.h"
+#include "record_read/FactRows.h"
+#include "record_read/ShownTexts.h"
 
 #include <QChartView>
 #include <vector>

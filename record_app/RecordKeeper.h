@@ -6,7 +6,7 @@
 // record is not shown) and is left with its layout, filters and pages.
 
 #include "record/ClassServer.h"
-#include "record_app/RecordRepository.h"
+#include "record_read/RecordRepository.h"
 
 #include <QElapsedTimer>
 #include <QObject>

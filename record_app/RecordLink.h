@@ -7,7 +7,7 @@
 // no longer shows, or for a page that is gone, is dropped.
 
 #include "record/ClassServer.h"
-#include "record_app/RecordRepository.h"
+#include "record_read/RecordRepository.h"
 
 #include <QObject>
 #include <QPointer>

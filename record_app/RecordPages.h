@@ -4,8 +4,11 @@
 // the page needs for the scope), and the attempts that pass the filters (show them). A page
 // that keeps what it shows keeps the list it is in too.
 
-#include "record_app/RecordData.h"
 #include "record_app/TextTableModel.h"
+#include "record_read/AttemptFilter.h"
+#include "record_read/AttemptSummary.h"
+#include "record_read/FactRows.h"
+#include "record_read/ShownTexts.h"
 
 #include <QTableView>
 #include <QWidget>

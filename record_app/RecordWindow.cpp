@@ -6,7 +6,7 @@
 #include "framework/Fonts.h"
 #include "record/RecordReader.h"
 #include "record_app/FactsPage.h"
-#include "record_app/PracticeChoice.h"
+#include "record_read/PracticeChoice.h"
 #include "record_app/PrintPage.h"
 #include "record_app/ProgressChart.h"
 #include "record_app/RecordAccessibility.h"
@@ -17,7 +17,7 @@
 #include "resources/Texts.h"
 
 #include "record/ExportTarget.h"
-#include "record_app/CsvExport.h"
+#include "record_read/CsvExport.h"
 
 #include <QApplication>
 #include <QComboBox>

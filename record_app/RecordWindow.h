@@ -4,8 +4,11 @@
 // selected, and the problems to practise. It follows the record as the drill writes to it.
 
 #include "record/ClassServer.h"
-#include "record_app/CsvExport.h"
-#include "record_app/RecordData.h"
+#include "record_read/AttemptFilter.h"
+#include "record_read/AttemptSummary.h"
+#include "record_read/CsvExport.h"
+#include "record_read/FactRows.h"
+#include "record_read/ShownTexts.h"
 #include "resources/Texts.h"
 
 #include <QElapsedTimer>

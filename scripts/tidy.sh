@@ -5,8 +5,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing clang-tidy
 [ -f "$root/build/compile_commands.json" ] || build "$root/build"
 cd "$root"
-files=$(git ls-files 'app/*.cpp' 'drill/*.cpp' 'settings/*.cpp' 'generate/*.cpp' 'grade/*.cpp' \
-    'timer/*.cpp' 'stored_sets/*.cpp' 'record/*.cpp' 'record_app/*.cpp' 'worksheet/*.cpp' 'resources/*.cpp' 'framework/*.cpp' 'tools/*.cpp' \
-    'unlock/*.cpp' 'config/*.cpp' 'practice/*.cpp')
-printf '%s\n' $files | xargs -P "$jobs" -n 4 clang-tidy -p "$root/build" --quiet 2>/dev/null
+# The sources are the ones the build compiles (CMakeLists.txt lists them, once), less the tests,
+# benchmarks, fuzzers and generated files; their folders are the headers checked too.
+files=$(sed -n 's|^ *"file": "'"$root"'/\(.*\.cpp\)",*$|\1|p' "$root/build/compile_commands.json" |
+    grep -Ev '^(build|tests|bench|fuzz)/' | sort -u)
+folders=$(printf '%s\n' $files | cut -d/ -f1 | sort -u | paste -sd'|')
+printf '%s\n' $files | xargs -P "$jobs" -n 4 clang-tidy -p "$root/build" --quiet \
+    --header-filter="^$root/($folders)/[^/]+\\.h\$" 2>/dev/null
 echo "clang-tidy: no findings in $(echo $files | wc -w) files"

@@ -9,7 +9,7 @@
 #include "record/RecordReader.h"
 #include "record/RecordStore.h"
 #include "record/ServerSender.h"
-#include "record_app/CsvExport.h"
+#include "record_read/CsvExport.h"
 #include "record_app/FactsPage.h"
 #include "record_app/RecordWindow.h"
 #include "resources/Texts.h"

@@ -142,6 +142,33 @@ private slots:
             QCOMPARE(Count(set, order[std::size_t(i)]), i < 13 ? 1 : 0);
     }
 
+    // More due than a set takes, of each kind: to practise first, then nearly known, then
+    // known but fading, as the statuses' practice ranks order them.
+    void dueInTheOrderOfTheRanks() {
+        std::vector<FactKey> recalled;
+        for (const FactKey& f : practice::TeachingOrder("x"))
+            if (!practice::NeedsNoRecall(f))
+                recalled.push_back(f);
+        std::vector<Answer> a;
+        for (int i = 0; i < 6; ++i) {
+            Answered(a, recalled[std::size_t(i)], 1, false, 4000, 50); // to practise
+            Answered(a, recalled[std::size_t(6 + i)], 3, true, 5000);  // nearly, long ago
+            Answered(a, recalled[std::size_t(12 + i)], 3, true, 1500); // known, long ago
+        }
+        const auto states = practice::StatesOf(a, 3000);
+        const std::int64_t now = 60 * kDay;
+        int practise = 0, nearly = 0;
+        for (const FactKey& f : practice::ChooseSet(states, "x", 3000, now, 5)) {
+            const auto found = states.find(f);
+            const Status s =
+                practice::StatusOf(found == states.end() ? nullptr : &found->second, 3000, now);
+            practise += s == Status::Practise;
+            nearly += s == Status::Nearly;
+        }
+        QCOMPARE(practise, 6);
+        QCOMPARE(nearly, 6); // all before any fading fact, of which 1 is due and 5 wait
+    }
+
     // Little due: new facts enter (4, 3 or 2 of them by how much is due); none at 8 due.
     void newFactsEnterWhileLittleIsDue_data() {
         QTest::addColumn<int>("due");

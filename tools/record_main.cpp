@@ -8,7 +8,7 @@
 #include "record/RecordSettings.h"
 #include "record/RecordStore.h"
 #include "record/ServerDeadline.h"
-#include "record_app/CsvExport.h"
+#include "record_read/CsvExport.h"
 #include "record_app/RecordWindow.h"
 #include "record_app/SingleWindow.h"
 #include "resources/Identity.h"

@@ -4,7 +4,7 @@
 #include "framework/Clock.h"
 #include "record/RecordReader.h"
 #include "record/RecordStore.h"
-#include "record_app/PracticeChoice.h"
+#include "record_read/PracticeChoice.h"
 #include "resources/Operations.h"
 #include "resources/Texts.h"
 #include "settings/LengthCheck.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "record_app/RecordRepository.h"
+#include "record_read/RecordRepository.h"
 
 #include "practice/FactMemory.h"
 #include "record/FactTable.h"

@@ -6,7 +6,10 @@
 // in which the two differ. A read that fails says so (nullopt), never an empty record.
 
 #include "practice/Practice.h"
-#include "record_app/RecordData.h"
+#include "record_read/AttemptFilter.h"
+#include "record_read/AttemptSummary.h"
+#include "record_read/FactRows.h"
+#include "record_read/ShownTexts.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,16 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the record window reads of a record (see RecordRepository): a summary per attempt (never
-// all the problems up front), the problems of one attempt, the problems most often missed, and
-// the facts.
+// An attempt as the record window holds it (a summary: never all its problems up front), the
+// list of them newest first, and what to read of a record.
 
-#include "practice/Practice.h"
 #include "record/Attempt.h"
-#include "record/Facts.h"
 
 #include <QDateTime>
 #include <QString>
-#include <QStringList>
 #include <QUuid>
 #include <cstdint>
 #include <deque>
@@ -133,15 +129,6 @@ struct ShownAttempts {
     }
 };
 
-struct PracticeItem {
-    int left = 0;
-    QString op;
-    int right = 0;
-    int posed = 0, wrong = 0, blank = 0;
-    QString lastCorrect; // when last answered right; empty if never
-    bool operator==(const PracticeItem&) const = default;
-};
-
 // What to read: the whole record, or one learner's attempts (on a server, where a teacher
 // sees the class), at most limit of the newest (on a server, of each learner's newest).
 struct RecordScope {
@@ -155,81 +142,7 @@ struct RecordScope {
     QDateTime since;
 };
 
-// One answer to a fact, as the record keeps it.
-struct FactAnswerRow {
-    QString learner, op;
-    int left = 0, right = 0, expected = 0;
-    QString answer, mark;
-    std::optional<int> answerMs;
-    QString gradedAt;
-    QDateTime at;
-};
-
-// Which answers to facts: those since a time (if given), of one fact (if op is given).
-struct FactAnswersOf {
-    QDateTime since;
-    QString op;
-    int left = 0, right = 0;
-};
-
-// A fact as the record tallies it for a learner: how often it was posed and marked each way,
-// and its newest answers (up to three, newest first), which decide its status.
-struct FactTally {
-    QString learner, op;
-    int left = 0, right = 0, expected = 0;
-    int posed = 0, correct = 0, wrong = 0, blank = 0;
-    std::vector<FactAnswer> newest;
-    QString lastAnswered; // the newest answer's time as written
-    // The learner's threshold, and the fact's recall now and when it falls below 90 %,
-    // where its memory is kept.
-    int thresholdMs = kKnownWithinMs;
-    std::optional<double> retrievability;
-    std::optional<std::int64_t> dueMs;
-};
-
-// Takes an answer (oldest first) into the learner's memory of their facts.
-void LearnFrom(practice::LearnerMemory& memory, const FactAnswerRow& answer);
-
-// The same tally made from answers (newest first), as for a period.
-std::vector<FactTally> TallyAnswers(const std::vector<FactAnswerRow>& newestFirst);
-
-// How many learners have a fact in each status.
-struct FactClassCount {
-    QString op;
-    int left = 0, right = 0;
-    int known = 0, nearly = 0, practise = 0, review = 0;
-};
-
-// An answer's seconds with one decimal ("4.2", rounded half up), as the exports write them;
-// empty when unknown.
-QString AnswerSeconds(const std::optional<int>& ms);
-
-enum class Period { All, Last30Days, Last7Days };
-
-// Since when a period counts, in UTC (comparing a UTC time with each attempt's time does not
-// consult the time zone each time); invalid for the whole record.
-QDateTime PeriodStart(Period period, const QDateTime& now);
-
-// A recorded time as the tables show it ("2026-12-22 12:00").
-QString When(const QString& iso);
-// An operator as the drill says it ("かける").
-QString SpokenWord(const QString& op);
-
 // A time as the drill writes it ("2026-12-01T09:00:00+09:00"): its instant and offset, as
 // QDateTime::fromString(text, Qt::ISODate) reads it, without a QDateTime; false for any
 // other form (which that reads instead).
 bool ReadWrittenTime(const QString& text, qint64* ms, int* offset);
-
-// Whether an attempt passes the filters; operation empty: any. Made once for many attempts.
-class AttemptFilter {
-public:
-    AttemptFilter(QString operation, Period period, const QDateTime& now);
-    bool Passes(const AttemptSummary& a) const {
-        return (m_operation.isEmpty() || a.Operation() == m_operation) &&
-               (!m_since || (a.HasTime() && a.atMs >= *m_since));
-    }
-
-private:
-    QString m_operation;
-    std::optional<qint64> m_since;
-};

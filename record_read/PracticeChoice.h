@@ -3,7 +3,7 @@
 // The practice sheet: on paper, the twenty problems that practice mode would pose from the
 // same record at the same moment, by the same chooser.
 
-#include "record_app/RecordRepository.h"
+#include "record_read/RecordRepository.h"
 #include "worksheet/Sheet.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // The exports for teachers: one line per attempt, or per problem; UTF-8, RFC 4180 quoting,
 // CRLF line ends, a header line.
 
-#include "record_app/RecordRepository.h"
+#include "record_read/RecordRepository.h"
 
 #include <QByteArray>
 #include <QIODevice>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "record_app/CsvExport.h"
+#include "record_read/CsvExport.h"
 
 #include "practice/FactMemory.h"
 #include "record/Facts.h"

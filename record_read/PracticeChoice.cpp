@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "record_app/PracticeChoice.h"
+#include "record_read/PracticeChoice.h"
 
 #include "practice/RecordPractice.h"
 #include "record/Attempt.h"
