@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::array<FactStatusRow, 5> kStatuses{{
+constexpr std::array<FactStatusRow, kFactStatusCount> kStatuses{{
     {FactStatus::Known, Text::FactKnown, "known", "◎", qRgb(0xb8, 0xe6, 0xb8), 3},
     {FactStatus::Review, Text::FactReview, "review", "◇", qRgb(0xa8, 0xd0, 0xf0), 2},
     {FactStatus::Nearly, Text::FactNearly, "nearly", "○", qRgb(0xff, 0xf0, 0xa0), 1},

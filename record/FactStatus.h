@@ -9,12 +9,22 @@
 
 #include <QRgb>
 #include <QString>
+#include <array>
 #include <optional>
 #include <span>
 
 class QSqlQuery;
 
 enum class FactStatus { NotYet, Practise, Nearly, Known, Review };
+inline constexpr std::size_t kFactStatusCount = 5;
+
+// A number per status, as counts of learners are kept.
+template <typename T> struct PerStatus {
+    std::array<T, kFactStatusCount> values{};
+    T& operator[](FactStatus s) { return values[static_cast<std::size_t>(s)]; }
+    const T& operator[](FactStatus s) const { return values[static_cast<std::size_t>(s)]; }
+    bool operator==(const PerStatus&) const = default;
+};
 
 struct FactStatusRow {
     FactStatus status;

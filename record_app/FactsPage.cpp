@@ -113,17 +113,17 @@ void FactGridModel::ShowClass(const std::vector<FactClassCount>& counts) {
                                                                           : 0;
         if (const auto at = CellOf(c.op, c.left, c.right, expected)) {
             FactCell& cell = m_cells[*at];
-            cell.knownLearners = c.known;
-            cell.nearlyLearners = c.nearly;
-            cell.practiseLearners = c.practise;
-            cell.reviewLearners = c.review;
-            // The cell's colour: what most of the class is at, the weaker on a tie.
-            const int most = std::max({c.known, c.nearly, c.practise, c.review});
-            cell.status = most == 0            ? FactStatus::NotYet
-                          : c.practise == most ? FactStatus::Practise
-                          : c.nearly == most   ? FactStatus::Nearly
-                          : c.review == most   ? FactStatus::Review
-                                               : FactStatus::Known;
+            cell.learners = c.learners;
+            // The cell's colour: what most of the class is at, the weaker (the one practice
+            // takes first) on a tie.
+            const FactStatusRow* most = nullptr;
+            for (const FactStatusRow& row : FactStatuses())
+                if (row.status != FactStatus::NotYet && c.learners[row.status] > 0 &&
+                    (!most || c.learners[row.status] > c.learners[most->status] ||
+                     (c.learners[row.status] == c.learners[most->status] &&
+                      row.practiceRank < most->practiceRank)))
+                    most = &row;
+            cell.status = most ? most->status : FactStatus::NotYet;
         }
     }
     endResetModel();
@@ -184,25 +184,24 @@ QVariant FactGridModel::data(const QModelIndex& index, int role) const {
         (role == Qt::DisplayRole || role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)) {
         if (role == Qt::DisplayRole) {
             QString text = QString::number(cell->expected);
-            for (const auto& [status, n] :
-                 {std::pair{FactStatus::Known, cell->knownLearners},
-                  std::pair{FactStatus::Review, cell->reviewLearners},
-                  std::pair{FactStatus::Nearly, cell->nearlyLearners},
-                  std::pair{FactStatus::Practise, cell->practiseLearners}})
-                if (n > 0)
-                    text += QLatin1Char(' ') + MarkOf(status) + QString::number(n);
+            for (const FactStatusRow& row : FactStatuses())
+                if (cell->learners[row.status] > 0)
+                    text += QLatin1Char(' ') + MarkOf(row.status) +
+                            QString::number(cell->learners[row.status]);
             return text;
         }
+        QStringList counts; // every status a learner can be at, in the table's order
+        for (const FactStatusRow& row : FactStatuses())
+            if (row.status != FactStatus::NotYet)
+                counts << LoadText(Text::FactCellClassCount)
+                              .arg(LoadText(row.name))
+                              .arg(cell->learners[row.status]);
         return LoadText(Text::FactCellClass)
             .arg(cell->left)
             .arg(SpokenWord(m_op))
             .arg(cell->right)
             .arg(cell->expected)
-            .arg(cell->knownLearners)
-            .arg(cell->nearlyLearners)
-            .arg(cell->practiseLearners)
-            .arg(KukuSaid(m_op, cell->left, cell->right))
-            .arg(cell->reviewLearners);
+            .arg(KukuSaid(m_op, cell->left, cell->right) + counts.join(QStringLiteral("、")));
     }
     switch (role) {
     case Qt::DisplayRole:

@@ -22,7 +22,7 @@ struct FactCell {
     int posed = 0, correct = 0;
     std::optional<int> lastMs;
     // A class: how many learners have the fact in each status.
-    int knownLearners = 0, nearlyLearners = 0, practiseLearners = 0, reviewLearners = 0;
+    PerStatus<int> learners;
 };
 
 // One operation's grid. + and x: rows the left operand 0 to 9, columns the right; -: rows

@@ -63,5 +63,5 @@ std::vector<FactTally> TallyAnswers(const std::vector<FactAnswerRow>& newestFirs
 struct FactClassCount {
     QString op;
     int left = 0, right = 0;
-    int known = 0, nearly = 0, practise = 0, review = 0;
+    PerStatus<int> learners;
 };

@@ -525,18 +525,19 @@ std::optional<std::vector<FactClassCount>> ClassRecord::ClassFacts(const QDateTi
         if (!q.exec())
             return std::nullopt;
         std::vector<FactClassCount> result;
-        while (q.next())
-            result.push_back({q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt(),
-                              q.value(3).toInt(), q.value(4).toInt(), q.value(5).toInt(),
-                              q.value(6).toInt()});
+        while (q.next()) {
+            FactClassCount c{q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt(), {}};
+            int column = 3;
+            for (const FactStatusRow& row : FactStatuses())
+                c.learners[row.status] = q.value(column++).toInt();
+            result.push_back(std::move(c));
+        }
         return result;
     };
-    const std::array<FactStatus, 4> counted{FactStatus::Known, FactStatus::Nearly,
-                                            FactStatus::Practise, FactStatus::Review};
     QString byStatus = QStringLiteral("SELECT operator, left_operand, right_operand");
-    for (FactStatus status : counted)
-        byStatus += QStringLiteral(", count(*) FILTER (WHERE status = '%1')")
-                        .arg(QLatin1String(RowOf(status).key));
+    for (const FactStatusRow& row : FactStatuses())
+        byStatus +=
+            QStringLiteral(", count(*) FILTER (WHERE status = '%1')").arg(QLatin1String(row.key));
     byStatus += QStringLiteral(" FROM statuses GROUP BY 1, 2, 3 ORDER BY 1, 2, 3");
     // Each learner's own threshold and each fact's recall now, from the server's memory (a
     // server from before it: the fixed threshold, no recall).

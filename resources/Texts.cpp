@@ -193,7 +193,8 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::FactCellSpoken, "%1 %2 %3 は %4、%5"},
     {Text::FactCellAnswers, "、%1回のうち%2回正解"},
     {Text::FactCellLatest, "、いちばん最近は%1秒"},
-    {Text::FactCellClass, "%1 %2 %3 は %4、%8覚えた %5人、復習 %9人、もう少し %6人、要練習 %7人"},
+    {Text::FactCellClass, "%1 %2 %3 は %4、%5"},
+    {Text::FactCellClassCount, "%1 %2人"},
     {Text::FactAnswersName, "選んだ計算の答え"},
     {Text::FactsChooseLearner,
      "クラス全体: それぞれの計算を "

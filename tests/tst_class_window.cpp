@@ -9,9 +9,9 @@
 #include "record/RecordReader.h"
 #include "record/RecordStore.h"
 #include "record/ServerSender.h"
-#include "record_read/CsvExport.h"
 #include "record_app/FactsPage.h"
 #include "record_app/RecordWindow.h"
+#include "record_read/CsvExport.h"
 #include "resources/Texts.h"
 
 #include <QBuffer>
@@ -315,7 +315,9 @@ private slots:
         const auto countedThere = [](const std::vector<FactClassCount>& list) {
             Counts counts;
             for (const FactClassCount& c : list)
-                counts[{c.op, c.left, c.right}] = {c.known, c.nearly, c.practise, c.review};
+                counts[{c.op, c.left, c.right}] = {
+                    c.learners[FactStatus::Known], c.learners[FactStatus::Nearly],
+                    c.learners[FactStatus::Practise], c.learners[FactStatus::Review]};
             return counts;
         };
         Counts here = countedHere({});
@@ -336,6 +338,15 @@ private slots:
                         .data(Qt::AccessibleTextRole)
                         .toString()
                         .contains(QString("覚えた %1人").arg(here[{"x", 3, 4}][0])));
+        // Every status a learner can be at, in the table's order, after the 九九 reading.
+        const auto& n = here[{"x", 3, 4}];
+        QCOMPARE(w.Facts()->Grid("x")->model()->index(3, 4).data(Qt::AccessibleTextRole).toString(),
+                 QString("3 かける 4 は 12、さんしじゅうに、覚えた %1人、復習 %2人、もう少し "
+                         "%3人、要練習 %4人")
+                     .arg(n[0])
+                     .arg(n[3])
+                     .arg(n[1])
+                     .arg(n[2]));
     }
 
     void teacherSeesTheClass() {
