@@ -14,8 +14,8 @@ Recorder::~Recorder() {
     m_ending = true; // a check still running is waited for (it is bounded by the disk)
     if (!Flush())
         KeepWaiting();
-    if (m_check.joinable())
-        m_check.join();
+    if (m_check)
+        m_check->Wait();
 }
 
 bool Recorder::Checking() {
@@ -24,7 +24,8 @@ bool Recorder::Checking() {
         if (!file.exists() || file.size() < m_checkAsideFrom)
             return false; // a new record, or one small enough to check inline
         m_checkStarted = true;
-        m_check = std::thread([this, path = m_store.Path()] {
+        m_check = std::make_unique<WorkerThread>();
+        m_check->Post([this, path = m_store.Path()] {
             if (m_beforeCheck)
                 m_beforeCheck();
             m_sound = RecordStore::CheckAndUpgrade(path);
@@ -32,12 +33,14 @@ bool Recorder::Checking() {
             QMetaObject::invokeMethod(
                 &m_wake, [this] { Flush(); }, Qt::QueuedConnection);
         });
+        m_check->Stop(); // one job
         return true;
     }
     if (!m_checkDone && !m_ending)
         return true;
-    if (m_check.joinable()) {
-        m_check.join();
+    if (m_check) {
+        m_check->Wait();
+        m_check.reset();
         // A file found unsound, or not readable then, is checked again by the store.
         if (m_sound)
             m_store.TrustSoundnessOnce();

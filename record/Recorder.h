@@ -8,12 +8,13 @@
 
 #include "record/Attempt.h"
 #include "record/RecordStore.h"
+#include "record/WorkerThread.h"
 
 #include <QObject>
 #include <atomic>
 #include <cstdio>
 #include <functional>
-#include <thread>
+#include <memory>
 #include <vector>
 
 class Recorder : public AttemptSink {
@@ -53,7 +54,7 @@ private:
     qint64 m_checkAsideFrom;
     bool m_checkStarted = false;
     bool m_ending = false;
-    std::thread m_check;
+    std::unique_ptr<WorkerThread> m_check;
     std::atomic<bool> m_checkDone{false};
     std::atomic<bool> m_sound{false};
     std::function<void()> m_beforeCheck;

@@ -17,41 +17,30 @@ ServerSender::ServerSender(QString localPath, ServerAddress server, std::FILE* r
     : m_localPath(std::move(localPath)), m_server(std::move(server)),
       m_connection(QStringLiteral("server-") + QUuid::createUuid().toString(QUuid::Id128)),
       m_report(report), m_retryMs(retryMs) {
-    m_worker = new QObject;
-    m_worker->moveToThread(&m_thread);
-    m_thread.start();
-    QMetaObject::invokeMethod(
-        m_worker,
+    m_worker.Post(
         [this, retryMs] {
-            m_retry = new QTimer(m_worker);
+            m_retry = new QTimer(m_worker.Context());
             m_retry->setSingleShot(true);
             m_retry->setInterval(retryMs);
-            QObject::connect(m_retry, &QTimer::timeout, m_worker, [this] { Round(); });
+            QObject::connect(m_retry, &QTimer::timeout, m_worker.Context(), [this] { Round(); });
         },
         Qt::BlockingQueuedConnection);
 }
 
 ServerSender::~ServerSender() {
     m_stopping = true;
-    QMetaObject::invokeMethod(
-        m_worker,
-        [this] {
-            CloseServer(m_connection);
-            delete m_worker; // with its timer
-            m_thread.quit(); // after the rounds queued before, such as the closing flush's
-        },
-        Qt::QueuedConnection);
+    // After the rounds queued before, such as the closing flush's; the timer goes with it.
+    m_worker.Stop([this] { CloseServer(m_connection); });
     // The last round (what the drill's closing flush kicked) may finish; a server that does
     // not answer is not waited for: what it did not take stays marked unsent locally.
-    if (!m_thread.wait(kSenderStopMs)) {
+    if (!m_worker.Wait(kSenderStopMs)) {
         m_deadline.Abort();
-        m_thread.wait();
+        m_worker.Wait();
     }
 }
 
 void ServerSender::Kick() {
-    QMetaObject::invokeMethod(
-        m_worker, [this] { Round(); }, Qt::QueuedConnection);
+    m_worker.Post([this] { Round(); });
 }
 
 void ServerSender::Tell(const QString& text) {

@@ -9,10 +9,10 @@
 
 #include "record/ClassServer.h"
 #include "record/ServerDeadline.h"
+#include "record/WorkerThread.h"
 
 #include <QSet>
 #include <QString>
-#include <QThread>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -43,9 +43,8 @@ private:
     QString m_connection;
     std::FILE* m_report;
     ServerDeadline m_deadline;
-    QThread m_thread;
-    QObject* m_worker = nullptr; // lives on m_thread
-    QTimer* m_retry = nullptr;   // lives on m_thread
+    WorkerThread m_worker;
+    QTimer* m_retry = nullptr; // lives on m_worker's thread
     std::atomic<int> m_sent{0};
     std::atomic<int> m_rounds{0};
     std::atomic<int> m_heldBack{0};

@@ -18,9 +18,7 @@ RecordLink::RecordLink(std::optional<ServerAddress> server, QObject* parent)
         return;
     m_serverConnection = QStringLiteral("link-") + QString::number(quintptr(this));
     m_deadline = std::make_unique<ServerDeadline>();
-    m_worker = new QObject;
-    m_worker->moveToThread(&m_thread);
-    m_thread.start();
+    m_worker = std::make_unique<WorkerThread>();
 }
 
 RecordLink::~RecordLink() {
@@ -29,12 +27,8 @@ RecordLink::~RecordLink() {
     // A read still waiting on a stalled server ends at once; the connection is closed on its
     // own thread, and the thread ends after that.
     m_deadline->Abort();
-    QMetaObject::invokeMethod(m_worker, [name = m_serverConnection] {
-        CloseServer(name);
-        QThread::currentThread()->quit();
-    });
-    m_thread.wait();
-    delete m_worker;
+    m_worker->Stop([name = m_serverConnection] { CloseServer(name); });
+    m_worker->Wait();
 }
 
 void RecordLink::SetLocal(const QString& connection) {
@@ -44,11 +38,12 @@ void RecordLink::SetLocal(const QString& connection) {
 void RecordLink::LoseServer() {
     ++m_epoch;
     m_source = RecordSource::Local;
-    QMetaObject::invokeMethod(m_worker, [name = m_serverConnection] { CloseServer(name); });
+    if (m_worker)
+        m_worker->Post([name = m_serverConnection] { CloseServer(name); });
 }
 
 void RecordLink::OnServer(std::function<void(const RecordRepository&)> job) {
-    QMetaObject::invokeMethod(m_worker, [this, job = std::move(job)] {
+    m_worker->Post([this, job = std::move(job)] {
         const DeadlineScope bounded(m_deadline.get(), m_serverConnection, kServerExchangeMs);
         job(*m_classRecord);
     });
@@ -62,7 +57,7 @@ void RecordLink::ConnectToServer(std::function<void(const QString& error)> done)
         const std::lock_guard lock(m_connectMutex);
         m_connectFinished = false;
     }
-    QMetaObject::invokeMethod(m_worker, [this, address = *m_server, done = std::move(done)] {
+    m_worker->Post([this, address = *m_server, done = std::move(done)] {
         QString error;
         const QString& name = m_serverConnection;
         CloseServer(name); // what an earlier connection left

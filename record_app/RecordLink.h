@@ -7,6 +7,7 @@
 // no longer shows, or for a page that is gone, is dropped.
 
 #include "record/ClassServer.h"
+#include "record/WorkerThread.h"
 #include "record_read/RecordRepository.h"
 
 #include <QObject>
@@ -111,8 +112,7 @@ private:
     bool m_connecting = false;
     std::function<void()> m_arrived;
     std::unique_ptr<ServerDeadline> m_deadline;
-    QThread m_thread;
-    QObject* m_worker = nullptr; // lives on m_thread
+    std::unique_ptr<WorkerThread> m_worker; // with a class record
     std::mutex m_connectMutex;
     std::condition_variable m_connectDone;
     bool m_connectFinished = false;
