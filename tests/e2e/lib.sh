@@ -50,24 +50,25 @@ wait_window() {
 }
 
 # control_rect NAME: "x y w h" in dialog units of the control the program calls ctl::NAME
-# (kGrade, kSelectMul, ...), read from the drill's template.
+# (kGrade, kSelectMul, ...), as the drill's template has it (control_rects prints it).
 control_rect() {
-    local id line
+    local id
     id=$(sed -n -E "s/^ *inline constexpr int $1 = ([0-9]+);.*/\1/p" "$e2e_ids")
     [ -n "$id" ] || { echo "no control ctl::$1" >&2; return 1; }
-    line=$(grep -m 1 -E "^ *\{$id, K::" "$e2e_template")
-    [ -n "$line" ] || { echo "no control $id in the template" >&2; return 1; }
-    echo "$line" | sed -E 's/.*\{([0-9]+), ([0-9]+), ([0-9]+), ([0-9]+)\}.*/\1 \2 \3 \4/'
+    "${KK_CONTROL_RECTS:?the control_rects program}" | awk -v id="$id" '$1 == id { print $2, $3, $4, $5; found = 1 }
+        END { if (!found) { print "no control " id " in the template" > "/dev/stderr"; exit 1 } }'
 }
 
 # click_control NAME: clicks the centre of a drill control in window $wid. Dialog
-# units come from the font, so the window's size in them (the template's 320 x 217) scales.
+# units come from the font, so the window's size in them (the template's) scales.
 click_control() {
-    local rect x y w h
+    local rect x y w h size tw th
     rect=$(control_rect "$1")
     read -r x y w h <<<"$rect"
-    xdotool mousemove --window "$wid" $(( (x + w / 2) * WIDTH / 320 )) \
-        $(( (y + h / 2) * HEIGHT / 217 )) click 1
+    size=$("$KK_CONTROL_RECTS" | awk '$1 == "window" { print $2, $3 }')
+    read -r tw th <<<"$size"
+    xdotool mousemove --window "$wid" $(( (x + w / 2) * WIDTH / tw )) \
+        $(( (y + h / 2) * HEIGHT / th )) click 1
 }
 
 # wait_exit PID WHAT: waits up to 30 s for the process to end, and fails unless with code 0.
