@@ -16,10 +16,10 @@
 
 struct RecordColumn {
     const char* name;
-    const char* sqlite;   // its type in the local record; nullptr: on the server only
-    const char* postgres; // its type on the server; nullptr: in the local record only
-    int since;            // the local schema version that added it
-    bool serverMakes;     // the server fills it in itself, whatever a PC would send
+    const char* sqlite = nullptr;   // its type in the local record; nullptr: on the server only
+    const char* postgres = nullptr; // its type on the server; nullptr: in the local record only
+    int since = 1;                  // the local schema version that added it
+    bool serverMakes = false;       // the server fills it in itself, whatever a PC would send
     // Its place among the fields of its table's CSV (0: not exported), the CSV's name for it,
     // and what is written for it where not the column itself (%1 stands for the column).
     int csvPlace = 0;
@@ -33,14 +33,14 @@ struct RecordColumn {
 // nullptr for a column the store makes itself (the local id, the sent mark).
 struct AttemptColumn {
     RecordColumn column;
-    QVariant (*value)(const AttemptHeader&);
-    void (*load)(AttemptHeader&, const QVariant&);
+    QVariant (*value)(const AttemptHeader&) = nullptr;
+    void (*load)(AttemptHeader&, const QVariant&) = nullptr;
 };
 
 struct ProblemColumn {
     RecordColumn column;
-    QVariant (*value)(const Attempt&, std::size_t row); // row 0 to 19
-    void (*load)(Attempt&, std::size_t row, const QVariant&);
+    QVariant (*value)(const Attempt&, std::size_t row) = nullptr; // row 0 to 19
+    void (*load)(Attempt&, std::size_t row, const QVariant&) = nullptr;
 };
 
 std::span<const AttemptColumn> AttemptColumns();
