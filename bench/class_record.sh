@@ -30,8 +30,11 @@ PGUSER=hana "$build/bench/send_backlog" "$run/record.sqlite3" "$uri"
 psql -X -q -h "$run/socket" -p "$port" -U postgres -d class <<'SQL'
 CREATE ROLE sensei LOGIN IN ROLE kantan_teacher;
 TRUNCATE problems, attempts, facts;
--- Loaded in bulk, then tallied at once below (as a class record from before the tally is).
-ALTER TABLE problems DISABLE TRIGGER fact_answered;
+-- Loaded in bulk, then tallied and remembered at once below (as a class record from before
+-- the tally and the memory is).
+TRUNCATE fact_memory, learner_memory;
+ALTER TABLE problems DISABLE TRIGGER facts_answered;
+ALTER TABLE problems DISABLE TRIGGER memory_answered;
 INSERT INTO attempts (uid, learner, graded_at, graded_at_text, operation, lengths, seed, reposed,
                       correct, wrong, blank, seconds)
 SELECT gen_random_uuid(), 'learner' || lpad((i % 40)::text, 2, '0'),
@@ -47,10 +50,11 @@ INSERT INTO problems SELECT a.uid, r,
        CASE WHEN r <= a.correct THEN '正' WHEN r <= a.correct + a.wrong THEN '誤' ELSE '無' END,
        800 + (r * 331 + a.seed) % 4000
 FROM attempts a, generate_series(1, 20) r;
-ALTER TABLE problems ENABLE TRIGGER fact_answered;
+ALTER TABLE problems ENABLE TRIGGER facts_answered;
+ALTER TABLE problems ENABLE TRIGGER memory_answered;
 SQL
 start=$(date +%s%N)
 psql -X -q -h "$run/socket" -p "$port" -U postgres -d class -f "$root/packaging/postgresql/class-record.sql" >/dev/null
-echo "tallying the facts of 8,000,000 problems when the class record is upgraded: $(( ($(date +%s%N) - start) / 1000000 )) ms"
+echo "tallying and remembering the facts of 8,000,000 problems when the class record is upgraded: $(( ($(date +%s%N) - start) / 1000000 )) ms"
 psql -X -q -h "$run/socket" -p "$port" -U postgres -d class -c ANALYZE
 QT_QPA_PLATFORM=offscreen PGUSER=sensei "$build/bench/open_class_window" "$uri"

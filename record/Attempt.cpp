@@ -2,6 +2,7 @@
 #include "record/Attempt.h"
 
 #include <QDateTime>
+#include <mutex>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -16,8 +17,14 @@ QString IsoLocalNow() {
 }
 
 QString LoginName() {
-    // The account, not $USER, which anyone can set.
+    // The account, not $USER, which anyone can set. Looked up once (every grading asks, and a
+    // directory service may answer slowly); a lookup that failed is tried again next time.
+    static std::mutex mutex;
+    static QString found;
+    const std::lock_guard lock(mutex);
+    if (!found.isEmpty())
+        return found;
     if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_name)
-        return QString::fromLocal8Bit(entry->pw_name);
+        return found = QString::fromLocal8Bit(entry->pw_name);
     return QString::number(::geteuid());
 }

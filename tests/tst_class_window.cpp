@@ -2,6 +2,9 @@
 // The record window on the class record of a real server; run by e2e/class_record.sh, which
 // starts the server, fills it, and gives the address in KK_TEST_SERVER (PGUSER: the role).
 
+#include "drill/Int16.h"
+#include "grade/AnswerConversion.h"
+#include "practice/FactMemory.h"
 #include "practice/Fsrs.h"
 #include "record/ClassServer.h"
 #include "record/Facts.h"
@@ -160,6 +163,138 @@ private slots:
             QVERIFY2(sent.sent == int(batch.size()), qPrintable(sent.refusal));
         }
         CloseServer("history");
+    }
+
+    // Several answers to one fact in one statement: the server takes them into the fact's
+    // memory in their order, each graded at the learner's threshold of then, as this program
+    // does from the same memory.
+    void memoryTakesABatchInOrder() {
+        if (qgetenv("PGUSER") != "hana")
+            QSKIP("for a learner");
+        QString error;
+        QVERIFY(OpenServer(Server(), "batch", &error));
+        const auto closing = qScopeGuard([] { CloseServer("batch"); });
+        practice::LearnerMemory expected =
+            ClassRecord("batch").LearnerMemory("hana").value_or(practice::LearnerMemory{});
+        QTemporaryDir dir;
+        std::vector<Attempt> batch;
+        // Taken in after the learner's others on both sides (a newer answer already there
+        // stays the newest on the server).
+        const QDateTime at = QDateTime::currentDateTime().toOffsetFromUtc(9 * 3600).addSecs(-30);
+        const practice::LearnerMemory before = expected;
+        const std::array<std::pair<int, int>, 4> facts{{{3, 4}, {6, 7}, {2, 1}, {8, 9}}};
+        for (int n = 0; n < 4; ++n) {
+            Attempt a;
+            a.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            a.gradedAt = at.addSecs(n).toString(Qt::ISODate);
+            a.learner = "hana";
+            a.operation = "x";
+            a.lengths = "2-1 2-1 1-1 2-1";
+            for (int r = 0; r < 20; ++r) {
+                const auto [left, right] = facts[std::size_t(r % 4)];
+                const bool correct = (r * 3 + n) % 7 != 0;
+                a.rows[std::size_t(r)] = {std::int16_t(left),
+                                          "x",
+                                          std::int16_t(right),
+                                          std::int16_t(left * right),
+                                          QString::number(left * right + (correct ? 0 : 1)),
+                                          correct ? "正" : "誤",
+                                          700 + 613 * ((r * 5 + n * 3) % 11)};
+                (correct ? a.correct : a.wrong) += 1;
+            }
+            batch.push_back(a);
+        }
+        {
+            RecordStore store(dir.filePath("record.sqlite3"));
+            QVERIFY(store.Write(batch, nullptr));
+        }
+        const SendResult sent = SendPending(dir.filePath("record.sqlite3"), "batch", &error);
+        QVERIFY2(sent.complete && sent.sent == 4, qPrintable(error + sent.refusal));
+        std::vector<practice::Answer> answers;
+        for (const Attempt& a : batch)
+            AppendFactAnswers(a, answers);
+        expected.Learn(answers);
+        const auto kept = ClassRecord("batch").LearnerMemory("hana");
+        QVERIFY(kept);
+        QCOMPARE(kept->inputMs, expected.inputMs);
+        for (const auto& [left, right] : facts) {
+            const practice::FactKey fact{"x", left, right};
+            const practice::FactState& there = kept->facts.at(fact);
+            const practice::FactState& here = expected.facts.at(fact);
+            QCOMPARE(there.reviews, here.reviews);
+            const auto was = before.facts.find(fact);
+            QCOMPARE(there.lastMs,
+                     std::max(here.lastMs,
+                              was == before.facts.end() ? here.lastMs : was->second.lastMs));
+            QVERIFY2(std::abs(there.memory.stability - here.memory.stability) <=
+                             1e-9 * here.memory.stability &&
+                         std::abs(there.memory.difficulty - here.memory.difficulty) <= 1e-9,
+                     qPrintable(QString("%1 x %2: %3 %4 there, %5 %6 here")
+                                    .arg(left)
+                                    .arg(right)
+                                    .arg(there.memory.stability)
+                                    .arg(there.memory.difficulty)
+                                    .arg(here.memory.stability)
+                                    .arg(here.memory.difficulty)));
+        }
+    }
+
+    // The server marks an answer as the drill does (it refuses an attempt whose marks are
+    // not the drill's): its reading of the text, saturation, 0 as 無.
+    void serverMarksAsTheDrill() {
+        QString error;
+        if (!OpenServer(Server(), "marks", &error))
+            QSKIP("a user without a role");
+        const auto closing = qScopeGuard([] { CloseServer("marks"); });
+        QSqlQuery q(QSqlDatabase::database("marks", false));
+        QVERIFY(q.prepare("SELECT kantan_mark(?, ?), kantan_expected(?, ?, ?)"));
+        const QStringList answers = {"12",
+                                     " 12",
+                                     "\t12",
+                                     "+12",
+                                     "-12",
+                                     "012",
+                                     "00012",
+                                     "12abc",
+                                     "1 2",
+                                     "",
+                                     "  ",
+                                     "0",
+                                     "-0",
+                                     "+",
+                                     "-",
+                                     "abc",
+                                     "99999",
+                                     "-99999",
+                                     "32767",
+                                     "-32768",
+                                     "32768",
+                                     "000000000012",
+                                     "\xef\xbc\x91\xef\xbc\x92",
+                                     "12.0",
+                                     "1e2"};
+        struct Posed {
+            const char* op;
+            int left, right;
+        };
+        for (const Posed& p : {Posed{"x", 3, 4}, Posed{"-", 5, 17}, Posed{"+", 32767, 1},
+                               Posed{"/", 7, 0}, Posed{"x", 300, 300}, Posed{"+", 32000, 767}}) {
+            const auto left = std::int16_t(p.left), right = std::int16_t(p.right);
+            const Arithmetic op = QString(p.op) == "+"   ? Arithmetic::Add
+                                  : QString(p.op) == "-" ? Arithmetic::Sub
+                                  : QString(p.op) == "x" ? Arithmetic::Mul
+                                                         : Arithmetic::Div;
+            const std::int16_t expected = ExpectedOf(op, left, right);
+            for (const QString& answer : answers) {
+                for (const QVariant& v :
+                     {QVariant(answer), QVariant(int(expected)), QVariant(QString(p.op)),
+                      QVariant(p.left), QVariant(p.right)})
+                    q.addBindValue(v);
+                QVERIFY2(q.exec() && q.next(), qPrintable(q.lastError().text()));
+                QCOMPARE(q.value(1).toInt(), int(expected));
+                QCOMPARE(q.value(0).toString(), LoadText(MarkOf(ConvertAnswer(answer), expected)));
+            }
+        }
     }
 
     // The server's memory model is this program's: FSRS-6's steps, the recall and the

@@ -99,13 +99,15 @@ BEGIN
 END
 $$;
 
--- The drill's arithmetic: 16-bit results that wrap, a division by zero giving 0.
+-- The drill's arithmetic: 16-bit results that wrap, a division by zero giving 0. These three
+-- are single expressions, which the planner writes into the query that calls them (a send
+-- marks every problem: called as functions, they were most of its time).
 CREATE OR REPLACE FUNCTION kantan_expected(op text, l integer, r integer)
 RETURNS integer LANGUAGE sql IMMUTABLE AS $f$
-    SELECT ((v % 65536) + 65536 + 32768) % 65536 - 32768
-    FROM (SELECT CASE op WHEN '+' THEN l::bigint + r WHEN '-' THEN l::bigint - r
-                         WHEN 'x' THEN l::bigint * r
-                         WHEN '/' THEN CASE WHEN r = 0 THEN 0 ELSE l::bigint / r END END) AS t(v)
+    SELECT (((CASE op WHEN '+' THEN l::bigint + r WHEN '-' THEN l::bigint - r
+                      WHEN 'x' THEN l::bigint * r
+                      WHEN '/' THEN CASE WHEN r = 0 THEN 0 ELSE l::bigint / r END END) % 65536)
+            + 65536 + 32768) % 65536 - 32768
 $f$;
 
 -- The drill's reading of an answer: blanks and tabs, a sign, the ASCII digits that follow,
@@ -113,18 +115,20 @@ $f$;
 CREATE OR REPLACE FUNCTION kantan_answer_value(answer text)
 RETURNS integer LANGUAGE sql IMMUTABLE AS $f$
     SELECT greatest(-32768, least(32767,
-        CASE WHEN m[1] = '-' THEN -1 ELSE 1 END *
-        CASE WHEN ltrim(m[2], '0') = '' THEN 0
-             WHEN length(ltrim(m[2], '0')) > 5 THEN 32769
-             ELSE least(32769, ltrim(m[2], '0')::integer) END))
-    FROM (SELECT regexp_match(answer, '^[ \t]*([+-]?)([0-9]*)')) AS t(m)
+        CASE WHEN substring(answer FROM '^[ \t]*([+-]?)') = '-' THEN -1 ELSE 1 END *
+        CASE WHEN ltrim(substring(answer FROM '^[ \t]*[+-]?([0-9]*)'), '0') = '' THEN 0
+             WHEN length(ltrim(substring(answer FROM '^[ \t]*[+-]?([0-9]*)'), '0')) > 5
+                 THEN 32769
+             ELSE least(32769,
+                        ltrim(substring(answer FROM '^[ \t]*[+-]?([0-9]*)'), '0')::integer)
+        END))
 $f$;
 
 -- The mark the drill gives an answer: a zero or blank answer is 無.
 CREATE OR REPLACE FUNCTION kantan_mark(answer text, expected integer)
 RETURNS text LANGUAGE sql IMMUTABLE AS $f$
-    SELECT CASE WHEN v = 0 THEN '無' WHEN v = expected THEN '正' ELSE '誤' END
-    FROM (SELECT kantan_answer_value(answer)) AS t(v)
+    SELECT CASE WHEN kantan_answer_value(answer) = 0 THEN '無'
+                WHEN kantan_answer_value(answer) = expected THEN '正' ELSE '誤' END
 $f$;
 
 -- One row per learner who sends: their sends wait for one another here, so that the hour's
@@ -223,13 +227,14 @@ BEGIN
         END IF;
     END LOOP;
     -- The problems of the attempts taken, in one statement: the tally grows once a batch.
-    INSERT INTO public.problems
-    SELECT p.*
+    INSERT INTO public.problems (uid, row, left_operand, operator, right_operand, expected,
+                                 answer, mark, answer_ms)
+    SELECT t.uid, p.row, p.left_operand, p.operator, p.right_operand, p.expected, p.answer,
+           p.mark, p.answer_ms
     FROM jsonb_array_elements(batch) e
-    CROSS JOIN LATERAL jsonb_populate_recordset(NULL::public.problems,
-        (SELECT jsonb_agg(x || jsonb_build_object('uid', e -> 'uid'))
-         FROM jsonb_array_elements(e -> 'problems') x)) p
-    WHERE p.uid = ANY (taken);
+    CROSS JOIN LATERAL (SELECT (e ->> 'uid')::uuid) AS t(uid)
+    CROSS JOIN LATERAL jsonb_populate_recordset(NULL::public.problems, e -> 'problems') p
+    WHERE t.uid = ANY (taken);
 END
 $f$;
 
@@ -485,14 +490,22 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp 
 DECLARE
     input text := '';
     a record;
-    ms0 double precision;
-    md0 double precision;
-    mday integer;
-    mreviews integer;
+    f record;
     threshold integer;
-    grade integer;
+    n integer := 0;
+    ops text[] := '{}';
+    ls integer[] := '{}';
+    rs integer[] := '{}';
+    grades integer[] := '{}';
+    at_mss bigint[] := '{}';
+    days integer[] := '{}';
+    i integer;
+    found_row boolean;
     s double precision;
     d double precision;
+    last_ms_ bigint;
+    last_day_ integer;
+    reviews_ integer;
     newest timestamptz;
 BEGIN
     IF fresh IS NULL THEN
@@ -501,6 +514,9 @@ BEGIN
         SELECT l.input INTO input FROM public.learner_memory l WHERE l.learner = who;
         input := coalesce(input, ''); -- a learner's first attempt
     END IF;
+    -- First the grade of each answer, in the order given: each at the threshold the learner
+    -- had then, which changes only with a right answer to a fact that needs no recall.
+    threshold := public.kantan_threshold(input);
     FOR a IN
         SELECT t.graded_at, p.operator, p.left_operand AS l, p.right_operand AS r, p.mark,
                p.answer_ms AS ms,
@@ -511,34 +527,54 @@ BEGIN
           AND public.kantan_is_fact(p.operator, p.left_operand, p.right_operand, p.expected)
         ORDER BY t.graded_at, t.uid, p.row
     LOOP
-        threshold := public.kantan_threshold(input);
-        grade := CASE WHEN a.mark <> '正' THEN 1 WHEN a.ms IS NULL THEN 3
-                      WHEN a.ms > threshold THEN 2 WHEN a.ms * 2 <= threshold THEN 4 ELSE 3 END;
-        SELECT f.stability, f.difficulty, f.last_day, f.reviews INTO ms0, md0, mday, mreviews
-        FROM public.fact_memory f
-        WHERE f.learner = who AND f.operator = a.operator AND f.left_operand = a.l
-          AND f.right_operand = a.r;
-        IF NOT FOUND THEN
-            ms0 := 0; md0 := 0; mday := 0; mreviews := 0;
-        END IF;
-        SELECT x.stability, x.difficulty INTO s, d
-        FROM public.kantan_fsrs_step(ms0, md0, mreviews, greatest(0, a.day - mday), grade) x;
-        INSERT INTO public.fact_memory VALUES (who, a.operator, a.l, a.r, s, d, a.at_ms, a.day,
-                                               mreviews + 1)
-        ON CONFLICT (learner, operator, left_operand, right_operand) DO UPDATE
-        SET stability = excluded.stability, difficulty = excluded.difficulty,
-            last_ms = greatest(public.fact_memory.last_ms, excluded.last_ms),
-            last_day = greatest(public.fact_memory.last_day, excluded.last_day),
-            reviews = excluded.reviews;
+        n := n + 1;
+        ops[n] := a.operator;
+        ls[n] := a.l;
+        rs[n] := a.r;
+        grades[n] := CASE WHEN a.mark <> '正' THEN 1 WHEN a.ms IS NULL THEN 3
+                          WHEN a.ms > threshold THEN 2 WHEN a.ms * 2 <= threshold THEN 4 ELSE 3 END;
+        at_mss[n] := a.at_ms;
+        days[n] := a.day;
         IF a.mark = '正' AND a.ms IS NOT NULL AND public.kantan_needs_no_recall(a.operator, a.l, a.r) THEN
             input := array_to_string((string_to_array(a.ms::text || CASE WHEN input = '' THEN ''
                                       ELSE ',' || input END, ','))[1:20], ',');
+            threshold := public.kantan_threshold(input);
         END IF;
         newest := a.graded_at;
     END LOOP;
     IF newest IS NULL THEN
         RETURN;
     END IF;
+    -- Then each fact: its memory read once, its answers taken in in order, written once.
+    FOR f IN
+        SELECT u.op, u.l, u.r, array_agg(u.i ORDER BY u.i) AS answers
+        FROM unnest(ops, ls, rs) WITH ORDINALITY AS u(op, l, r, i)
+        GROUP BY u.op, u.l, u.r
+    LOOP
+        SELECT m.stability, m.difficulty, m.last_ms, m.last_day, m.reviews
+        INTO s, d, last_ms_, last_day_, reviews_
+        FROM public.fact_memory m
+        WHERE m.learner = who AND m.operator = f.op AND m.left_operand = f.l
+          AND m.right_operand = f.r;
+        found_row := FOUND;
+        IF NOT found_row THEN
+            s := 0; d := 0; last_ms_ := NULL; last_day_ := 0; reviews_ := 0;
+        END IF;
+        FOREACH i IN ARRAY f.answers LOOP
+            SELECT x.stability, x.difficulty INTO s, d
+            FROM public.kantan_fsrs_step(s, d, reviews_, greatest(0, days[i] - last_day_),
+                                         grades[i]) x;
+            last_day_ := CASE WHEN found_row THEN greatest(last_day_, days[i]) ELSE days[i] END;
+            last_ms_ := greatest(last_ms_, at_mss[i]);
+            found_row := true;
+            reviews_ := reviews_ + 1;
+        END LOOP;
+        INSERT INTO public.fact_memory VALUES (who, f.op, f.l, f.r, s, d, last_ms_, last_day_,
+                                               reviews_)
+        ON CONFLICT (learner, operator, left_operand, right_operand) DO UPDATE
+        SET stability = excluded.stability, difficulty = excluded.difficulty,
+            last_ms = excluded.last_ms, last_day = excluded.last_day, reviews = excluded.reviews;
+    END LOOP;
     INSERT INTO public.learner_memory VALUES (who, input, newest)
     ON CONFLICT (learner) DO UPDATE SET input = excluded.input,
         last_at = greatest(public.learner_memory.last_at, excluded.last_at);
