@@ -3,17 +3,41 @@
 // how long it took to a painted chart and table (the class's 計算表 counted on the server
 // among it), then how long switching to one learner took, then the class's facts alone.
 #include "record_app/RecordWindow.h"
-#include "record_read/AttemptFilter.h"
-#include "record_read/AttemptSummary.h"
-#include "record_read/FactRows.h"
-#include "record_read/ShownTexts.h"
+#include "record_read/RecordRepository.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
+
+namespace {
+
+// Handles events until done() holds, at most ms; whether it came.
+bool WaitFor(const std::function<bool()>& done, int ms) {
+    const QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// Whether the attempts table shows the learner's attempts only (empty: anyone's), and some.
+bool ShowsAttemptsOf(const RecordWindow& w, const QString& learner) {
+    const QAbstractItemModel* model = w.Attempts()->model();
+    const int rows = model->rowCount();
+    if (rows == 0 || w.Source() != RecordSource::Server || !w.ShowsRecord())
+        return false;
+    return learner.isEmpty() || (model->index(0, 1).data().toString() == learner &&
+                                 model->index(rows - 1, 1).data().toString() == learner);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     // The window opens as at a first start: nothing remembered from another run.
@@ -31,12 +55,22 @@ int main(int argc, char** argv) {
         timer.start();
         RecordWindow w(dir.filePath("none.sqlite3"), server);
         w.show();
+        // Timed to the class's attempts shown and painted, not to the window alone.
+        if (!WaitFor([&] { return ShowsAttemptsOf(w, {}); }, 60000)) {
+            (void)std::fprintf(stderr, "the class record did not arrive\n");
+            return 1;
+        }
         (void)w.grab();
         const qint64 open = timer.elapsed();
         const int classRows = w.Attempts()->model()->rowCount();
         timer.restart();
+        const QString chosen = w.LearnerFilter()->itemData(1).toString();
         w.LearnerFilter()->setCurrentIndex(1);
         emit w.LearnerFilter()->activated(1);
+        if (chosen.isEmpty() || !WaitFor([&] { return ShowsAttemptsOf(w, chosen); }, 60000)) {
+            (void)std::fprintf(stderr, "the learner's attempts did not arrive\n");
+            return 1;
+        }
         (void)w.grab();
         const qint64 learner = timer.elapsed();
         QString error;
