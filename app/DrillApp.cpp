@@ -4,8 +4,8 @@
 #include "practice/RecordPractice.h"
 
 #include "drill/DrillDlg.h"
+#include "record/BackgroundRecorder.h"
 #include "record/RecordSettings.h"
-#include "record/Recorder.h"
 #include "record/ServerSender.h"
 #include "resources/UnlockTexts.h"
 
@@ -33,16 +33,18 @@ bool CDrillApp::InitInstance() {
     }
     // Nothing of the record is opened before the first grading. The recorder's writes kick
     // the sender, so the sender is made first and goes last.
+    // The window's thread hands each grading to the recorder's thread and returns.
     std::unique_ptr<ServerSender> sender;
-    std::optional<Recorder> recorder;
+    std::optional<BackgroundRecorder> recorder;
     const RecordSettings settings = LoadRecordSettings(folders);
     if (settings.enabled) {
         const QString path = StandardRecordPath();
         sender = StartClassRecord(settings, path, stderr);
-        recorder.emplace(path);
-        dlg.SetAttemptSink(&*recorder);
+        std::function<void()> afterWrite;
         if (ServerSender* kick = sender.get())
-            recorder->SetAfterWrite([kick] { kick->Kick(); });
+            afterWrite = [kick] { kick->Kick(); };
+        recorder.emplace(path, stderr, StandardWaitingPath(), std::move(afterWrite));
+        dlg.SetAttemptSink(&*recorder);
     }
     dlg.DoModal(); // which button closed it does not matter
     dlg.SetAttemptSink(nullptr);

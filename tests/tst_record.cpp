@@ -9,6 +9,7 @@
 #include "practice/FactMemory.h"
 #include "practice/RecordPractice.h"
 #include "record/AttemptShape.h"
+#include "record/BackgroundRecorder.h"
 #include "record/ClassServer.h"
 #include "record/FactTable.h"
 #include "record/RecordColumns.h"
@@ -29,6 +30,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -718,6 +720,48 @@ private slots:
         Db db(path);
         QCOMPARE(db.value("SELECT count(*) FROM problems").toInt(), (written + 4) * 20);
         QVERIFY(!QFile::exists(waiting));
+    }
+
+    // The program's recorder writes on a thread of its own: the grading handler only hands
+    // the attempt over. Every grading handed over is in the record once it ends, or, where
+    // the record cannot be written, kept in the state folder and said, as on the window's
+    // thread.
+    void backgroundRecorderKeepsEveryGrading_data() {
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("written") << true;
+        QTest::newRow("kept aside") << false;
+    }
+
+    void backgroundRecorderKeepsEveryGrading() {
+        QFETCH(bool, writable);
+        QTemporaryDir dir;
+        if (!writable) {
+            QFile blocker(dir.filePath("data"));
+            QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder goes
+        }
+        const QString path = dir.filePath("data/record.sqlite3");
+        const QString waiting = dir.filePath("state/waiting.sqlite3");
+        Report report;
+        std::atomic<int> writes{0};
+        DrillFixture f;
+        f.generate(ctl::kSelectMul, 12);
+        {
+            BackgroundRecorder recorder(path, report.file, waiting, [&] { ++writes; });
+            f.dlg().SetAttemptSink(&recorder);
+            for (int i = 0; i < 12; ++i)
+                f.click(ctl::kGrade);
+            recorder.Settle();
+            QCOMPARE(writes > 0, writable);
+            f.dlg().SetAttemptSink(nullptr);
+        } // the program ends with whatever was still handed over
+        if (writable) {
+            QCOMPARE(Count(path), 12);
+            QVERIFY(!QFile::exists(waiting));
+            return;
+        }
+        QCOMPARE(Count(waiting), 12);
+        QVERIFY2(report.text().contains(LoadText(Text::RecordKeptAside).arg(12).arg(waiting, path)),
+                 qPrintable(report.text()));
     }
 
     // A record path that is a symlink (to another program's database, or pointing nowhere) is

@@ -31,13 +31,19 @@ wait_for '[ -f "$db" ] && [ "$(sqlite3 "file:$db?mode=ro" "SELECT count(*) FROM 
 # While the program holds it open, the record, its companions and its folder.
 modes=$(stat -c %a "${db%/*}" "$db" "$db-wal" "$db-shm" | tr '\n' ' ')
 [ "$modes" = "700 600 600 600 " ] || { echo "modes of the folder, record, -wal, -shm: $modes"; exit 1; }
+# The set graded again, and the program killed 50 ms after the click: the marks are shown by
+# then, and the attempt the window handed to the recorder's thread is in the file.
+click_control kGrade
+sleep 0.05
 kill -9 "$pid"
 wait "$pid" 2>/dev/null || true
 pid=
+[ "$(sqlite3 "file:$db?mode=ro" "SELECT count(*) FROM attempts")" = 2 ] || {
+    echo "killed 50 ms after the second grading: $(sqlite3 "file:$db?mode=ro" "SELECT count(*) FROM attempts") attempts"; exit 1; }
 [ "$(sqlite3 "$db" 'PRAGMA integrity_check')" = ok ] || { echo "record damaged"; exit 1; }
 csv=$("$record_program" --csv)
 lines=$("$record_program" --csv | wc -l)
-[ "$lines" -eq 2 ] || { echo "export: $csv"; exit 1; }
+[ "$lines" -eq 3 ] || { echo "export: $csv"; exit 1; }
 case "$csv" in
     # Not re-posed; rows 1 and 2 answered (42 may even be right, 7 is no product of 2 to 9),
     # the rest blank; no seconds.
@@ -45,7 +51,7 @@ case "$csv" in
     *) echo "export: $csv"; exit 1 ;;
 esac
 problems=$("$record_program" --csv-problems | tail -n +2 | wc -l)
-[ "$problems" -eq 20 ] || { echo "problems: $problems"; exit 1; }
+[ "$problems" -eq 40 ] || { echo "problems: $problems"; exit 1; }
 "$record_program" --csv-problems | sed -n 2p | grep -q ',1,.*,x,.*,42,' || {
     echo "row 1: $("$record_program" --csv-problems | sed -n 2p)"; exit 1; }
 # Row 2, turned to and typed into, has the time it was worked on; row 1, answered where
@@ -55,7 +61,7 @@ problems=$("$record_program" --csv-problems | tail -n +2 | wc -l)
     echo "row 1's answer time: $("$record_program" --csv-problems | sed -n 2p)"; exit 1; }
 "$record_program" --csv-problems | sed -n 3p | grep -Eq ',7,誤,[0-9]+\.[0-9]'$'\r''$' || {
     echo "row 2's answer time: $("$record_program" --csv-problems | sed -n 3p)"; exit 1; }
-[ "$(sqlite3 "$db" 'SELECT count(*) FROM problems WHERE answer_ms IS NULL')" = 19 ] || {
+[ "$(sqlite3 "$db" 'SELECT count(*) FROM problems WHERE answer_ms IS NULL')" = 38 ] || {
     echo "times of empty rows: $(sqlite3 "$db" 'SELECT row, answer_ms FROM problems')"; exit 1; }
 # A set of "x" at its lengths (1-1) is all facts: each one posed is a line of its own.
 facts=$("$record_program" --csv-facts | tail -n +2 | wc -l)
