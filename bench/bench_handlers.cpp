@@ -7,6 +7,7 @@
 #include "framework/Colours.h"
 #include "framework/MessageBox.h"
 #include "generate/ProblemGenerator.h"
+#include "record/BackgroundRecorder.h"
 #include "record/Recorder.h"
 #include "resources/ControlIds.h"
 #include "resources/Texts.h"
@@ -95,6 +96,33 @@ void BM_OnGradeWithRecord(benchmark::State& state) {
         state.SkipWithError("the record was not written");
 }
 BENCHMARK(BM_OnGradeWithRecord)->Unit(benchmark::kMicrosecond);
+
+// The same as the program grades: the window's thread hands the attempt to the recorder's
+// thread, which writes it meanwhile (every write done before the benchmark ends).
+void BM_OnGradeHandedToTheRecorder(benchmark::State& state) {
+    QTemporaryDir dir;
+    int writes = 0;
+    {
+        BackgroundRecorder recorder(dir.filePath("record.sqlite3"), nullptr, {}, [&] { ++writes; });
+        Window w;
+        w.dlg.SetAttemptSink(&recorder);
+        w.dlg.m_nOperation = 5;
+        w.dlg.OnProblem();
+        w.dlg.NoteForRecord(ctl::kProblem);
+        w.dlg.OnGrade();
+        w.dlg.NoteForRecord(ctl::kGrade);
+        recorder.Settle();
+        for (auto _ : state) {
+            w.dlg.OnGrade();
+            w.dlg.NoteForRecord(ctl::kGrade);
+        }
+        recorder.Settle();
+        w.dlg.SetAttemptSink(nullptr);
+    }
+    if (writes == 0)
+        state.SkipWithError("the record was not written");
+}
+BENCHMARK(BM_OnGradeHandedToTheRecorder)->Unit(benchmark::kMicrosecond);
 
 void BM_UpdateDataBothWays(benchmark::State& state) {
     Window w;
