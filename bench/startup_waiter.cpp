@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // startup_waiter PROGRAM [ARGS...]: starts the program on the X display and prints, in
 // milliseconds from the exec, when its first top-level window was mapped and when the first
-// drawing into it reached the screen, then its peak resident memory in KiB. It waits for the
-// server's events (MapNotify, DAMAGE), never polls, so it resolves a fraction of a
-// millisecond. Without a window manager (as under xvfb-run), so top-level windows are the
-// root's children.
+// frame that is not blank reached the screen, then its peak resident memory in KiB. It waits
+// for the server's events (CreateNotify, MapNotify, DAMAGE), never polls, so it resolves a
+// fraction of a millisecond. The damage is watched from the window's creation, so no drawing
+// is missed; each damage's frame is read back, and one of a single colour (the server's
+// background, a clear before the widgets) does not count. Without a window manager (as under
+// xvfb-run), so top-level windows are the root's children.
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <sys/wait.h>
@@ -35,6 +38,28 @@ long PeakRssKib(pid_t pid) {
         if (line.rfind("VmHWM:", 0) == 0)
             return std::strtol(line.c_str() + 6, nullptr, 10);
     return -1;
+}
+
+// Whether the window's contents are one colour: nothing drawn yet but a clear.
+bool Blank(xcb_connection_t* x, xcb_window_t window) {
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> geometry(
+        xcb_get_geometry_reply(x, xcb_get_geometry(x, window), nullptr), &free);
+    if (!geometry)
+        return true;
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&free)> image(
+        xcb_get_image_reply(x,
+                            xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                                          geometry->width, geometry->height, ~0u),
+                            nullptr),
+        &free);
+    if (!image)
+        return true;
+    const uint8_t* data = xcb_get_image_data(image.get());
+    const int length = xcb_get_image_data_length(image.get());
+    for (int i = 4; i + 4 <= length; i += 4)
+        if (std::memcmp(data + i, data, 3) != 0) // 24-bit pixels in 32-bit words
+            return false;
+    return true;
 }
 
 } // namespace
@@ -70,25 +95,37 @@ int main(int argc, char** argv) {
         _exit(127);
     }
     double mapped = -1, painted = -1;
+    // Every top-level window the program makes is watched from its creation (Qt makes an
+    // unmapped leader window first); the window is the first of them mapped.
+    std::map<xcb_window_t, xcb_damage_damage_t> watched;
     xcb_window_t window = XCB_NONE;
     while (painted < 0) {
         std::unique_ptr<xcb_generic_event_t, decltype(&free)> event(xcb_wait_for_event(x), &free);
         if (!event)
             break;
         const uint8_t type = event->response_type & 0x7f;
-        if (type == XCB_MAP_NOTIFY && window == XCB_NONE) {
-            const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event.get());
-            if (map->override_redirect)
+        if (type == XCB_CREATE_NOTIFY) {
+            const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event.get());
+            if (created->override_redirect || created->parent != root)
                 continue; // a tooltip or a menu, not the window
-            mapped = Now() - start;
-            window = map->window;
-            // Told of the first drawing into it (a window mapped with no background is not
-            // drawn by the server: the first damage is the program's).
             const xcb_damage_damage_t d = xcb_generate_id(x);
-            xcb_damage_create(x, d, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+            xcb_damage_create(x, d, created->window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
             xcb_flush(x);
-        } else if (type == damage->first_event + XCB_DAMAGE_NOTIFY && window != XCB_NONE) {
-            painted = Now() - start;
+            watched[created->window] = d;
+        } else if (type == XCB_MAP_NOTIFY && window == XCB_NONE) {
+            const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event.get());
+            if (watched.count(map->window)) {
+                window = map->window;
+                mapped = Now() - start;
+            }
+        } else if (type == damage->first_event + XCB_DAMAGE_NOTIFY) {
+            const double at = Now() - start;
+            const auto* notify = reinterpret_cast<xcb_damage_notify_event_t*>(event.get());
+            if (window != XCB_NONE && notify->drawable == window && !Blank(x, window))
+                painted = at;
+            // Repaired, so that the next drawing is reported again.
+            xcb_damage_subtract(x, notify->damage, XCB_NONE, XCB_NONE);
+            xcb_flush(x);
         }
     }
     usleep(300000); // the first paint settled, before the peak is read
