@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record_app/PrintPage.h"
 
+#include "record_app/SaveFolder.h"
+
 #include "record_app/ProgressChart.h"
 #include "record_app/RecordAccessibility.h"
 
@@ -9,6 +11,7 @@
 #include "settings/LengthCheck.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -252,10 +255,11 @@ void PrintPage::SavePdf() {
         return;
     }
     const QString path = QFileDialog::getSaveFileName(
-        this, LoadText(Text::PrintSavePdf), QStringLiteral("sheet-%1.pdf").arg(m_seed->value()),
+        this, LoadText(Text::PrintSavePdf), QDir(SaveFolder()).filePath(SheetFileName(*Request())),
         LoadText(Text::PrintPdfFilter));
     if (path.isEmpty())
         return;
+    RememberSaveFolder(path);
     QString error;
     SaveTo(path, &error);
     if (m_say)
@@ -270,7 +274,7 @@ void PrintPage::Print() {
     printer.setPageSize(QPageSize(request->paper));
     printer.setFullPage(true);
     // The print queue and a printed PDF name the sheet, as the saved PDF does.
-    printer.setDocName(LoadText(Text::SheetTitle));
+    printer.setDocName(SheetTitleOf(*request));
     printer.setCreator(QStringLiteral("kantan-keisan-record"));
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)

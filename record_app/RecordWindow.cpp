@@ -6,13 +6,14 @@
 #include "framework/Fonts.h"
 #include "record/RecordReader.h"
 #include "record_app/FactsPage.h"
-#include "record_read/PracticeChoice.h"
 #include "record_app/PrintPage.h"
 #include "record_app/ProgressChart.h"
 #include "record_app/RecordAccessibility.h"
 #include "record_app/RecordKeeper.h"
 #include "record_app/RecordLink.h"
 #include "record_app/RecordPages.h"
+#include "record_app/SaveFolder.h"
+#include "record_read/PracticeChoice.h"
 #include "resources/Operations.h"
 #include "resources/Texts.h"
 
@@ -337,10 +338,7 @@ struct WindowState {
     QVariant operation; // the 計算 filter's item data
     QString period;     // the 期間 filter's name
 
-    static QString Path() {
-        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-               QStringLiteral("/kantan-keisan/record-window.ini");
-    }
+    static QString Path() { return RecordWindowStatePath(); }
     static WindowState Read() {
         const QSettings file(Path(), QSettings::IniFormat);
         WindowState state;
@@ -437,11 +435,12 @@ void RecordWindow::ExportCsv(CsvTable table) {
     const QString name = table == CsvTable::Attempts ? QStringLiteral("attempts.csv")
                          : table == CsvTable::Facts  ? QStringLiteral("facts.csv")
                                                      : QStringLiteral("problems.csv");
-    const QString path =
-        QFileDialog::getSaveFileName(this, LoadText(Text::ExportCsv), QDir::home().filePath(name),
-                                     LoadText(Text::ExportCsvFilter));
+    const QString path = QFileDialog::getSaveFileName(this, LoadText(Text::ExportCsv),
+                                                      QDir(SaveFolder()).filePath(name),
+                                                      LoadText(Text::ExportCsvFilter));
     if (path.isEmpty())
         return;
+    RememberSaveFolder(path);
     QString error;
     const QString said = SaveCsv(table, path, &error)
                              ? LoadText(Text::Saved).arg(path)

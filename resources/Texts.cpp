@@ -290,6 +290,7 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::WorksheetNoOutput, "書き出すファイルを -o で指定してください"},
     {Text::WorksheetMissingValue, "%1 のあとに値を書いてください"},
     {Text::PracticeTitle, "練習プリント"},
+    {Text::PracticeKeyTitle, "練習プリントの答え"},
     {Text::PracticeFrom, "%1 さんの学習の記録から（%2）"},
     {Text::PracticeNothing, "練習する問題がありません。"},
     {Text::WorksheetCannotWrite, "%1 に書き込めません（%2）"},

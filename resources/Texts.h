@@ -232,6 +232,7 @@ enum class Text {
     WorksheetNoOutput,
     WorksheetMissingValue, // %1 the option
     PracticeTitle,
+    PracticeKeyTitle,
     PracticeFrom, // %1 the learner, %2 the date
     PracticeNothing,
     WorksheetCannotWrite, // %1 the file, %2 why

@@ -55,6 +55,16 @@ int Pages(const QString& pdf) {
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+// The PDF's title, as a reader's window or a print queue shows it.
+QString PdfTitle(const QString& pdf) {
+    QProcess p;
+    p.start("pdfinfo", {pdf});
+    p.waitForFinished();
+    const auto m = QRegularExpression(R"(Title:\s+(\S.*))")
+                       .match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
 // The problems of a sheet page, by number: "L op R" with the window's operator signs.
 QMap<int, QString> Problems(const QString& text) {
     QMap<int, QString> problems;
@@ -256,9 +266,12 @@ private slots:
                 return result;
             }
             const QString page = PageText(pdf, 1);
-            result.titled = page.contains("練習プリント") &&
-                            page.contains("hana さんの学習の記録から") &&
-                            !page.contains("問題番号");
+            // Its title, whose it is, and its key saying so too.
+            const QString key = PageText(pdf, 2);
+            result.titled =
+                page.contains("練習プリント") && page.contains("hana さんの学習の記録から") &&
+                !page.contains("問題番号") && PdfTitle(pdf) == "練習プリント" &&
+                key.contains("練習プリントの答え") && key.contains("hana さんの学習の記録から");
             static const QRegularExpression problem(
                 QStringLiteral("\\((\\d+)\\)\\s+(\\d+ \\S \\d+) ="));
             std::map<int, QString> byNumber;

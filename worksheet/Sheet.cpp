@@ -56,7 +56,7 @@ void DrawProblems(QPainter& p, const QSizeF& page, const SheetRequest& request,
     const double width = page.width() - 2 * kMargin;
     UseFont(p, 20, true);
     p.drawText(QRectF(kMargin, kMargin, width, 10), Qt::AlignLeft | Qt::AlignVCenter,
-               LoadText(request.practice ? Text::PracticeTitle : Text::SheetTitle));
+               SheetTitleOf(request));
     UseFont(p, 11);
     if (request.practice) { // whose record, and when; no 問題番号: it is no drill set
         p.drawText(
@@ -101,8 +101,15 @@ void DrawKey(QPainter& p, const QSizeF& page, const SheetRequest& request,
     const double width = page.width() - 2 * kMargin;
     UseFont(p, 16, true);
     p.drawText(QRectF(kMargin, kMargin, width, 9), Qt::AlignLeft | Qt::AlignVCenter,
-               LoadText(Text::SheetKeyTitle));
-    const double blockTop = kMargin + 12;
+               request.practice ? LoadText(Text::PracticeKeyTitle) : LoadText(Text::SheetKeyTitle));
+    double blockTop = kMargin + 12;
+    if (request.practice) { // the key says whose sheet it answers, as the sheet does
+        UseFont(p, 11);
+        p.drawText(
+            QRectF(kMargin, blockTop - 1, width, 6), Qt::AlignLeft | Qt::AlignVCenter,
+            LoadText(Text::PracticeFrom).arg(request.practice->learner, request.practice->date));
+        blockTop += 7;
+    }
     const double blockHeight = (page.height() - kMargin - blockTop) / kKeySetsPerPage;
     for (int b = 0; b < kKeySetsPerPage; ++b) {
         const std::size_t index = std::size_t(keyPage) * kKeySetsPerPage + std::size_t(b);
@@ -202,6 +209,24 @@ QString SheetOperationName(int operation) {
     }
 }
 
+QString SheetTitleOf(const SheetRequest& request) {
+    return LoadText(request.practice ? Text::PracticeTitle : Text::SheetTitle);
+}
+
+QString SheetFileName(const SheetRequest& request) {
+    QString name =
+        request.practice
+            ? QStringLiteral("%1-%2-%3.pdf")
+                  .arg(SheetTitleOf(request), request.practice->learner, request.practice->date)
+            : QStringLiteral("%1-%2.pdf").arg(SheetTitleOf(request)).arg(request.seed);
+    // A learner's name from a class record may hold anything: no folders, no control
+    // characters in a file name.
+    for (QChar& c : name)
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+            c = u'_';
+    return name;
+}
+
 QString SchoolSign(const QString& op) {
     if (op == QLatin1String("-"))
         return QString(QChar(0x2212));
@@ -214,7 +239,7 @@ QString SchoolSign(const QString& op) {
 
 bool WriteSheetPdf(QIODevice& out, const SheetRequest& request, QString* error) {
     QPdfWriter pdf(&out);
-    pdf.setTitle(LoadText(Text::SheetTitle));
+    pdf.setTitle(SheetTitleOf(request));
     pdf.setCreator(QStringLiteral("kantan-keisan-worksheet"));
     pdf.setResolution(300);
     pdf.setPageSize(QPageSize(request.paper));

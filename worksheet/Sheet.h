@@ -52,6 +52,11 @@ void DrawSheetPage(QPainter& painter, const QSizeF& pageMm, const SheetRequest& 
 bool PaintSheets(QPagedPaintDevice& device, const SheetRequest& request,
                  const std::vector<SheetSet>& sets);
 
+// What the sheet is called (its heading, the PDF's title, the print job's name), and the file
+// name it is offered under: "練習プリント-hana-2026-12-25.pdf", "計算プリント-4242.pdf".
+QString SheetTitleOf(const SheetRequest& request);
+QString SheetFileName(const SheetRequest& request);
+
 // An operation as the sheet names it, in the signs of school ("÷", "ALL（まぜて）").
 QString SheetOperationName(int operation);
 // The sign a child knows from school: + − × ÷.
