@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -231,6 +232,20 @@ void PrintPage::UpdatePreview() {
         turn->setAccessibleDescription(m_pageLabel->text());
     m_previous->setEnabled(m_page > 0);
     m_next->setEnabled(m_page + 1 < pages);
+}
+
+void PrintPage::RecordChanged() {
+    if (m_kind->currentIndex() != 1)
+        return; // a drill set does not depend on the record
+    m_stale = !isVisible();
+    if (!m_stale)
+        UpdatePreview();
+}
+
+void PrintPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (std::exchange(m_stale, false))
+        UpdatePreview();
 }
 
 bool PrintPage::SaveTo(const QString& path, QString* error) {

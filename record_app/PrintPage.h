@@ -43,6 +43,10 @@ public:
     using Say = std::function<void(const QString& text)>;
     void SetSay(Say say) { m_say = std::move(say); }
 
+    // The record read again, or another learner of it chosen: a practice sheet's preview is
+    // made again (now if it is shown, else when it is shown next).
+    void RecordChanged();
+
     // The sheet of a recorded attempt: its seed, operation and lengths.
     void UseAttempt(std::uint16_t seed, const QString& operation, const QString& lengths);
     // The options as they stand; nullopt (with the message shown) when the lengths are refused.
@@ -57,6 +61,10 @@ public:
     QSpinBox* Sets() const { return m_sets; }
     QLabel* Status() const { return m_status; }
     const std::vector<SheetSet>& PreviewSets() const { return m_previewSets; }
+    const SheetRequest& PreviewRequest() const { return m_previewRequest; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void UpdatePreview();
@@ -79,4 +87,5 @@ private:
     std::vector<SheetSet> m_previewSets;
     SheetRequest m_previewRequest;
     int m_page = 0;
+    bool m_stale = false; // the practice preview, of a record that changed since
 };

@@ -605,6 +605,7 @@ void RecordWindow::Show(RecordLook look, bool grows, const RecordScope& scope) {
         for (const AttemptSummary& a : *m_all)
             m_lastId = std::max(m_lastId, a.id);
     }
+    m_print->RecordChanged();
     if (m_all->empty()) {
         for (RecordPage* page : m_pages)
             page->ShowAttempts({}, {}, {});

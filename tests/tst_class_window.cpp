@@ -13,6 +13,7 @@
 #include "record/RecordStore.h"
 #include "record/ServerSender.h"
 #include "record_app/FactsPage.h"
+#include "record_app/PrintPage.h"
 #include "record_app/RecordWindow.h"
 #include "record_read/CsvExport.h"
 #include "resources/Texts.h"
@@ -508,6 +509,21 @@ private slots:
         // Its problems, from the server.
         w.Attempts()->selectRow(0);
         QTRY_COMPARE(w.Problems()->model()->rowCount(), 20);
+        // The practice sheet follows the learner chosen: taro's, then hana's (whose 3 x 4,
+        // answered right and quickly again and again, taro never had).
+        PrintPage* print = w.Print();
+        w.Tabs()->setCurrentWidget(print);
+        print->Kind()->setCurrentIndex(1);
+        const auto previewOf = [&]() -> QString {
+            const auto& practice = print->PreviewRequest().practice;
+            return print->PreviewSets().empty() || !practice ? QString() : practice->learner;
+        };
+        QCOMPARE(previewOf(), QString("taro"));
+        learners->setCurrentIndex(1);
+        emit learners->activated(1);
+        QTRY_COMPARE(w.Attempts()->model()->index(0, 1).data().toString(), QString("hana"));
+        QTRY_COMPARE(previewOf(), QString("hana")); // hana has facts to practise too
+        QVERIFY(print->Status()->text().isEmpty());
     }
 
     // A learner sees their own only; a new attempt sent from this PC shows within seconds.

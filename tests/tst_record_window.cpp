@@ -1098,6 +1098,35 @@ private slots:
             QCOMPARE(row.op, QString("/"));
     }
 
+    // The practice sheet's preview follows the record: a fact missed since is on it, shown
+    // while the page is looked at, and made again when it is shown next.
+    void practicePreviewFollowsTheRecord() {
+        Write({Make("a", 3, "x", {{7, "x", 8, "誤"}})});
+        RecordWindow w(m_path);
+        w.show();
+        PrintPage* print = w.Print();
+        w.Tabs()->setCurrentWidget(print);
+        print->Kind()->setCurrentIndex(1);
+        const PosedRow missed{9, "x", 9, 81};
+        const auto posed = [&] {
+            const auto& sets = print->PreviewSets();
+            return !sets.empty() && std::find(sets.front().rows.begin(), sets.front().rows.end(),
+                                              missed) != sets.front().rows.end();
+        };
+        QVERIFY(!posed());
+        Write({Make("b", 2, "x", {{9, "x", 9, "誤"}}), Make("c", 1, "x", {{9, "x", 9, "誤"}})});
+        QTRY_VERIFY_WITH_TIMEOUT(posed(), 2500);
+        // Not shown: made again only when it is.
+        w.Tabs()->setCurrentIndex(0);
+        Write({Make("d", 0.5, "x", {{6, "x", 6, "誤"}})});
+        QTRY_COMPARE_WITH_TIMEOUT(w.Attempts()->model()->rowCount(), 4, 2500);
+        const auto& before = print->PreviewSets().front().rows;
+        QVERIFY(std::find(before.begin(), before.end(), PosedRow{6, "x", 6, 36}) == before.end());
+        w.Tabs()->setCurrentWidget(print);
+        const auto& after = print->PreviewSets().front().rows;
+        QVERIFY(std::find(after.begin(), after.end(), PosedRow{6, "x", 6, 36}) != after.end());
+    }
+
     // The drill writes while the window is open: it shows within two seconds, also when the
     // record did not exist when the window opened.
     void followsTheRecord() {
