@@ -171,18 +171,24 @@ QAccessibleInterface* Factory(const QString& key, QObject* object) {
 
 } // namespace
 
+namespace {
+QString SpokenChoice(const QComboBox* combo) {
+    const QVariant words = combo->currentData(Qt::AccessibleTextRole);
+    return words.isValid() ? words.toString() : combo->currentText();
+}
+} // namespace
+
+void DescribeChoice(QComboBox* combo) {
+    combo->setAccessibleDescription(SpokenChoice(combo));
+}
+
 void SpeakChoices(QComboBox* combo, std::function<void(const QString&)> say) {
-    const auto spoken = [combo] {
-        const QVariant words = combo->currentData(Qt::AccessibleTextRole);
-        return words.isValid() ? words.toString() : combo->currentText();
-    };
-    combo->setAccessibleDescription(spoken());
-    QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
-                     [combo, spoken, say = std::move(say)] {
-                         combo->setAccessibleDescription(spoken());
-                         if (combo->hasFocus())
-                             say(spoken());
-                     });
+    DescribeChoice(combo);
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo, say = std::move(say)] {
+        DescribeChoice(combo);
+        if (combo->hasFocus())
+            say(SpokenChoice(combo));
+    });
 }
 
 void InstallRecordAccessibility() {

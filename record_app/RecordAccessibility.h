@@ -15,3 +15,5 @@ class QComboBox;
 // value (an item's AccessibleTextRole, else its text) is the chooser's description, and a
 // value chosen while it has the focus is said.
 void SpeakChoices(QComboBox* combo, std::function<void(const QString&)> say);
+// The description set afresh, for items changed with the chooser's signals blocked.
+void DescribeChoice(QComboBox* combo);

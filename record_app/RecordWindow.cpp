@@ -151,6 +151,10 @@ QHBoxLayout* RecordWindow::MakeFilters(QWidget* record) {
                           [this] { ExportCsv(CsvTable::Facts); });
     m_export->setMenu(exportMenu);
     filters->addWidget(m_export);
+    // Tab goes as the screen reads: the learner first, then 計算 and 期間.
+    QWidget::setTabOrder(m_learner, m_operation);
+    QWidget::setTabOrder(m_operation, m_period);
+    QWidget::setTabOrder(m_period, m_export);
 
     // Two 計算 choosers on one Tab round: each named for what it does.
     m_operation->setAccessibleName(LoadText(Text::FilterOperationName));
@@ -470,6 +474,7 @@ void RecordWindow::FillLearners(const QStringList& learners) {
     for (const QString& learner : learners)
         m_learner->addItem(learner, learner);
     m_learner->setCurrentIndex(std::max(0, m_learner->findData(current)));
+    DescribeChoice(m_learner); // quietly refilled: its value said all the same
 }
 
 bool RecordWindow::ShowsRecord() const {

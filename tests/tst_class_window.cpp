@@ -18,6 +18,7 @@
 #include "record_read/CsvExport.h"
 #include "resources/Texts.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDateTime>
@@ -498,12 +499,21 @@ private slots:
         QCOMPARE(learners->itemText(0), LoadText(Text::FilterWholeClass));
         QCOMPARE(learners->itemText(1), QString("hana"));
         QCOMPARE(learners->itemText(2), QString("taro"));
+        // Its value is said on entering it (not only after an arrow), and Tab goes on to
+        // 計算, as the screen reads.
+        QCOMPARE(learners->accessibleDescription(), LoadText(Text::FilterWholeClass));
         QCOMPARE(Rows(w), 7);
         learners->setCurrentIndex(2);
         emit learners->activated(2);
         QTRY_COMPARE(Rows(w), 1);
         QCOMPARE(w.Attempts()->model()->index(0, 1).data().toString(), QString("taro"));
+        QCOMPARE(learners->accessibleDescription(), QString("taro"));
         w.show(); // the page counts while it is shown
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        learners->setFocus();
+        QTest::keyClick(learners, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.OperationFilter()));
         w.Tabs()->setCurrentWidget(w.Practice()->parentWidget());
         QTRY_VERIFY(w.Practice()->model()->rowCount() > 0);
         // Its problems, from the server.
