@@ -13,10 +13,13 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -243,9 +246,18 @@ FactsPage::FactsPage(QWidget* parent) : RecordPage(parent) {
     m_threshold->hide();
     m_note->setWordWrap(true);
     m_note->hide();
+    // The marks in words, for one learner's grids (the class's note says them for its own).
+    QStringList marks;
+    for (const FactStatusRow& row : FactStatuses())
+        if (*row.mark)
+            marks << LoadText(Text::FactsLegendItem)
+                         .arg(LoadText(row.name), QString::fromUtf8(row.mark));
+    m_legend = new QLabel(LoadText(Text::FactsLegend).arg(marks.join(QStringLiteral("・"))), this);
+    m_legend->setWordWrap(true);
     layout->addWidget(m_note);
     layout->addWidget(m_threshold);
-    auto* scroll = new QScrollArea(this);
+    layout->addWidget(m_legend);
+    auto* scroll = m_scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFocusPolicy(Qt::NoFocus); // the grids in it take the focus, not it
     auto* grids = new QWidget(scroll);
@@ -314,7 +326,10 @@ void FactsPage::Reload(const RecordScope& scope) {
     m_stale = true; // read again when shown
 }
 
-void FactsPage::ShowAttempts(const ShownAttempts&, const QString&, const RecordFilters& filters) {
+void FactsPage::ShowAttempts(const ShownAttempts& shown, const QString&,
+                             const RecordFilters& filters) {
+    m_newestOperation =
+        shown.Attempts().empty() ? QString() : shown.Attempts().front()->Operation();
     const bool periodChanged = filters.period != m_filters.period;
     m_filters = filters;
     m_stale = m_stale || periodChanged || filters.period != Period::All;
@@ -402,6 +417,16 @@ void FactsPage::ShowGrids(bool reread, const std::vector<FactClassCount>& counts
             return t.learner == m_tallies.front().learner && t.retrievability;
         });
     m_threshold->setVisible(oneLearner);
+    m_legend->setVisible(!m_class);
+    // Opened on the grid of what was practised last (all shown, once: not at each grading).
+    for (GridParts& g : m_grids)
+        if (reread && !m_opened && g.model->Operation() == m_newestOperation &&
+            g.view->isVisibleTo(this)) {
+            m_opened = true;
+            QTimer::singleShot(0, this, [this, title = g.title] {
+                m_scroll->verticalScrollBar()->setValue(title->y()); // its title at the top
+            });
+        }
     if (oneLearner)
         m_threshold->setText(
             LoadText(Text::FactsThreshold)

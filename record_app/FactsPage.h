@@ -13,6 +13,7 @@
 #include <optional>
 
 class QLabel;
+class QScrollArea;
 class QTableView;
 class TextTableModel;
 
@@ -63,6 +64,8 @@ public:
     QTableView* Grid(const QString& op) const;
     QLabel* Summary(const QString& op) const;
     QLabel* Threshold() const { return m_threshold; }
+    QLabel* Legend() const { return m_legend; }
+    QScrollArea* Grids() const { return m_scroll; }
     QTableView* Answers() const { return m_answerTable; }
 
 protected:
@@ -87,6 +90,10 @@ private:
     std::array<GridParts, 4> m_grids{};
     QLabel* m_note = nullptr;
     QLabel* m_threshold = nullptr; // the learner's own, where the record knows it
+    QLabel* m_legend = nullptr;    // the marks, for one learner's grids
+    QScrollArea* m_scroll = nullptr;
+    QString m_newestOperation; // of the newest attempt shown, to open the page on
+    bool m_opened = false;     // the page has opened on it once
     QLabel* m_answersTitle = nullptr;
     TextTableModel* m_answerModel = nullptr;
     QTableView* m_answerTable = nullptr;

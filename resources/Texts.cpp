@@ -196,6 +196,8 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::FactCellClass, "%1 %2 %3 は %4、%5"},
     {Text::FactCellClassCount, "%1 %2人"},
     {Text::FactAnswersName, "選んだ計算の答え"},
+    {Text::FactsLegend, "しるし: %1"},
+    {Text::FactsLegendItem, "%1（%2）"},
     {Text::FactsChooseLearner,
      "クラス全体: それぞれの計算を "
      "覚えた（◎）・復習（◇）・もう少し（○）・要練習（△）の人数です。上の「学習者:」で"

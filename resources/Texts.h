@@ -168,6 +168,8 @@ enum class Text {
     FactCellClass,      // %1 left, %2 word, %3 right, %4 answer, %5 reading and the counts
     FactCellClassCount, // %1 a status, %2 its learners
     FactAnswersName,
+    FactsLegend,     // %1 the marks and their statuses
+    FactsLegendItem, // %1 a status, %2 its mark
     FactsChooseLearner,
     ColPosed,
     ColLastCorrect,

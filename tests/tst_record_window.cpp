@@ -32,6 +32,8 @@
 #include <QRandomGenerator>
 #include <QScatterSeries>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QSqlQuery>
@@ -555,6 +557,29 @@ private slots:
         w.OperationFilter()->setCurrentIndex(w.OperationFilter()->findData("+"));
         QVERIFY(nine->isHidden());
         QVERIFY(!facts->Grid("+")->isHidden());
+    }
+
+    // The 計算表 opens on the grid of what was practised last (九九 below an empty たし算),
+    // with its marks in words; it stays where the learner is at the next grading.
+    void factsOpenOnTheOperationPractisedLast() {
+        Write({Make("a", 2, "x", {{7, "x", 8, "誤"}, {3, "x", 4, "正"}})});
+        RecordWindow w(m_path);
+        w.resize(900, 620);
+        w.show();
+        w.Tabs()->setCurrentWidget(w.Facts());
+        QScrollBar* bar = w.Facts()->Grids()->verticalScrollBar();
+        QTRY_VERIFY(bar->value() > 0);
+        const QRect shown = w.Facts()->Grids()->viewport()->rect();
+        const QPoint at = w.Facts()->Grid("x")->mapTo(w.Facts()->Grids()->viewport(), QPoint(0, 0));
+        QVERIFY2(shown.contains(at), qPrintable(QString("the 九九 grid at %1").arg(at.y())));
+        QCOMPARE(w.Facts()->Legend()->text(),
+                 QString("しるし: 覚えた（◎）・復習（◇）・もう少し（○）・要練習（△）"));
+        QVERIFY(w.Facts()->Legend()->isVisible());
+        bar->setValue(0);
+        Write({Make("b", 1, "x", {{6, "x", 6, "誤"}})});
+        QTRY_COMPARE_WITH_TIMEOUT(w.Attempts()->model()->rowCount(), 2, 2500);
+        QTest::qWait(50);
+        QCOMPARE(bar->value(), 0);
     }
 
     // The learner's own threshold decides 覚えた (a slow typist's quick answers count), and a
