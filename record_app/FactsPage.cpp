@@ -435,14 +435,23 @@ void FactsPage::ShowGrids(bool reread, const std::vector<FactClassCount>& counts
         if (oneLearner)
             g.view->setAccessibleDescription(g.view->accessibleDescription() +
                                              QStringLiteral("、") + m_threshold->text());
-    if (reread) {
+    // The answers listed are of a fact shown: none once its grid is hidden (another 計算
+    // chosen), or the grids read again.
+    const bool listedHidden = std::any_of(m_grids.begin(), m_grids.end(), [&](const GridParts& g) {
+        return g.model == m_listed && !g.view->isVisibleTo(this);
+    });
+    if (reread || listedHidden) {
+        ++m_answersRead; // an answer still on its way is no longer wanted
+        m_listed = nullptr;
         m_answersTitle->clear();
+        m_answerTable->setAccessibleDescription(QString());
         m_answerModel->SetRows({});
     }
 }
 
 void FactsPage::ShowAnswersOf(const FactGridModel& model, const QModelIndex& index) {
     const FactCell* cell = model.CellAt(index);
+    m_listed = cell ? &model : nullptr;
     const QString title = cell ? model.data(index, Qt::AccessibleTextRole).toString() : QString();
     const auto show = [this, title](const std::vector<FactAnswerRow>& answers) {
         std::vector<QStringList> rows;
@@ -450,7 +459,11 @@ void FactsPage::ShowAnswersOf(const FactGridModel& model, const QModelIndex& ind
         for (const FactAnswerRow& a : answers)
             rows.push_back({When(a.gradedAt), a.answer, a.mark, AnswerSeconds(a.answerMs)});
         m_answersTitle->setText(title);
+        // Entered, the list says which fact it lists, and its first answer is the current row.
+        m_answerTable->setAccessibleDescription(title);
         m_answerModel->SetRows(std::move(rows));
+        if (m_answerModel->rowCount() > 0)
+            m_answerTable->setCurrentIndex(m_answerModel->index(0, 0));
     };
     RecordLink* link = OpenLink();
     if (!cell || m_class || cell->posed == 0 || !link) {

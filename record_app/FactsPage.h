@@ -84,8 +84,9 @@ private:
     };
     void ShowAnswersOf(const FactGridModel& model, const QModelIndex& index);
     void ShowGrids(bool reread, const std::vector<FactClassCount>& counts);
-    std::vector<FactTally> m_tallies;  // of the whole record, read when it changed
-    int m_read = 0, m_answersRead = 0; // the newest reads asked for
+    std::vector<FactTally> m_tallies;        // of the whole record, read when it changed
+    int m_read = 0, m_answersRead = 0;       // the newest reads asked for
+    const FactGridModel* m_listed = nullptr; // the grid whose cell's answers are listed
     bool m_class = false;
     std::array<GridParts, 4> m_grids{};
     QLabel* m_note = nullptr;

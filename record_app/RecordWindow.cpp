@@ -124,6 +124,8 @@ QHBoxLayout* RecordWindow::MakeFilters(QWidget* record) {
     m_period->addItem(LoadText(Text::Period30Days), int(Period::Last30Days));
     m_period->addItem(LoadText(Text::Period7Days), int(Period::Last7Days));
     m_learner = new QComboBox(record);
+    // As wide as its longest entry (クラス全体, a learner's name), not cut to its first one.
+    m_learner->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_learnerLabel = new QLabel(LoadText(Text::FilterLearner), record);
     m_learnerLabel->setBuddy(m_learner);
     filters->addWidget(m_learnerLabel);

@@ -7,7 +7,9 @@
 #include <QStandardPaths>
 
 namespace {
-const QString kFolderKey = QStringLiteral("files/folder");
+QString FolderKey() {
+    return QStringLiteral("files/folder");
+}
 } // namespace
 
 QString RecordWindowStatePath() {
@@ -16,11 +18,11 @@ QString RecordWindowStatePath() {
 }
 
 QString SaveFolder() {
-    const QString last =
-        QSettings(RecordWindowStatePath(), QSettings::IniFormat).value(kFolderKey).toString();
+    QString last =
+        QSettings(RecordWindowStatePath(), QSettings::IniFormat).value(FolderKey()).toString();
     if (!last.isEmpty() && QFileInfo(last).isDir())
         return last;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QFileInfo(documents).isDir())
         return documents;
     return QDir::homePath();
@@ -28,5 +30,5 @@ QString SaveFolder() {
 
 void RememberSaveFolder(const QString& savedPath) {
     QSettings(RecordWindowStatePath(), QSettings::IniFormat)
-        .setValue(kFolderKey, QFileInfo(savedPath).absolutePath());
+        .setValue(FolderKey(), QFileInfo(savedPath).absolutePath());
 }

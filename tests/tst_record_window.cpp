@@ -553,10 +553,17 @@ private slots:
         QCOMPARE(nine->currentIndex(), seven);
         QCOMPARE(facts->Answers()->model()->rowCount(), 2);
         QCOMPARE(facts->Answers()->model()->index(0, 2).data().toString(), QString("正"));
-        // The 計算 filter picks the grid: "+" shows the sums only.
+        // Entered, the list names its fact and stands on its newest answer.
+        QCOMPARE(facts->Answers()->accessibleDescription(),
+                 seven.data(Qt::AccessibleTextRole).toString());
+        QCOMPARE(facts->Answers()->currentIndex().row(), 0);
+        // The 計算 filter picks the grid: "+" shows the sums only, and the list of a fact no
+        // longer shown goes with its grid.
         w.OperationFilter()->setCurrentIndex(w.OperationFilter()->findData("+"));
         QVERIFY(nine->isHidden());
         QVERIFY(!facts->Grid("+")->isHidden());
+        QCOMPARE(facts->Answers()->model()->rowCount(), 0);
+        QCOMPARE(facts->Answers()->accessibleDescription(), QString());
     }
 
     // The 計算表 opens on the grid of what was practised last (九九 below an empty たし算),
