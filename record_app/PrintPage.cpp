@@ -294,5 +294,11 @@ void PrintPage::Print() {
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    PaintSheets(printer, *request, MakeSheetSets(*request));
+    const bool printed = PaintSheets(printer, *request, MakeSheetSets(*request));
+    // Where the job went, which nothing on screen shows: the printer, or the file printed to.
+    const QString where =
+        printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+    m_status->setText(LoadText(printed ? Text::PrintSent : Text::PrintFailed).arg(where));
+    if (m_say)
+        m_say(m_status->text());
 }

@@ -240,11 +240,11 @@ PracticePage::PracticePage(QWidget* parent) : RecordPage(parent) {
     auto* layout = new QVBoxLayout(this);
     m_scope = new QLabel(this);
     layout->addWidget(m_scope);
-    auto* note = new QLabel(LoadText(Text::PracticeExplanation), this);
+    m_note = new QLabel(LoadText(Text::PracticeExplanation), this);
     m_table = MakeTable(m_model, Text::PracticeTableName, this);
     m_table->setAccessibleDescription(LoadText(Text::PracticeExplanation));
-    note->setBuddy(m_table);
-    layout->addWidget(note);
+    m_note->setBuddy(m_table);
+    layout->addWidget(m_note);
     layout->addWidget(m_table);
 }
 
@@ -287,6 +287,11 @@ void PracticePage::Recount() {
                 spoken.push_back(rows.back());
                 spoken.back()[0] = SpokenProblem(p.left, p.op, p.right);
             }
+            // What a reader hears on entering the table: which attempts it counts, and what
+            // it asks for, or that nothing was missed there (not to practise an empty list).
+            m_note->setText(
+                LoadText(rows.empty() ? Text::PracticeNoneMissed : Text::PracticeExplanation));
+            m_table->setAccessibleDescription(m_scope->text() + m_note->text());
             m_model->SetRows(std::move(rows), std::move(spoken));
         },
         &m_read);

@@ -123,4 +123,5 @@ private:
     TextTableModel* m_model;
     QTableView* m_table;
     QLabel* m_scope;
+    QLabel* m_note; // what the table asks for, or that nothing was missed
 };

@@ -212,6 +212,9 @@ enum class Text {
     ProblemsTableName,
     PracticeTableName,
     PracticeExplanation,
+    PracticeNoneMissed,
+    PrintSent,   // %1 the printer or the file printed to
+    PrintFailed, // %1 likewise
     // Worksheets
     SheetTitle,
     SheetNumber,    // %1 the seed

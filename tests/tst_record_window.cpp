@@ -1130,6 +1130,20 @@ private slots:
             QCOMPARE(row.op, QString("/"));
     }
 
+    // よく間違える問題 says which attempts it counts, and, with nothing missed there, that there
+    // is nothing to practise rather than asking to practise an empty list.
+    void practicePageSaysWhenNothingWasMissed() {
+        Write({Make("a", 2, "x", {{3, "x", 4, "正"}})});
+        RecordWindow w(m_path);
+        ShowPageOf(w, w.Practice());
+        QTRY_COMPARE(w.Practice()->accessibleDescription(),
+                     QString("すべての計算、全部の期間。この中に間違えた問題はありません。"));
+        Write({Make("b", 1, "x", {{7, "x", 8, "誤"}})});
+        QTRY_COMPARE_WITH_TIMEOUT(w.Practice()->model()->rowCount(), 1, 2500);
+        QCOMPARE(w.Practice()->accessibleDescription(),
+                 QString("すべての計算、全部の期間。") + LoadText(Text::PracticeExplanation));
+    }
+
     // The practice sheet's preview follows the record: a fact missed since is on it, shown
     // while the page is looked at, and made again when it is shown next.
     void practicePreviewFollowsTheRecord() {
