@@ -43,5 +43,6 @@ for f in /usr/bin/kantan-keisan /usr/bin/kantan-keisan-unlock-code /usr/bin/kant
     /usr/share/doc/kantan-keisan/copyright /usr/share/doc/kantan-keisan/changelog.gz; do
     [ -e "$f" ] || { echo "missing after install: $f"; exit 1; }
 done
-bash "$root/tests/e2e/close.sh" /usr/bin/kantan-keisan
+# The installed window, clicked where the template (as the build prints it) puts its controls.
+KK_CONTROL_RECTS="$root/build/tests/control_rects" bash "$root/tests/e2e/close.sh" /usr/bin/kantan-keisan
 echo "package: built, installed, started and closed"
