@@ -29,6 +29,10 @@ void QtMessagePresenter::Present(const MessageRequest& request) {
                     request.owner);
     box.setObjectName(QStringLiteral("messageBox"));
     box.setTextFormat(Qt::PlainText);
+    // In the window's own face and size: a dialog does not take its owner's font by itself,
+    // and the system's is much smaller than the drill's.
+    if (request.owner)
+        box.setFont(request.owner->font());
     ApplyMessageBoxColours(box);
     box.exec();
 }

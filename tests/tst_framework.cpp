@@ -627,6 +627,7 @@ private slots:
         QMessageBox::Icon icon = QMessageBox::Critical;
         QWidget* parent = nullptr;
         QColor textColour;
+        QFont textFont;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             QVERIFY(box);
@@ -636,8 +637,10 @@ private slots:
             icon = box->icon();
             parent = box->parentWidget();
             for (QLabel* l : box->findChildren<QLabel*>())
-                if (l->text() == box->text())
+                if (l->text() == box->text()) {
                     textColour = l->palette().color(QPalette::WindowText);
+                    textFont = l->font();
+                }
             box->button(QMessageBox::Ok)->click();
         });
         f.click(ctl::kProblem);
@@ -647,6 +650,7 @@ private slots:
         QCOMPARE(icon, QMessageBox::NoIcon);
         QCOMPARE(parent, f.window());
         QCOMPARE(textColour, QColor(0, 0, 255));
+        QCOMPARE(textFont, f.window()->font()); // the drill's face and size
     }
 };
 
