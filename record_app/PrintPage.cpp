@@ -264,13 +264,14 @@ bool PrintPage::SaveTo(const QString& path, QString* error) {
 
 void PrintPage::SavePdf() {
     // Nothing to save (a bad 桁数, no practice): said at once, no file asked for.
-    if (!Request()) {
+    const std::optional<SheetRequest> offered = Request();
+    if (!offered) {
         if (m_say)
             m_say(m_status->text());
         return;
     }
     const QString path = QFileDialog::getSaveFileName(
-        this, LoadText(Text::PrintSavePdf), QDir(SaveFolder()).filePath(SheetFileName(*Request())),
+        this, LoadText(Text::PrintSavePdf), QDir(SaveFolder()).filePath(SheetFileName(*offered)),
         LoadText(Text::PrintPdfFilter));
     if (path.isEmpty())
         return;
