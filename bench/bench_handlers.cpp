@@ -76,22 +76,31 @@ void BM_OnGrade(benchmark::State& state) {
 }
 BENCHMARK(BM_OnGrade)->Unit(benchmark::kMicrosecond);
 
-// Grading with its write into a real record file (a fresh one in a temporary folder; the
-// first write, which opens and makes the file, is outside the measured loop).
-void BM_OnGradeWithRecord(benchmark::State& state) {
-    QTemporaryDir dir;
-    Recorder recorder(dir.filePath("record.sqlite3"), nullptr);
+// Poses a mixed set and grades it once into the sink (that first write, which makes the
+// file, outside the measured loop), then times each grading; settle waits for the sink.
+template <typename Settle>
+void TimeGradings(benchmark::State& state, AttemptSink& sink, Settle settle) {
     Window w;
-    w.dlg.SetAttemptSink(&recorder);
+    w.dlg.SetAttemptSink(&sink);
     w.dlg.m_nOperation = 5;
     w.dlg.OnProblem();
     w.dlg.NoteForRecord(ctl::kProblem);
     w.dlg.OnGrade();
     w.dlg.NoteForRecord(ctl::kGrade);
+    settle();
     for (auto _ : state) {
         w.dlg.OnGrade();
         w.dlg.NoteForRecord(ctl::kGrade);
     }
+    settle();
+    w.dlg.SetAttemptSink(nullptr);
+}
+
+// Grading with its write into a real record file (a fresh one in a temporary folder).
+void BM_OnGradeWithRecord(benchmark::State& state) {
+    QTemporaryDir dir;
+    Recorder recorder(dir.filePath("record.sqlite3"), nullptr);
+    TimeGradings(state, recorder, [] {});
     if (recorder.Waiting() != 0)
         state.SkipWithError("the record was not written");
 }
@@ -104,20 +113,7 @@ void BM_OnGradeHandedToTheRecorder(benchmark::State& state) {
     int writes = 0;
     {
         BackgroundRecorder recorder(dir.filePath("record.sqlite3"), nullptr, {}, [&] { ++writes; });
-        Window w;
-        w.dlg.SetAttemptSink(&recorder);
-        w.dlg.m_nOperation = 5;
-        w.dlg.OnProblem();
-        w.dlg.NoteForRecord(ctl::kProblem);
-        w.dlg.OnGrade();
-        w.dlg.NoteForRecord(ctl::kGrade);
-        recorder.Settle();
-        for (auto _ : state) {
-            w.dlg.OnGrade();
-            w.dlg.NoteForRecord(ctl::kGrade);
-        }
-        recorder.Settle();
-        w.dlg.SetAttemptSink(nullptr);
+        TimeGradings(state, recorder, [&] { recorder.Settle(); });
     }
     if (writes == 0)
         state.SkipWithError("the record was not written");
