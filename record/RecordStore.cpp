@@ -283,6 +283,33 @@ bool RecordStore::CheckAndUpgrade(const QString& path) {
     return sound;
 }
 
+int RecordStore::SchemaVersionAt(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        return -1;
+    const QString name = QStringLiteral("version-") + QUuid::createUuid().toString(QUuid::Id128);
+    int version = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1")
+                                 .arg(kRecordBusyTimeoutMs));
+        if (db.open())
+            version = UserVersion(db);
+    }
+    RemoveSqlConnection(name);
+    return version;
+}
+
+bool RecordStore::Reopen(QString* error) {
+    Close();
+    m_trusted = false;
+    QString why;
+    const bool opened = Open(&why);
+    if (!opened && error)
+        *error = why;
+    return opened;
+}
+
 bool RecordStore::Write(const std::vector<Attempt>& attempts, QString* error) {
     if (std::exchange(m_reopen, false))
         Close();

@@ -32,6 +32,12 @@ public:
     // older record's upgrade counts what it holds, which takes time at its size). False also
     // when it cannot be read or upgraded now.
     static bool CheckAndUpgrade(const QString& path);
+    // The schema version of the record at path as its header says (no check of the rest);
+    // -1 when it cannot be read as a database.
+    static int SchemaVersionAt(const QString& path);
+    // Opens the file afresh, checking it as on a first open (a damaged one is moved aside and
+    // a new record begun).
+    bool Reopen(QString* error);
     // Where a damaged file was moved, if one was.
     const QString& MovedAside() const { return m_movedAside; }
     // The Qt SQL connection, once open (for tests that must reach the very connection).

@@ -12,10 +12,10 @@ Recorder::Recorder(const QString& path, std::FILE* report, QString waitingPath,
 
 Recorder::~Recorder() {
     m_ending = true; // a check still running is waited for (it is bounded by the disk)
+    if (m_checkStarted)
+        Checking();
     if (!Flush())
         KeepWaiting();
-    if (m_check)
-        m_check->Wait();
 }
 
 bool Recorder::Checking() {
@@ -24,6 +24,10 @@ bool Recorder::Checking() {
         if (!file.exists() || file.size() < m_checkAsideFrom)
             return false; // a new record, or one small enough to check inline
         m_checkStarted = true;
+        // A record of this schema is written at once while the check reads it (a reader beside
+        // the writer): the gradings written meanwhile are kept until it is found sound. One
+        // to upgrade, or unreadable, waits for the check.
+        m_writeWhileChecking = RecordStore::SchemaVersionAt(m_store.Path()) == kRecordSchemaVersion;
         m_check = std::make_unique<WorkerThread>();
         m_check->Post([this, path = m_store.Path()] {
             if (m_beforeCheck)
@@ -31,20 +35,41 @@ bool Recorder::Checking() {
             m_sound = RecordStore::CheckAndUpgrade(path);
             m_checkDone = true;
             QMetaObject::invokeMethod(
-                &m_wake, [this] { Flush(); }, Qt::QueuedConnection);
+                &m_wake,
+                [this] {
+                    Checking();
+                    Flush();
+                },
+                Qt::QueuedConnection);
         });
         m_check->Stop(); // one job
-        return true;
+        if (m_writeWhileChecking)
+            m_store.TrustSoundnessOnce();
+        return !m_writeWhileChecking;
     }
+    if (!m_check)
+        return false;
     if (!m_checkDone && !m_ending)
-        return true;
-    if (m_check) {
-        m_check->Wait();
-        m_check.reset();
+        return !m_writeWhileChecking;
+    m_check->Wait();
+    m_check.reset();
+    if (!m_writeWhileChecking) {
         // A file found unsound, or not readable then, is checked again by the store.
         if (m_sound)
             m_store.TrustSoundnessOnce();
+        return false;
     }
+    std::vector<Attempt> written = std::exchange(m_unconfirmed, {});
+    if (m_sound)
+        return false;
+    // Written into a file the check found unsound (or could not read): opened afresh, it is
+    // checked again, and when it is moved aside, what went into it goes into the new record.
+    const QString asideBefore = m_store.MovedAside();
+    QString error;
+    m_store.Reopen(&error);
+    if (m_store.MovedAside() != asideBefore)
+        m_waiting.insert(m_waiting.begin(), std::make_move_iterator(written.begin()),
+                         std::make_move_iterator(written.end()));
     return false;
 }
 
@@ -91,6 +116,8 @@ bool Recorder::Flush() {
                 LoadText(Text::RecordMovedAside).arg(m_store.Path(), m_store.MovedAside())));
     }
     if (written) {
+        if (m_check) // written while the check runs: kept until it says the file is sound
+            m_unconfirmed.insert(m_unconfirmed.end(), m_waiting.begin(), m_waiting.end());
         m_waiting.clear();
         TakeInWaiting();       // what an earlier run could not write
         m_toldFailure = false; // a later failure is news again

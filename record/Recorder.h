@@ -20,9 +20,10 @@
 class Recorder : public AttemptSink {
 public:
     // waitingPath: where what could not be written is kept at exit (none: not kept).
-    // checkAsideFrom: a record file at least this large is checked on a thread of its own
-    // before it is first written, the attempts waiting meanwhile (a large record's quick
-    // check takes seconds, more when it is not in the page cache); a smaller one inline.
+    // checkAsideFrom: a record file at least this large is checked on a thread of its own (a
+    // large record's quick check takes seconds, more when it is not in the page cache), and
+    // written meanwhile when it is of this schema, else the attempts wait for the check; a
+    // smaller one is checked inline.
     explicit Recorder(const QString& path, std::FILE* report = stderr,
                       QString waitingPath = StandardWaitingPath(),
                       qint64 checkAsideFrom = kCheckAsideFromBytes);
@@ -53,6 +54,8 @@ private:
     std::function<void()> m_afterWrite;
     qint64 m_checkAsideFrom;
     bool m_checkStarted = false;
+    bool m_writeWhileChecking = false;
+    std::vector<Attempt> m_unconfirmed; // written while the check ran
     bool m_ending = false;
     std::unique_ptr<WorkerThread> m_check;
     std::atomic<bool> m_checkDone{false};

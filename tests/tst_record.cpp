@@ -859,6 +859,76 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList({"garbage.sqlite3.damaged-*"}).size(), 1);
     }
 
+    // A large record of this schema is written while its check runs (the first grading of a
+    // day does not wait seconds for it); what went into a file the check then finds damaged
+    // goes into the new record begun beside the one moved aside.
+    void largeRecordIsWrittenWhileChecked() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("record.sqlite3");
+        DrillFixture f;
+        f.generate(ctl::kSelectAdd, 31);
+        {
+            Recorder earlier(path, nullptr, {});
+            f.dlg().SetAttemptSink(&earlier);
+            for (int i = 0; i < 3; ++i)
+                f.click(ctl::kGrade);
+            f.dlg().SetAttemptSink(nullptr);
+        }
+        {
+            // Released on leaving too, so that a failed comparison does not leave it held.
+            std::counting_semaphore<2> hold(0);
+            Recorder recorder(path, nullptr, {}, 0);
+            const auto freed = qScopeGuard([&] { hold.release(); });
+            recorder.SetBeforeCheck([&] { hold.acquire(); });
+            f.dlg().SetAttemptSink(&recorder);
+            f.click(ctl::kGrade);
+            QCOMPARE(recorder.Waiting(), std::size_t{0});
+            QCOMPARE(Count(path), 4); // while the check is held
+            hold.release();
+            f.click(ctl::kGrade);
+            f.dlg().SetAttemptSink(nullptr);
+        }
+        QCOMPARE(Count(path), 5);
+        QCOMPARE(QDir(dir.path()).entryList({"*.damaged-*"}), QStringList());
+
+        // Pages taken off the free list by hand: SQLite's quick check finds them never used,
+        // and the file can still be written.
+        {
+            Db db(path);
+            QVERIFY(db.exec("CREATE TABLE scratch (x)"));
+            for (int i = 0; i < 200; ++i)
+                QVERIFY(db.exec("INSERT INTO scratch VALUES (randomblob(500))"));
+            QVERIFY(db.exec("DROP TABLE scratch"));
+            QVERIFY(db.exec("PRAGMA wal_checkpoint(TRUNCATE)"));
+        }
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(32)); // the free list's first page and its count
+            QCOMPARE(file.write(QByteArray(8, '\0')), qint64{8});
+        }
+        QVERIFY(Db(path).value("PRAGMA quick_check").toString() != "ok");
+        {
+            // Released on leaving too, so that a failed comparison does not leave it held.
+            std::counting_semaphore<2> hold(0);
+            Recorder recorder(path, nullptr, {}, 0);
+            const auto freed = qScopeGuard([&] { hold.release(); });
+            recorder.SetBeforeCheck([&] { hold.acquire(); });
+            f.dlg().SetAttemptSink(&recorder);
+            f.click(ctl::kGrade);
+            f.click(ctl::kGrade);
+            QCOMPARE(recorder.Waiting(), std::size_t{0});
+            hold.release();
+            QTRY_VERIFY(!recorder.Store().MovedAside().isEmpty());
+            f.click(ctl::kGrade);
+            f.dlg().SetAttemptSink(nullptr);
+        }
+        const QStringList aside = QDir(dir.path()).entryList({"record.sqlite3.damaged-*"});
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(Count(path), 3); // the two written into the damaged file, and the one after
+        QCOMPARE(Count(dir.filePath(aside.front())), 7);
+    }
+
     // What waits when the window closes is written then, if it can be.
     void waitingAttemptsGoWhenTheWindowCloses() {
         QTemporaryDir dir;
