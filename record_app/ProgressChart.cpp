@@ -7,6 +7,7 @@
 #include <QChart>
 #include <QCursor>
 #include <QDateTimeAxis>
+#include <QHash>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QToolTip>
@@ -39,72 +40,141 @@ constexpr qint64 kDaysMax = 120;
 constexpr qint64 kDayMs = 86400000;
 constexpr qint64 kJulianDayOfEpoch = 2440588; // 1970-01-01
 
-// The points of one operation's attempts with a time (attempts newest first; operation: its
-// place in kOperationNames). weeks: how many weeks a point of Grouping::Week stands for.
-QList<ChartPoint> PointsOf(const std::vector<const AttemptSummary*>& attempts, int operation,
-                           Grouping grouping, qint64 weeks) {
-    const auto counted = [operation](const AttemptSummary* a) {
-        return a->OperationIndex() == operation && a->HasTime();
-    };
+// The points of one operation's attempts with a time, each its own (attempts newest first;
+// operation: its place in kOperationNames).
+QList<ChartPoint> AttemptPoints(const std::vector<const AttemptSummary*>& attempts, int operation) {
     QList<ChartPoint> points;
-    if (grouping == Grouping::Attempt) {
-        for (auto it = attempts.rbegin(); it != attempts.rend(); ++it) {
-            if (!counted(*it))
-                continue;
-            ChartPoint p{(*it)->atMs, double((*it)->correct), std::nullopt, 1};
-            if ((*it)->Seconds())
-                p.seconds = *(*it)->Seconds();
-            points.append(p);
-        }
-        return points;
-    }
-    // The local day by the offset of now (a local time per attempt costs a look-up of the
-    // time zone each, seconds over a long record), as days since the epoch; a week by its
-    // Monday (1970-01-01 was a Thursday).
-    const qint64 offsetMs = qint64(QDateTime::currentDateTime().offsetFromUtc()) * 1000;
-    struct Day {
-        double correct = 0, seconds = 0;
-        int attempts = 0, timed = 0;
-        std::set<QString> learners;
-        QString lastLearner;
-    };
-    std::map<qint64, Day> days;
-    Day* day = nullptr; // the one of the attempt before: most follow one another in a day
-    qint64 dayKey = 0;
     for (auto it = attempts.rbegin(); it != attempts.rend(); ++it) {
-        if (!counted(*it))
-            continue;
         const AttemptSummary& a = **it;
-        qint64 key = FloorDiv(a.atMs + offsetMs, kDayMs);
-        if (grouping == Grouping::Week) // its Monday, of the first week of its span
-            key = FloorDiv(FloorDiv(key + 3, 7), weeks) * weeks * 7 - 3;
-        if (!day || key != dayKey) {
-            day = &days[key];
-            dayKey = key;
-        }
-        day->correct += a.correct;
-        ++day->attempts;
-        if (const auto seconds = a.Seconds()) {
-            day->seconds += *seconds;
-            ++day->timed;
-        }
-        if (day->learners.empty() || a.Learner() != day->lastLearner) {
-            day->learners.insert(a.Learner());
-            day->lastLearner = a.Learner();
-        }
-    }
-    for (const auto& [key, d] : days) {
-        const QDate date = QDate::fromJulianDay(kJulianDayOfEpoch + key);
-        ChartPoint p{QDateTime(date, QTime(12, 0)).toMSecsSinceEpoch(), d.correct / d.attempts,
-                     std::nullopt, int(d.learners.size())};
-        if (d.timed > 0)
-            p.seconds = d.seconds / d.timed;
+        if (a.OperationIndex() != operation || !a.HasTime())
+            continue;
+        ChartPoint p{a.atMs, double(a.correct), std::nullopt, 1};
+        if (a.Seconds())
+            p.seconds = *a.Seconds();
         points.append(p);
     }
     return points;
 }
 
 } // namespace
+
+// What one local day of an operation's attempts holds: kept small, as a record of many years
+// holds a day for each operation on each of tens of thousands of days.
+struct ChartDay {
+    std::int32_t key = 0; // days since the epoch
+    std::int32_t attempts = 0, timed = 0, correct = 0;
+    std::int64_t seconds = 0;
+    std::int32_t learner = -1; // the first learner's number
+    std::int32_t more = -1;    // the others': a place in ProgressChart::Tally::more
+};
+
+// The attempts shown, taken in oldest first, day by day: a grading adds its attempt, the chart
+// is not counted again from every attempt.
+struct ProgressChart::Tally {
+    std::size_t counted = 0;
+    qint64 offsetMs = 0; // of now, by which the days are local
+    std::array<std::vector<ChartDay>, kOperationNames.size()> days; // by key
+    std::vector<std::vector<std::int32_t>> more;
+    QHash<QString, std::int32_t> learnerNumbers;
+    QString lastLearner;
+    std::int32_t lastNumber = -1;
+    bool severalLearners = false;
+    std::optional<qint64> oldest, newest;
+
+    std::int32_t NumberOf(const QString& learner) {
+        if (lastNumber < 0 || learner != lastLearner) {
+            lastNumber =
+                learnerNumbers.emplace(learner, std::int32_t(learnerNumbers.size())).value();
+            lastLearner = learner;
+        }
+        return lastNumber;
+    }
+
+    void Add(const AttemptSummary& a) {
+        const std::int32_t learner = NumberOf(a.Learner());
+        severalLearners = severalLearners || learner != 0;
+        if (!a.HasTime())
+            return;
+        oldest = std::min(oldest.value_or(a.atMs), a.atMs);
+        newest = std::max(newest.value_or(a.atMs), a.atMs);
+        const int op = a.OperationIndex();
+        if (op < 0)
+            return;
+        // The local day by the offset of now (a local time per attempt costs a look-up of the
+        // time zone each, seconds over a long record).
+        const auto key = std::int32_t(FloorDiv(a.atMs + offsetMs, kDayMs));
+        std::vector<ChartDay>& days = this->days[std::size_t(op)];
+        auto at = days.end();
+        if (days.empty() || days.back().key < key) // the usual: a day after the last
+            at = days.insert(days.end(), ChartDay{key});
+        else if (days.back().key != key) {
+            at = std::lower_bound(days.begin(), days.end(), key,
+                                  [](const ChartDay& d, std::int32_t k) { return d.key < k; });
+            if (at == days.end() || at->key != key)
+                at = days.insert(at, ChartDay{key});
+        } else
+            at = days.end() - 1;
+        ChartDay& d = *at;
+        ++d.attempts;
+        d.correct += a.correct;
+        if (const auto s = a.Seconds()) {
+            d.seconds += *s;
+            ++d.timed;
+        }
+        if (d.learner < 0)
+            d.learner = learner;
+        else if (d.learner != learner) {
+            if (d.more < 0) {
+                d.more = std::int32_t(more.size());
+                more.emplace_back();
+            }
+            auto& others = more[std::size_t(d.more)];
+            if (std::find(others.begin(), others.end(), learner) == others.end())
+                others.push_back(learner);
+        }
+    }
+
+    // The points of one operation's days, or of its weeks (weeks: how many a point stands
+    // for), at noon of the day or of the Monday of the first week of its span (1970-01-01 was
+    // a Thursday).
+    QList<ChartPoint> Points(std::size_t operation, Grouping grouping, qint64 weeks) const {
+        QList<ChartPoint> points;
+        qint64 key = 0;
+        std::int64_t attempts = 0, timed = 0, correct = 0, seconds = 0;
+        std::set<std::int32_t> learners;
+        const auto close = [&] {
+            if (attempts == 0)
+                return;
+            const QDate date = QDate::fromJulianDay(kJulianDayOfEpoch + key);
+            ChartPoint p{QDateTime(date, QTime(12, 0)).toMSecsSinceEpoch(),
+                         double(correct) / double(attempts), std::nullopt, int(learners.size())};
+            if (timed > 0)
+                p.seconds = double(seconds) / double(timed);
+            points.append(p);
+            attempts = timed = correct = seconds = 0;
+            learners.clear();
+        };
+        for (const ChartDay& d : days[operation]) {
+            const qint64 group = grouping == Grouping::Week
+                                     ? FloorDiv(FloorDiv(d.key + 3, 7), weeks) * weeks * 7 - 3
+                                     : d.key;
+            if (group != key)
+                close();
+            key = group;
+            attempts += d.attempts;
+            timed += d.timed;
+            correct += d.correct;
+            seconds += d.seconds;
+            learners.insert(d.learner);
+            if (d.more >= 0)
+                learners.insert(more[std::size_t(d.more)].begin(), more[std::size_t(d.more)].end());
+        }
+        close();
+        return points;
+    }
+};
+
+ProgressChart::~ProgressChart() = default;
 
 ProgressChart::ProgressChart(QWidget* parent) : QChartView(parent) {
     setRenderHint(QPainter::Antialiasing);
@@ -113,7 +183,21 @@ ProgressChart::ProgressChart(QWidget* parent) : QChartView(parent) {
     setMinimumHeight(240);
 }
 
-void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, const QString& scope) {
+void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, const QString& scope,
+                         std::optional<std::size_t> newAtFront) {
+    // The attempts since the last showing are taken in, when the rest are what it showed;
+    // else all are counted afresh.
+    const qint64 offsetMs = qint64(QDateTime::currentDateTime().offsetFromUtc()) * 1000;
+    if (!m_tally || !newAtFront || m_tally->counted + *newAtFront != attempts.size() ||
+        m_tally->offsetMs != offsetMs) {
+        m_tally = std::make_unique<Tally>();
+        m_tally->offsetMs = offsetMs;
+        newAtFront = attempts.size();
+    }
+    for (std::size_t i = *newAtFront; i > 0; --i) // oldest first
+        m_tally->Add(*attempts[i - 1]);
+    m_tally->counted = attempts.size();
+
     auto* chart = new QChart;
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->legend()->setFont(font());
@@ -138,16 +222,8 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
 
     // Several learners' attempts (a teacher's whole class) would join into one zigzag: then
     // one point per day, the class's mean that day, and how many learners it counts.
-    bool severalLearners = false;
-    std::optional<qint64> oldest, newest;
-    for (const AttemptSummary* a : attempts) {
-        severalLearners = severalLearners || a->Learner() != attempts.front()->Learner();
-        if (a->HasTime()) {
-            const qint64 ms = a->atMs;
-            oldest = std::min(oldest.value_or(ms), ms);
-            newest = std::max(newest.value_or(ms), ms);
-        }
-    }
+    const bool severalLearners = m_tally->severalLearners;
+    const std::optional<qint64> oldest = m_tally->oldest, newest = m_tally->newest;
     const bool byDay = severalLearners;
     const Grouping grouping = !byDay && attempts.size() <= kPointsMax           ? Grouping::Attempt
                               : oldest && *newest - *oldest > kDaysMax * kDayMs ? Grouping::Week
@@ -166,7 +242,9 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
     int slowest = 0;
     for (std::size_t i = 0; i < kOperationNames.size(); ++i) {
         const char* op = kOperationNames[i];
-        const QList<ChartPoint> points = PointsOf(attempts, int(i), grouping, weeks);
+        const QList<ChartPoint> points = grouping == Grouping::Attempt
+                                             ? AttemptPoints(attempts, int(i))
+                                             : m_tally->Points(i, grouping, weeks);
         if (points.isEmpty())
             continue;
         QList<QPointF> counts, times;

@@ -10,13 +10,25 @@
 #include "record_read/ShownTexts.h"
 
 #include <QChartView>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class ProgressChart : public QChartView {
 public:
     explicit ProgressChart(QWidget* parent = nullptr);
+    ~ProgressChart() override;
+    ProgressChart(const ProgressChart&) = delete;
+    ProgressChart& operator=(const ProgressChart&) = delete;
     // attempts newest first, already filtered; scope: what the filters chose, in words.
-    void Show(const std::vector<const AttemptSummary*>& attempts, const QString& scope = {});
+    // newAtFront: the attempts are those of the last showing with this many new ones before
+    // them (a grading followed); unset: other attempts.
+    void Show(const std::vector<const AttemptSummary*>& attempts, const QString& scope = {},
+              std::optional<std::size_t> newAtFront = std::nullopt);
+
+private:
+    struct Tally;
+    std::unique_ptr<Tally> m_tally;
 };
 
 // What the chart shows, in words: its scope, the attempts, the latest and the average, and

@@ -94,7 +94,8 @@ ProgressPage::ProgressPage(QWidget* parent) : RecordPage(parent), m_chart(new Pr
 
 void ProgressPage::ShowAttempts(const ShownAttempts& shown, const QString&,
                                 const RecordFilters& filters) {
-    m_chart->Show(shown.Attempts(), DescribeScope(filters.operation, filters.period));
+    m_chart->Show(shown.Attempts(), DescribeScope(filters.operation, filters.period),
+                  filters.newAtFront);
 }
 
 AttemptsPage::AttemptsPage(PrintRequest print, QWidget* parent) : RecordPage(parent) {

@@ -25,6 +25,9 @@ struct RecordFilters {
     QString operation; // empty: any
     Period period = Period::All;
     QDateTime now;
+    // The rows are those shown last with this many new ones before them (a grading followed);
+    // unset: other rows.
+    std::optional<std::size_t> newAtFront;
 };
 
 // A table that, entered, has a current row (the first) and says it, as a screen reader

@@ -577,6 +577,7 @@ void RecordWindow::Show(RecordLook look, bool grows, const RecordScope& scope) {
     // The pages hold what they show with its list: the window's list gains new attempts at its
     // front only, or is a new list; and the selection is kept by the attempt's uid.
     const QString selected = m_attemptsPage->SelectedUid();
+    std::size_t newAtFront = 0;
     if (grows) {
         AttemptList added = std::move(look.summaries).value_or(AttemptList{});
         if (added.empty())
@@ -587,6 +588,7 @@ void RecordWindow::Show(RecordLook look, bool grows, const RecordScope& scope) {
             // The usual: all newer than what is shown (both runs newest first already).
             for (auto a = added.rbegin(); a != added.rend(); ++a)
                 m_all->push_front(std::move(*a));
+            newAtFront = added.size();
         } else {
             // A backlog taken in late, older than what is shown: the two merged by the instant
             // into a new list (not the whole sorted again).
@@ -622,26 +624,41 @@ void RecordWindow::Show(RecordLook look, bool grows, const RecordScope& scope) {
     for (RecordPage* page : m_pages)
         page->Reload(scope);
     m_stack->setCurrentIndex(1);
-    ApplyFilters(selected);
+    ApplyFilters(selected, newAtFront);
 }
-void RecordWindow::ApplyFilters(const std::optional<QString>& keep) {
+void RecordWindow::ApplyFilters(const std::optional<QString>& keep, std::size_t newAtFront) {
     const QString operation = m_operation->currentData().toString();
     const auto period = static_cast<Period>(m_period->currentData().toInt());
     // In UTC: compared with every attempt's time, a local time would consult the time zone
     // at each comparison.
     const QDateTime now = (m_now.isValid() ? m_now : QDateTime::currentDateTime()).toUTC();
     const QString selected = keep ? *keep : m_attemptsPage->SelectedUid();
-    m_shown = {};
     const AttemptFilter filter(operation, period, now);
+    RecordFilters filters{operation, period, now, std::nullopt};
+    // A grading followed, the whole record shown: the new attempts go before the rows shown,
+    // which are not filtered again (a period moves with the clock, so it is).
+    const bool before = newAtFront > 0 && m_shown.list == m_all && m_shown.rows &&
+                        period == Period::All && m_shownFilters.period == Period::All &&
+                        m_shownFilters.operation == operation;
     auto rows = std::make_shared<std::vector<const AttemptSummary*>>();
-    rows->reserve(m_all->size()); // not grown by doubling: a million pointers are 8 MB
-    for (const AttemptSummary& a : *m_all)
-        if (filter.Passes(a))
-            rows->push_back(&a);
-    if (rows->size() < rows->capacity() / 2)
-        rows->shrink_to_fit();
+    if (before) {
+        for (std::size_t i = 0; i < newAtFront; ++i)
+            if (filter.Passes((*m_all)[i]))
+                rows->push_back(&(*m_all)[i]);
+        filters.newAtFront = rows->size();
+        rows->reserve(rows->size() + m_shown.rows->size());
+        rows->insert(rows->end(), m_shown.rows->begin(), m_shown.rows->end());
+    } else {
+        m_shown = {};
+        rows->reserve(m_all->size()); // not grown by doubling: a million pointers are 8 MB
+        for (const AttemptSummary& a : *m_all)
+            if (filter.Passes(a))
+                rows->push_back(&a);
+        if (rows->size() < rows->capacity() / 2)
+            rows->shrink_to_fit();
+    }
     m_shown = {m_all, std::move(rows)};
-    const RecordFilters filters{operation, period, now};
+    m_shownFilters = filters;
     for (RecordPage* page : m_pages)
         page->ShowAttempts(m_shown, selected, filters);
 }

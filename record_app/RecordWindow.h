@@ -4,6 +4,7 @@
 // selected, and the problems to practise. It follows the record as the drill writes to it.
 
 #include "record/ClassServer.h"
+#include "record_app/RecordPages.h"
 #include "record_read/AttemptFilter.h"
 #include "record_read/AttemptSummary.h"
 #include "record_read/CsvExport.h"
@@ -96,7 +97,10 @@ private:
     void RestoreState();
     void SaveState() const;
     // keep: the uid of the attempt to keep selected; by default the one selected now.
-    void ApplyFilters(const std::optional<QString>& keep = std::nullopt);
+    // newAtFront: the window's list is the one filtered last with this many attempts put
+    // before it (a grading followed).
+    void ApplyFilters(const std::optional<QString>& keep = std::nullopt,
+                      std::size_t newAtFront = 0);
 
     void ShowMessage(const QString& text);
     void ShowHeldBack(); // what the sender says the server's limit holds back
@@ -117,6 +121,7 @@ private:
     std::shared_ptr<AttemptList> m_all = std::make_shared<AttemptList>();
     qint64 m_lastId = 0; // the newest local attempt read
     ShownAttempts m_shown;
+    RecordFilters m_shownFilters; // what m_shown was filtered by
     QStackedWidget* m_stack = nullptr;
     QLabel* m_message = nullptr;
     QLabel* m_notice = nullptr;   // why the local record is shown where a class record is set up

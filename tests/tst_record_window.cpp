@@ -508,6 +508,56 @@ private slots:
                  qPrintable(QString::number(spans->count())));
     }
 
+    // The chart takes in the gradings it follows instead of counting every attempt again:
+    // after each it draws what a window opened afresh on the record draws (a day of its own
+    // and an old day, a second learner arriving, another operation, a backlog older than
+    // what is shown, each filter).
+    void chartFollowsAsIfDrawnAfresh() {
+        const auto drawn = [](RecordWindow& w) {
+            QStringList lines;
+            for (QAbstractSeries* series : w.Chart()->chart()->series()) {
+                const auto* xy = qobject_cast<QXYSeries*>(series);
+                QString line = series->name() + ":";
+                for (const QPointF& p : xy->points())
+                    line += QStringLiteral(" %1,%2").arg(p.x(), 0, 'f', 0).arg(p.y(), 0, 'f', 4);
+                lines << line;
+            }
+            return lines;
+        };
+        std::vector<Attempt> start;
+        for (int i = 0; i < 320; ++i) // more than a point each, over 160 days
+            start.push_back(Make(QStringLiteral("s%1").arg(i), 10 + i * 0.5, i % 3 ? "+" : "x",
+                                 {{1, "+", 1, i % 4 ? "正" : "誤"}}, 40 + i % 7));
+        Write(start);
+        RecordWindow w(m_path);
+        w.SetNow(kNow);
+        w.Refresh(true);
+        Attempt taro = Make("t1", 2.2, "x", {{2, "x", 2, "誤"}}, 30);
+        taro.learner = "taro";
+        const std::vector<std::vector<Attempt>> gradings{
+            {Make("f1", 1, "+", {}, 33)},
+            {Make("f2", 1, "+", {{1, "+", 1, "無"}})}, // the same day, no time
+            {Make("f3", 0.5, "-", {}, 20), Make("f4", 0.4, "/", {}, 25)},
+            {taro},
+            {Make("late", 300.2, "+", {}, 70)}, // older than the rest, taken in late
+            {Make("f5", 0.1, "x", {}, 31)},
+        };
+        int n = 0;
+        for (const auto& grading : gradings) {
+            const int operation = n++ % 3 == 1 ? w.OperationFilter()->findData("+") : 0;
+            w.OperationFilter()->setCurrentIndex(operation);
+            Write(grading);
+            w.Refresh(); // takes in what was written since
+            RecordWindow fresh(m_path);
+            fresh.SetNow(kNow);
+            fresh.OperationFilter()->setCurrentIndex(operation);
+            fresh.Refresh(true);
+            QCOMPARE(w.Shown().size(), fresh.Shown().size());
+            QCOMPARE(drawn(w), drawn(fresh));
+            QCOMPARE(w.Chart()->accessibleDescription(), fresh.Chart()->accessibleDescription());
+        }
+    }
+
     // 計算表: a grid per operation, each fact with its answer and status by colour and mark,
     // its accessible text in words; the period filter applies, the 計算 filter picks the grid;
     // a cell's answers listed when it is selected; arrows move between the cells.
