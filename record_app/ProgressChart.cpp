@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record_app/ProgressChart.h"
 
+#include "record_app/ProgressTally.h"
+
 #include "resources/Operations.h"
 #include "resources/Texts.h"
 
@@ -56,123 +58,70 @@ QList<ChartPoint> AttemptPoints(const std::vector<const AttemptSummary*>& attemp
     return points;
 }
 
+// The points of one operation's days, or of its weeks (weeks: how many a point stands for),
+// at noon of the day or of the Monday of the first week of its span (1970-01-01 was a
+// Thursday).
+// learners: whether to count each point's learners (a class's; one learner's are 1).
+QList<ChartPoint> GroupedPoints(const ProgressTally& tally, std::size_t operation,
+                                Grouping grouping, qint64 weeks, bool learners) {
+    QList<ChartPoint> points;
+    qint64 key = 0;
+    std::int64_t attempts = 0, timed = 0, correct = 0, seconds = 0;
+    std::vector<std::int32_t> seen;
+    const auto see = [&seen](std::int32_t learner) {
+        if (std::find(seen.begin(), seen.end(), learner) == seen.end())
+            seen.push_back(learner);
+    };
+    const auto close = [&] {
+        if (attempts == 0)
+            return;
+        const QDate date = QDate::fromJulianDay(kJulianDayOfEpoch + key);
+        ChartPoint p{QDateTime(date, QTime(12, 0)).toMSecsSinceEpoch(),
+                     double(correct) / double(attempts), std::nullopt,
+                     learners ? int(seen.size()) : 1};
+        if (timed > 0)
+            p.seconds = double(seconds) / double(timed);
+        points.append(p);
+        attempts = timed = correct = seconds = 0;
+        seen.clear();
+    };
+    for (const TallyDay& d : tally.SlotOf(operation).days) {
+        const qint64 group = grouping == Grouping::Week
+                                 ? FloorDiv(FloorDiv(d.key + 3, 7), weeks) * weeks * 7 - 3
+                                 : d.key;
+        if (group != key)
+            close();
+        key = group;
+        attempts += d.attempts;
+        timed += d.timed;
+        correct += d.correct;
+        seconds += d.seconds;
+        if (!learners)
+            continue;
+        see(d.learner);
+        if (d.more >= 0)
+            for (const std::int32_t other : tally.MoreLearners(d.more))
+                see(other);
+    }
+    close();
+    return points;
+}
+
+qint64 OffsetOfNowMs() {
+    return qint64(QDateTime::currentDateTime().offsetFromUtc()) * 1000;
+}
+
+std::unique_ptr<ProgressTally> TallyOf(const std::vector<const AttemptSummary*>& attempts) {
+    auto tally = std::make_unique<ProgressTally>(OffsetOfNowMs());
+    for (auto a = attempts.rbegin(); a != attempts.rend(); ++a)
+        tally->Add(**a);
+    return tally;
+}
+
+QString Describe(const ProgressTally& tally, std::optional<std::size_t> only,
+                 const std::vector<const AttemptSummary*>& attempts, const QString& scope);
+
 } // namespace
-
-// What one local day of an operation's attempts holds: kept small, as a record of many years
-// holds a day for each operation on each of tens of thousands of days.
-struct ChartDay {
-    std::int32_t key = 0; // days since the epoch
-    std::int32_t attempts = 0, timed = 0, correct = 0;
-    std::int64_t seconds = 0;
-    std::int32_t learner = -1; // the first learner's number
-    std::int32_t more = -1;    // the others': a place in ProgressChart::Tally::more
-};
-
-// The attempts shown, taken in oldest first, day by day: a grading adds its attempt, the chart
-// is not counted again from every attempt.
-struct ProgressChart::Tally {
-    std::size_t counted = 0;
-    qint64 offsetMs = 0; // of now, by which the days are local
-    std::array<std::vector<ChartDay>, kOperationNames.size()> days; // by key
-    std::vector<std::vector<std::int32_t>> more;
-    QHash<QString, std::int32_t> learnerNumbers;
-    QString lastLearner;
-    std::int32_t lastNumber = -1;
-    bool severalLearners = false;
-    std::optional<qint64> oldest, newest;
-
-    std::int32_t NumberOf(const QString& learner) {
-        if (lastNumber < 0 || learner != lastLearner) {
-            lastNumber =
-                learnerNumbers.emplace(learner, std::int32_t(learnerNumbers.size())).value();
-            lastLearner = learner;
-        }
-        return lastNumber;
-    }
-
-    void Add(const AttemptSummary& a) {
-        const std::int32_t learner = NumberOf(a.Learner());
-        severalLearners = severalLearners || learner != 0;
-        if (!a.HasTime())
-            return;
-        oldest = std::min(oldest.value_or(a.atMs), a.atMs);
-        newest = std::max(newest.value_or(a.atMs), a.atMs);
-        const int op = a.OperationIndex();
-        if (op < 0)
-            return;
-        // The local day by the offset of now (a local time per attempt costs a look-up of the
-        // time zone each, seconds over a long record).
-        const auto key = std::int32_t(FloorDiv(a.atMs + offsetMs, kDayMs));
-        std::vector<ChartDay>& days = this->days[std::size_t(op)];
-        auto at = days.end();
-        if (days.empty() || days.back().key < key) // the usual: a day after the last
-            at = days.insert(days.end(), ChartDay{key});
-        else if (days.back().key != key) {
-            at = std::lower_bound(days.begin(), days.end(), key,
-                                  [](const ChartDay& d, std::int32_t k) { return d.key < k; });
-            if (at == days.end() || at->key != key)
-                at = days.insert(at, ChartDay{key});
-        } else
-            at = days.end() - 1;
-        ChartDay& d = *at;
-        ++d.attempts;
-        d.correct += a.correct;
-        if (const auto s = a.Seconds()) {
-            d.seconds += *s;
-            ++d.timed;
-        }
-        if (d.learner < 0)
-            d.learner = learner;
-        else if (d.learner != learner) {
-            if (d.more < 0) {
-                d.more = std::int32_t(more.size());
-                more.emplace_back();
-            }
-            auto& others = more[std::size_t(d.more)];
-            if (std::find(others.begin(), others.end(), learner) == others.end())
-                others.push_back(learner);
-        }
-    }
-
-    // The points of one operation's days, or of its weeks (weeks: how many a point stands
-    // for), at noon of the day or of the Monday of the first week of its span (1970-01-01 was
-    // a Thursday).
-    QList<ChartPoint> Points(std::size_t operation, Grouping grouping, qint64 weeks) const {
-        QList<ChartPoint> points;
-        qint64 key = 0;
-        std::int64_t attempts = 0, timed = 0, correct = 0, seconds = 0;
-        std::set<std::int32_t> learners;
-        const auto close = [&] {
-            if (attempts == 0)
-                return;
-            const QDate date = QDate::fromJulianDay(kJulianDayOfEpoch + key);
-            ChartPoint p{QDateTime(date, QTime(12, 0)).toMSecsSinceEpoch(),
-                         double(correct) / double(attempts), std::nullopt, int(learners.size())};
-            if (timed > 0)
-                p.seconds = double(seconds) / double(timed);
-            points.append(p);
-            attempts = timed = correct = seconds = 0;
-            learners.clear();
-        };
-        for (const ChartDay& d : days[operation]) {
-            const qint64 group = grouping == Grouping::Week
-                                     ? FloorDiv(FloorDiv(d.key + 3, 7), weeks) * weeks * 7 - 3
-                                     : d.key;
-            if (group != key)
-                close();
-            key = group;
-            attempts += d.attempts;
-            timed += d.timed;
-            correct += d.correct;
-            seconds += d.seconds;
-            learners.insert(d.learner);
-            if (d.more >= 0)
-                learners.insert(more[std::size_t(d.more)].begin(), more[std::size_t(d.more)].end());
-        }
-        close();
-        return points;
-    }
-};
 
 ProgressChart::~ProgressChart() = default;
 
@@ -184,19 +133,35 @@ ProgressChart::ProgressChart(QWidget* parent) : QChartView(parent) {
 }
 
 void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, const QString& scope,
-                         std::optional<std::size_t> newAtFront) {
-    // The attempts since the last showing are taken in, when the rest are what it showed;
-    // else all are counted afresh.
-    const qint64 offsetMs = qint64(QDateTime::currentDateTime().offsetFromUtc()) * 1000;
-    if (!m_tally || !newAtFront || m_tally->counted + *newAtFront != attempts.size() ||
-        m_tally->offsetMs != offsetMs) {
-        m_tally = std::make_unique<Tally>();
-        m_tally->offsetMs = offsetMs;
-        newAtFront = attempts.size();
+                         const ChartSource& source) {
+    // The tally of the window's list takes in the attempts put before it since; another list,
+    // or another offset of now, is counted afresh.
+    const qint64 offsetMs = OffsetOfNowMs();
+    if (source.list) {
+        if (!m_tally || m_list != source.list || !source.newAtFront ||
+            m_tally->counted + *source.newAtFront != source.list->size() ||
+            m_tally->OffsetMs() != offsetMs) {
+            m_tally = std::make_unique<ProgressTally>(offsetMs);
+            m_list = source.list;
+            m_tally->counted = 0;
+        }
+        for (std::size_t i = source.list->size() - m_tally->counted; i > 0; --i) // oldest first
+            m_tally->Add((*source.list)[i - 1]);
+        m_tally->counted = source.list->size();
     }
-    for (std::size_t i = *newAtFront; i > 0; --i) // oldest first
-        m_tally->Add(*attempts[i - 1]);
-    m_tally->counted = attempts.size();
+    // The list's tally when the attempts are all of its attempts of one operation or of any;
+    // else (a period) a tally of the attempts shown.
+    std::unique_ptr<ProgressTally> own;
+    std::optional<std::size_t> only;
+    const ProgressTally* tally = m_tally.get();
+    if (source.list && source.operation) {
+        if (*source.operation != kAnyOperation)
+            only = TallySlot(*source.operation);
+    } else {
+        own = TallyOf(attempts);
+        tally = own.get();
+    }
+    const ProgressTally::Totals totals = tally->TotalsOf(only);
 
     auto* chart = new QChart;
     chart->legend()->setAlignment(Qt::AlignBottom);
@@ -222,8 +187,8 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
 
     // Several learners' attempts (a teacher's whole class) would join into one zigzag: then
     // one point per day, the class's mean that day, and how many learners it counts.
-    const bool severalLearners = m_tally->severalLearners;
-    const std::optional<qint64> oldest = m_tally->oldest, newest = m_tally->newest;
+    const bool severalLearners = totals.severalLearners;
+    const std::optional<qint64> oldest = totals.oldest, newest = totals.newest;
     const bool byDay = severalLearners;
     const Grouping grouping = !byDay && attempts.size() <= kPointsMax           ? Grouping::Attempt
                               : oldest && *newest - *oldest > kDaysMax * kDayMs ? Grouping::Week
@@ -242,9 +207,11 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
     int slowest = 0;
     for (std::size_t i = 0; i < kOperationNames.size(); ++i) {
         const char* op = kOperationNames[i];
+        if (only && i != *only)
+            continue;
         const QList<ChartPoint> points = grouping == Grouping::Attempt
                                              ? AttemptPoints(attempts, int(i))
-                                             : m_tally->Points(i, grouping, weeks);
+                                             : GroupedPoints(*tally, i, grouping, weeks, byDay);
         if (points.isEmpty())
             continue;
         QList<QPointF> counts, times;
@@ -329,81 +296,10 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
     QChart* old = this->chart();
     setChart(chart);
     delete old;
-    setAccessibleDescription(DescribeProgress(attempts, scope));
+    setAccessibleDescription(Describe(*tally, only, attempts, scope));
 }
 
 namespace {
-
-// The means of the first and the last week of the attempts shown (oldest first by time),
-// for the correct answers or the seconds; nullopt when they span no two weeks.
-std::optional<std::pair<double, double>> Weeks(const std::vector<const AttemptSummary*>& attempts,
-                                               bool seconds) {
-    // By the instant, and each attempt's calendar day as its own time says it (as
-    // QDateTime::daysTo counts), without a QDateTime or a copy of the attempts: the first
-    // week is the one of the earliest attempt's day, the last the one of the latest's.
-    const auto counts = [seconds](const AttemptSummary* a) {
-        return a->HasTime() && (!seconds || a->Seconds());
-    };
-    const auto dayOf = [](const AttemptSummary* a) {
-        return FloorDiv(a->atMs + qint64(a->atOffset) * 1000, kDayMs);
-    };
-    const auto valueOf = [seconds](const AttemptSummary* a) {
-        return seconds ? double(*a->Seconds()) : double(a->correct);
-    };
-    const AttemptSummary* earliest = nullptr;
-    const AttemptSummary* latest = nullptr;
-    std::size_t n = 0;
-    bool inOrder = true; // by the instant, as the window keeps them
-    for (auto it = attempts.rbegin(); it != attempts.rend(); ++it) { // oldest first
-        const AttemptSummary* a = *it;
-        if (!counts(a))
-            continue;
-        ++n;
-        inOrder = inOrder && (!latest || a->atMs >= latest->atMs);
-        if (!earliest || a->atMs < earliest->atMs)
-            earliest = a;
-        if (!latest || a->atMs >= latest->atMs)
-            latest = a;
-    }
-    if (n < 2)
-        return std::nullopt;
-    const qint64 first = dayOf(earliest), last = dayOf(latest);
-    if (last - first < 7)
-        return std::nullopt;
-    double early = 0, late = 0;
-    int earlyCount = 0, lateCount = 0;
-    const auto add = [&](const AttemptSummary* a) {
-        const qint64 day = dayOf(a);
-        if (day - first < 7) {
-            early += valueOf(a);
-            ++earlyCount;
-        }
-        if (last - day < 7) {
-            late += valueOf(a);
-            ++lateCount;
-        }
-    };
-    if (!inOrder) {
-        for (const AttemptSummary* a : attempts)
-            if (counts(a))
-                add(a);
-    } else {
-        // In order, only the attempts within ten days of either end can be in its week (two
-        // times' offsets differ by less than two days): the rest are not looked at.
-        constexpr qint64 kNear = 10 * kDayMs;
-        auto newest = attempts.begin();
-        for (; newest != attempts.end() && (*newest)->atMs >= latest->atMs - kNear; ++newest)
-            if (counts(*newest))
-                add(*newest);
-        for (auto oldest = attempts.rbegin();
-             oldest != attempts.rend() && oldest.base() != newest &&
-             (*oldest)->atMs <= earliest->atMs + kNear;
-             ++oldest)
-            if (counts(*oldest))
-                add(*oldest);
-    }
-    return std::pair{early / earlyCount, late / lateCount};
-}
 
 // Within a week: the earlier and the later half of the attempts that count (the middle one of
 // an odd number in neither), their averages and how many each holds; nullopt below two.
@@ -454,16 +350,18 @@ QString DescribeScope(const QString& operation, Period period) {
 }
 
 QString DescribeProgress(const std::vector<const AttemptSummary*>& attempts, const QString& scope) {
+    return Describe(*TallyOf(attempts), std::nullopt, attempts, scope);
+}
+
+namespace {
+
+QString Describe(const ProgressTally& tally, std::optional<std::size_t> only,
+                 const std::vector<const AttemptSummary*>& attempts, const QString& scope) {
     if (attempts.empty())
         return scope + LoadText(Text::ChartNoAttempts);
-    int sum = 0;
-    std::optional<int> best;
-    for (const AttemptSummary* a : attempts) {
-        sum += a->correct;
-        if (const auto s = a->Seconds(); s && (!best || *s < *best))
-            best = s;
-    }
-    const double average = double(sum) / double(attempts.size());
+    const ProgressTally::Totals totals = tally.TotalsOf(only);
+    const std::optional<int> best = totals.best;
+    const double average = double(totals.correct) / double(totals.attempts);
     QString text = scope + LoadText(Text::ChartDescription)
                                .arg(attempts.size())
                                .arg(attempts.front()->correct)
@@ -477,7 +375,7 @@ QString DescribeProgress(const std::vector<const AttemptSummary*>& attempts, con
         const Text down = seconds ? Text::TrendFaster : Text::TrendDown;
         const double step = seconds ? 5 : 0.5;
         const int decimals = seconds ? 0 : 1;
-        if (const auto weeks = Weeks(attempts, seconds)) {
+        if (const auto weeks = tally.Weeks(only, seconds)) {
             text += LoadText(seconds ? Text::ChartSecondsTrend : Text::ChartCorrectTrend)
                         .arg(QString::number(weeks->first, 'f', decimals),
                              QString::number(weeks->second, 'f', decimals),
@@ -494,3 +392,5 @@ QString DescribeProgress(const std::vector<const AttemptSummary*>& attempts, con
     }
     return text;
 }
+
+} // namespace

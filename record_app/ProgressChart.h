@@ -14,6 +14,20 @@
 #include <optional>
 #include <vector>
 
+class ProgressTally;
+
+// Where the attempts shown come from: the window's list, which grows at its front.
+struct ChartSource {
+    std::shared_ptr<const AttemptList> list;
+    // How many attempts the list gained at its front since the last showing; unset: another
+    // list, or not known.
+    std::optional<std::size_t> newAtFront;
+    // Set: the attempts shown are all of the list's attempts of this operation (its place in
+    // kOperationNames, or kAnyOperation); unset: some of them (a period).
+    std::optional<int> operation;
+};
+inline constexpr int kAnyOperation = -2;
+
 class ProgressChart : public QChartView {
 public:
     explicit ProgressChart(QWidget* parent = nullptr);
@@ -21,14 +35,14 @@ public:
     ProgressChart(const ProgressChart&) = delete;
     ProgressChart& operator=(const ProgressChart&) = delete;
     // attempts newest first, already filtered; scope: what the filters chose, in words.
-    // newAtFront: the attempts are those of the last showing with this many new ones before
-    // them (a grading followed); unset: other attempts.
     void Show(const std::vector<const AttemptSummary*>& attempts, const QString& scope = {},
-              std::optional<std::size_t> newAtFront = std::nullopt);
+              const ChartSource& source = {});
 
 private:
-    struct Tally;
-    std::unique_ptr<Tally> m_tally;
+    // The window's list, tallied day by day: a grading followed adds its attempt, a filter by
+    // operation reads it, nothing counts every attempt again.
+    std::shared_ptr<const AttemptList> m_list;
+    std::unique_ptr<ProgressTally> m_tally;
 };
 
 // What the chart shows, in words: its scope, the attempts, the latest and the average, and

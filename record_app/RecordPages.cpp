@@ -3,6 +3,7 @@
 
 #include "record_app/ProgressChart.h"
 #include "record_app/RecordLink.h"
+#include "resources/Operations.h"
 #include "resources/Texts.h"
 
 #include <QAccessible>
@@ -94,8 +95,12 @@ ProgressPage::ProgressPage(QWidget* parent) : RecordPage(parent), m_chart(new Pr
 
 void ProgressPage::ShowAttempts(const ShownAttempts& shown, const QString&,
                                 const RecordFilters& filters) {
-    m_chart->Show(shown.Attempts(), DescribeScope(filters.operation, filters.period),
-                  filters.newAtFront);
+    ChartSource source{shown.list, filters.newAtFront, std::nullopt};
+    if (filters.period == Period::All)
+        source.operation = filters.operation.isEmpty()
+                               ? kAnyOperation
+                               : OperationNumberOf(filters.operation).value_or(0) - 1;
+    m_chart->Show(shown.Attempts(), DescribeScope(filters.operation, filters.period), source);
 }
 
 AttemptsPage::AttemptsPage(PrintRequest print, QWidget* parent) : RecordPage(parent) {

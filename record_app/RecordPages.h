@@ -25,8 +25,8 @@ struct RecordFilters {
     QString operation; // empty: any
     Period period = Period::All;
     QDateTime now;
-    // The rows are those shown last with this many new ones before them (a grading followed);
-    // unset: other rows.
+    // How many attempts the window's list gained at its front since the pages were shown;
+    // unset: another list.
     std::optional<std::size_t> newAtFront;
 };
 

@@ -577,7 +577,7 @@ void RecordWindow::Show(RecordLook look, bool grows, const RecordScope& scope) {
     // The pages hold what they show with its list: the window's list gains new attempts at its
     // front only, or is a new list; and the selection is kept by the attempt's uid.
     const QString selected = m_attemptsPage->SelectedUid();
-    std::size_t newAtFront = 0;
+    std::optional<std::size_t> newAtFront;
     if (grows) {
         AttemptList added = std::move(look.summaries).value_or(AttemptList{});
         if (added.empty())
@@ -626,7 +626,8 @@ void RecordWindow::Show(RecordLook look, bool grows, const RecordScope& scope) {
     m_stack->setCurrentIndex(1);
     ApplyFilters(selected, newAtFront);
 }
-void RecordWindow::ApplyFilters(const std::optional<QString>& keep, std::size_t newAtFront) {
+void RecordWindow::ApplyFilters(const std::optional<QString>& keep,
+                                std::optional<std::size_t> newAtFront) {
     const QString operation = m_operation->currentData().toString();
     const auto period = static_cast<Period>(m_period->currentData().toInt());
     // In UTC: compared with every attempt's time, a local time would consult the time zone
@@ -634,18 +635,17 @@ void RecordWindow::ApplyFilters(const std::optional<QString>& keep, std::size_t 
     const QDateTime now = (m_now.isValid() ? m_now : QDateTime::currentDateTime()).toUTC();
     const QString selected = keep ? *keep : m_attemptsPage->SelectedUid();
     const AttemptFilter filter(operation, period, now);
-    RecordFilters filters{operation, period, now, std::nullopt};
+    RecordFilters filters{operation, period, now, newAtFront};
     // A grading followed, the whole record shown: the new attempts go before the rows shown,
     // which are not filtered again (a period moves with the clock, so it is).
-    const bool before = newAtFront > 0 && m_shown.list == m_all && m_shown.rows &&
+    const bool before = newAtFront && m_shown.list == m_all && m_shown.rows &&
                         period == Period::All && m_shownFilters.period == Period::All &&
                         m_shownFilters.operation == operation;
     auto rows = std::make_shared<std::vector<const AttemptSummary*>>();
     if (before) {
-        for (std::size_t i = 0; i < newAtFront; ++i)
+        for (std::size_t i = 0; i < *newAtFront; ++i)
             if (filter.Passes((*m_all)[i]))
                 rows->push_back(&(*m_all)[i]);
-        filters.newAtFront = rows->size();
         rows->reserve(rows->size() + m_shown.rows->size());
         rows->insert(rows->end(), m_shown.rows->begin(), m_shown.rows->end());
     } else {

@@ -97,10 +97,10 @@ private:
     void RestoreState();
     void SaveState() const;
     // keep: the uid of the attempt to keep selected; by default the one selected now.
-    // newAtFront: the window's list is the one filtered last with this many attempts put
-    // before it (a grading followed).
+    // newAtFront: how many attempts the window's list gained at its front since the pages
+    // were shown (a grading followed); unset: it is another list.
     void ApplyFilters(const std::optional<QString>& keep = std::nullopt,
-                      std::size_t newAtFront = 0);
+                      std::optional<std::size_t> newAtFront = 0);
 
     void ShowMessage(const QString& text);
     void ShowHeldBack(); // what the sender says the server's limit holds back

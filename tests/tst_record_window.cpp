@@ -544,17 +544,26 @@ private slots:
         };
         int n = 0;
         for (const auto& grading : gradings) {
-            const int operation = n++ % 3 == 1 ? w.OperationFilter()->findData("+") : 0;
+            const int operation = n % 3 == 1 ? w.OperationFilter()->findData("+") : 0;
+            const int period = n++ % 4 == 3 ? 1 : 0; // the last 30 days, or all
             w.OperationFilter()->setCurrentIndex(operation);
+            w.PeriodFilter()->setCurrentIndex(period);
             Write(grading);
             w.Refresh(); // takes in what was written since
             RecordWindow fresh(m_path);
             fresh.SetNow(kNow);
             fresh.OperationFilter()->setCurrentIndex(operation);
+            fresh.PeriodFilter()->setCurrentIndex(period);
             fresh.Refresh(true);
             QCOMPARE(w.Shown().size(), fresh.Shown().size());
             QCOMPARE(drawn(w), drawn(fresh));
             QCOMPARE(w.Chart()->accessibleDescription(), fresh.Chart()->accessibleDescription());
+            // The record's tally says what counting the attempts shown says.
+            QCOMPARE(
+                w.Chart()->accessibleDescription(),
+                DescribeProgress(w.Shown(),
+                                 DescribeScope(w.OperationFilter()->currentData().toString(),
+                                               Period(w.PeriodFilter()->currentData().toInt()))));
         }
     }
 
