@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record/BackgroundRecorder.h"
 
-#include <limits>
-
 BackgroundRecorder::BackgroundRecorder(QString path, std::FILE* report, QString waitingPath,
                                        std::function<void()> afterWrite) {
     m_thread.Post(
         [&] {
-            // Already off the window's thread: a large record is checked here, before its
-            // first write, rather than on a thread of its own.
-            m_recorder = std::make_unique<Recorder>(path, report, std::move(waitingPath),
-                                                    std::numeric_limits<qint64>::max());
+            // A large record is still checked on a thread of its own: the first grading is
+            // written meanwhile, not seconds later.
+            m_recorder = std::make_unique<Recorder>(path, report, std::move(waitingPath));
             if (afterWrite)
                 m_recorder->SetAfterWrite(std::move(afterWrite));
         },
