@@ -14,6 +14,7 @@
 #include "record_app/RecordPages.h"
 #include "record_app/SaveFolder.h"
 #include "record_read/PracticeChoice.h"
+#include "record_read/XlsxExport.h"
 #include "resources/Operations.h"
 #include "resources/Texts.h"
 
@@ -427,7 +428,9 @@ bool RecordWindow::SaveCsv(CsvTable table, const QString& path, QString* error) 
     // Asked for by the user, who waits for the file anyway.
     const CsvResult result =
         m_link->Wait<CsvResult>([table, &file](const RecordRepository& record) {
-            return WriteCsv(table, record, file, CsvFor::Spreadsheets);
+            return IsXlsxName(file.fileName())
+                       ? WriteXlsx(table, record, file)
+                       : WriteCsv(table, record, file, CsvFor::Spreadsheets);
         });
     if (result == CsvResult::Written && file.commit())
         return true;
@@ -441,11 +444,19 @@ void RecordWindow::ExportCsv(CsvTable table) {
     const QString name = table == CsvTable::Attempts ? QStringLiteral("attempts.csv")
                          : table == CsvTable::Facts  ? QStringLiteral("facts.csv")
                                                      : QStringLiteral("problems.csv");
-    const QString path = QFileDialog::getSaveFileName(this, LoadText(Text::ExportCsv),
-                                                      QDir(SaveFolder()).filePath(name),
-                                                      LoadText(Text::ExportCsvFilter));
+    // CSV, or a spreadsheet's own file, by the type chosen (a name without .xlsx gets it).
+    const QString csv = LoadText(Text::ExportCsvFilter), xlsx = LoadText(Text::ExportXlsxFilter);
+    QString chosen = csv;
+    QString path = QFileDialog::getSaveFileName(this, LoadText(Text::ExportCsv),
+                                                QDir(SaveFolder()).filePath(name),
+                                                csv + QStringLiteral(";;") + xlsx, &chosen);
     if (path.isEmpty())
         return;
+    if (chosen == xlsx && !IsXlsxName(path)) {
+        if (path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+            path.chop(4);
+        path += QStringLiteral(".xlsx");
+    }
     RememberSaveFolder(path);
     QString error;
     const QString said = SaveCsv(table, path, &error)

@@ -19,31 +19,25 @@
 namespace {
 
 CsvResult WriteQuery(const QString& connection, const CsvFields& fields, const QString& from,
-                     QIODevice& out, CsvFor reader) {
+                     ExportSink& out) {
     QSqlQuery query(QSqlDatabase::database(connection, false));
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT ") + fields.values.join(QLatin1String(", ")) + from))
         return CsvResult::QueryFailed;
-    QByteArray head = reader == CsvFor::Spreadsheets ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-    head += fields.headers.join(u',').toLatin1();
-    head += "\r\n";
-    if (out.write(head) != head.size())
+    if (!out.Begin(fields.headers))
         return CsvResult::WriteFailed;
     const auto columns = int(fields.values.size());
+    QVariantList row;
     while (query.next()) {
-        QByteArray line;
-        for (int c = 0; c < columns; ++c) {
-            if (c > 0)
-                line += ',';
-            const QVariant value = query.value(c);
-            if (!value.isNull())
-                line += CsvField(value.toString(), reader);
-        }
-        line += "\r\n";
-        if (out.write(line) != line.size())
+        row.clear();
+        for (int c = 0; c < columns; ++c)
+            row.append(query.value(c));
+        if (!out.Row(row))
             return CsvResult::WriteFailed;
     }
-    return query.lastError().isValid() ? CsvResult::QueryFailed : CsvResult::Written;
+    if (query.lastError().isValid())
+        return CsvResult::QueryFailed;
+    return out.End() ? CsvResult::Written : CsvResult::WriteFailed;
 }
 
 Where WhereOf(RecordSource source) {
@@ -75,7 +69,7 @@ QByteArray CsvField(const QString& value, CsvFor reader) {
 
 namespace {
 
-CsvResult WriteAttempts(const RecordRepository& record, QIODevice& out, CsvFor reader) {
+CsvResult WriteAttempts(const RecordRepository& record, ExportSink& out) {
     const RecordSource source = record.Source();
     CsvFields fields;
     AddCsvFields(fields, AttemptColumns(), WhereOf(source), {});
@@ -83,10 +77,10 @@ CsvResult WriteAttempts(const RecordRepository& record, QIODevice& out, CsvFor r
                       source == RecordSource::Local
                           ? QStringLiteral(" FROM attempts ORDER BY graded_at, id")
                           : QStringLiteral(" FROM attempts ORDER BY graded_at, learner, uid"),
-                      out, reader);
+                      out);
 }
 
-CsvResult WriteProblems(const RecordRepository& record, QIODevice& out, CsvFor reader) {
+CsvResult WriteProblems(const RecordRepository& record, ExportSink& out) {
     const RecordSource source = record.Source();
     CsvFields fields;
     AddCsvFields(fields, AttemptColumns(), WhereOf(source), QStringLiteral("a."), kNamingPlaces);
@@ -97,7 +91,7 @@ CsvResult WriteProblems(const RecordRepository& record, QIODevice& out, CsvFor r
                                            "p.attempt_id ORDER BY a.graded_at, a.id, p.row")
                           : QStringLiteral(" FROM problems p JOIN attempts a ON a.uid = p.uid "
                                            "ORDER BY a.graded_at, a.learner, a.uid, p.row"),
-                      out, reader);
+                      out);
 }
 
 struct FactKey {
@@ -172,7 +166,7 @@ std::optional<std::map<FactKey, FactLine>> LinesFromAnswers(const RecordReposito
     return facts;
 }
 
-CsvResult WriteFacts(const RecordRepository& record, QIODevice& out, CsvFor reader) {
+CsvResult WriteFacts(const RecordRepository& record, ExportSink& out) {
     auto facts = LinesFromTally(record);
     if (!facts)
         facts = LinesFromAnswers(record);
@@ -188,26 +182,28 @@ CsvResult WriteFacts(const RecordRepository& record, QIODevice& out, CsvFor read
                                                                 OperatorOrder(y.first.op),
                                                                 y.first.left, y.first.right);
     });
-    QByteArray text = reader == CsvFor::Spreadsheets ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-    text += "learner,operation,left,right,answer,status,posed,correct,wrong,blank,last_seconds,"
-            "last_answered,due,retrievability\r\n";
-    if (out.write(text) != text.size())
+    if (!out.Begin({QStringLiteral("learner"), QStringLiteral("operation"), QStringLiteral("left"),
+                    QStringLiteral("right"), QStringLiteral("answer"), QStringLiteral("status"),
+                    QStringLiteral("posed"), QStringLiteral("correct"), QStringLiteral("wrong"),
+                    QStringLiteral("blank"), QStringLiteral("last_seconds"),
+                    QStringLiteral("last_answered"), QStringLiteral("due"),
+                    QStringLiteral("retrievability")}))
         return CsvResult::WriteFailed;
     for (const auto& [key, line] : ordered) {
         const std::optional<int> lastMs =
             line->newestFirst.empty() ? std::nullopt : line->newestFirst.front().answerMs;
-        QStringList fields{key.learner,
-                           key.op,
-                           QString::number(key.left),
-                           QString::number(key.right),
-                           QString::number(line->expected),
-                           FactStatusName(StatusOf(line->newestFirst, line->context)),
-                           QString::number(line->posed),
-                           QString::number(line->correct),
-                           QString::number(line->wrong),
-                           QString::number(line->blank),
-                           AnswerSeconds(lastMs),
-                           line->lastAnswered};
+        QVariantList fields{key.learner,
+                            key.op,
+                            QString::number(key.left),
+                            QString::number(key.right),
+                            QString::number(line->expected),
+                            FactStatusName(StatusOf(line->newestFirst, line->context)),
+                            QString::number(line->posed),
+                            QString::number(line->correct),
+                            QString::number(line->wrong),
+                            QString::number(line->blank),
+                            AnswerSeconds(lastMs),
+                            line->lastAnswered};
         // When its recall falls below 90 % (in the newest answer's time zone), and its
         // recall now; none for a time not read.
         if (line->dueMs && line->context.retrievability) {
@@ -219,26 +215,52 @@ CsvResult WriteFacts(const RecordRepository& record, QIODevice& out, CsvFor read
         } else {
             fields << QString() << QString();
         }
-        QByteArray csv;
-        for (const QString& f : fields)
-            csv += (csv.isEmpty() ? QByteArray() : QByteArray(",")) + CsvField(f, reader);
-        csv += "\r\n";
-        if (out.write(csv) != csv.size())
+        if (!out.Row(fields))
             return CsvResult::WriteFailed;
     }
-    return CsvResult::Written;
+    return out.End() ? CsvResult::Written : CsvResult::WriteFailed;
 }
 
 } // namespace
 
-CsvResult WriteCsv(CsvTable table, const RecordRepository& record, QIODevice& out, CsvFor reader) {
+CsvResult WriteExport(CsvTable table, const RecordRepository& record, ExportSink& out) {
     switch (table) {
     case CsvTable::Attempts:
-        return WriteAttempts(record, out, reader);
+        return WriteAttempts(record, out);
     case CsvTable::Problems:
-        return WriteProblems(record, out, reader);
+        return WriteProblems(record, out);
     case CsvTable::Facts:
-        return WriteFacts(record, out, reader);
+        return WriteFacts(record, out);
     }
     return CsvResult::QueryFailed;
+}
+
+CsvSink::CsvSink(QIODevice& out, CsvFor reader) : m_out(out), m_reader(reader) {}
+
+bool CsvSink::Line(const QByteArray& line) {
+    return m_out.write(line) == line.size();
+}
+
+bool CsvSink::Begin(const QStringList& headers) {
+    QByteArray head = m_reader == CsvFor::Spreadsheets ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    head += headers.join(u',').toLatin1();
+    head += "\r\n";
+    return Line(head);
+}
+
+bool CsvSink::Row(const QVariantList& values) {
+    QByteArray line;
+    for (qsizetype c = 0; c < values.size(); ++c) {
+        if (c > 0)
+            line += ',';
+        if (!values[c].isNull())
+            line += CsvField(values[c].toString(), m_reader);
+    }
+    line += "\r\n";
+    return Line(line);
+}
+
+CsvResult WriteCsv(CsvTable table, const RecordRepository& record, QIODevice& out, CsvFor reader) {
+    CsvSink sink(out, reader);
+    return WriteExport(table, record, sink);
 }

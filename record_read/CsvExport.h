@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The exports for teachers: one line per attempt, or per problem; UTF-8, RFC 4180 quoting,
-// CRLF line ends, a header line.
+// The exports for teachers: one line per attempt, or per problem, or per fact; as CSV (UTF-8,
+// RFC 4180 quoting, CRLF line ends, a header line) or as a spreadsheet file (XlsxExport.h).
 
 #include "record_read/RecordRepository.h"
 
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 // Scripts get the record as stored. A spreadsheet gets a byte order mark (so a Japanese
 // spreadsheet reads UTF-8, not Shift_JIS), and every field it would take for a formula (one
@@ -22,8 +24,32 @@ enum class CsvResult { Written, QueryFailed, WriteFailed };
 
 enum class CsvTable { Attempts, Problems, Facts };
 
+// Where an export's table goes: its header, then its rows (a null value: an empty field).
+class ExportSink {
+public:
+    virtual ~ExportSink() = default;
+    virtual bool Begin(const QStringList& headers) = 0;
+    virtual bool Row(const QVariantList& values) = 0;
+    virtual bool End() { return true; }
+};
+
 // Writes an export of the record: one line per attempt, or per problem; or per learner and
 // fact posed (how often it was posed, answered right, wrong and not at all, its status, and
 // the newest answer's seconds and time).
+CsvResult WriteExport(CsvTable table, const RecordRepository& record, ExportSink& out);
+
+// The export as CSV text.
+class CsvSink : public ExportSink {
+public:
+    CsvSink(QIODevice& out, CsvFor reader);
+    bool Begin(const QStringList& headers) override;
+    bool Row(const QVariantList& values) override;
+
+private:
+    bool Line(const QByteArray& line);
+    QIODevice& m_out;
+    CsvFor m_reader;
+};
+
 CsvResult WriteCsv(CsvTable table, const RecordRepository& record, QIODevice& out,
                    CsvFor reader = CsvFor::Scripts);

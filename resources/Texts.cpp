@@ -105,10 +105,10 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::RecordLost, "%1 回分の採点を学習の記録に書けず、どこにも残せませんでした。"},
     {Text::RecordUsage,
      "使い方: kantan-keisan-record [--db パス | --local] [--csv [ファイル] | --csv-problems "
-     "[ファイル] | --csv-facts [ファイル]] [--bom] [--help | --version]"},
+     "[ファイル] | --csv-facts [ファイル]] [--bom | --xlsx] [--help | --version]"},
     {Text::RecordHelp,
      "使い方: kantan-keisan-record [--db パス | --local] [--csv [ファイル] | --csv-problems "
-     "[ファイル] | --csv-facts [ファイル]] [--bom]\n"
+     "[ファイル] | --csv-facts [ファイル]] [--bom | --xlsx]\n"
      "\n"
      "学習の記録（採点ごとの結果）を書き出します。\n"
      "\n"
@@ -124,6 +124,9 @@ constexpr TextEntry<Text> kTexts[] = {
      "  --local                    クラスの記録のサーバーがあっても、この計算機の記録を読む\n"
      "  --bom                      表計算ソフト向け（BOM 付き UTF-8。= + - @ で始まる欄は式に\n"
      "                             ならないよう先頭に ' を付ける）\n"
+     "  --xlsx                     表計算ソフトのファイル（.xlsx）で書く。数は数、日時は日時、\n"
+     "                             ほかは文字の欄になり、式にはならない。ファイル名が .xlsx で\n"
+     "                             終わるときも同じ\n"
      "  --help                     この説明を表示\n"
      "  --version                  版を表示\n"
      "\n"
@@ -145,6 +148,7 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::ExportProblems, "問題の一覧（1問1行）"},
     {Text::ExportFacts, "覚える計算の一覧（1つ1行）"},
     {Text::ExportCsvFilter, "CSV (*.csv)"},
+    {Text::ExportXlsxFilter, "表計算ソフトのファイル (*.xlsx)"},
     {Text::BadOption, "不明な使い方です: %1"},
     {Text::RecordWindowTitle, "学習の記録 - 簡単計算学習ソフト"},
     {Text::TabProgress, "進み具合"},

@@ -115,6 +115,7 @@ enum class Text {
     ExportProblems,
     ExportFacts,
     ExportCsvFilter,
+    ExportXlsxFilter,
     BadOption, // %1 the option (any program)
     // The record window
     RecordWindowTitle,

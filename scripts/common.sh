@@ -7,14 +7,14 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # What building and running the programs needs (run.sh)...
 packages=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libcrypt-dev
+    qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libcrypt-dev libxlsxwriter-dev
     libqt6sql6-sqlite libqt6sql6-psql qt6-qpa-plugins qt6-translations-l10n
     fonts-ipafont-mincho
 )
 # ...and what the tests, benchmarks and checks need besides (test.sh).
 test_packages=(
     libbenchmark-dev libxcb-damage0-dev postgresql sqlite3 python3
-    xvfb xauth xdotool x11-utils poppler-utils
+    xvfb xauth xdotool x11-utils poppler-utils libreoffice-calc-nogui
     dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng openbox
     clang clang-tidy libclang-rt-14-dev

@@ -24,10 +24,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
@@ -142,6 +144,59 @@ Attempt HanasAttempt(const QString& uid, const QString& gradedAt, const QString&
     a.operation = operation;
     a.lengths = "2-1 2-1 1-1 2-1";
     return a;
+}
+
+// The cells of a CSV as RFC 4180 writes them, each with whether it was quoted.
+struct CsvCell {
+    QString text;
+    bool quoted = false;
+};
+std::vector<std::vector<CsvCell>> ParseCsv(const QByteArray& bytes) {
+    const QString text = QString::fromUtf8(bytes);
+    std::vector<std::vector<CsvCell>> rows(1);
+    CsvCell cell;
+    bool inQuotes = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (inQuotes) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"')
+                cell.text += text[++i];
+            else if (c == '"')
+                inQuotes = false;
+            else
+                cell.text += c;
+        } else if (c == '"') {
+            inQuotes = cell.quoted = true;
+        } else if (c == ',' || c == '\n') {
+            rows.back().push_back(std::exchange(cell, {}));
+            if (c == '\n')
+                rows.emplace_back();
+        } else if (c != '\r') {
+            cell.text += c;
+        }
+    }
+    if (rows.back().empty())
+        rows.pop_back();
+    return rows;
+}
+
+// A spreadsheet file as LibreOffice Calc reads it, saved as CSV with its text cells quoted
+// (numbers and dates not); empty when it is not installed.
+std::optional<QByteArray> ReadByCalc(const QString& xlsx) {
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    if (soffice.isEmpty())
+        return std::nullopt;
+    QTemporaryDir work;
+    QProcess p;
+    p.start(soffice, {"-env:UserInstallation=file://" + work.filePath("profile"), "--headless",
+                      "--convert-to",
+                      "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,false,false,false",
+                      "--outdir", work.path(), xlsx});
+    p.waitForFinished(120000);
+    QFile out(work.filePath(QFileInfo(xlsx).completeBaseName() + ".csv"));
+    if (!out.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return out.readAll();
 }
 
 } // namespace
@@ -1149,6 +1204,98 @@ private slots:
         const Run sheetAttempts = RunRecord({"--bom", "--csv", "--db", path});
         QCOMPARE(sheetAttempts.out, "\xEF\xBB\xBF" + attempts.out);
         QCOMPARE(Sha(path), before); // the record is only read
+    }
+
+    // The exports as spreadsheet files, read back by LibreOffice Calc: each cell as the CSV has
+    // it, numbers as numbers, times as dates, the rest as text (a formula typed as an answer
+    // stays its text; "007" stays "007").
+    void xlsxReadsBackAsTheCsv() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("record.sqlite3");
+        {
+            RecordStore store(path);
+            std::vector<Attempt> attempts;
+            for (int i = 0; i < 3; ++i) {
+                Attempt a =
+                    HanasAttempt(QStringLiteral("u%1").arg(i),
+                                 QStringLiteral("2026-12-0%1T09:1%1:05+09:00").arg(i + 1), "x");
+                a.learner = i == 2 ? "たろう, jr" : "hana";
+                a.seconds = i == 1 ? std::optional<int>{} : std::optional<int>{70 + i};
+                for (std::size_t r = 0; r < a.rows.size(); ++r)
+                    a.rows[r] = {std::int16_t(2 + r % 8),
+                                 "x",
+                                 std::int16_t(3 + i),
+                                 std::int16_t((2 + r % 8) * (3 + i)),
+                                 QString::number((2 + r % 8) * (3 + i)),
+                                 "正",
+                                 int(900 + 100 * r)};
+                a.rows[1].answer = "=1+1";
+                a.rows[1].mark = "誤";
+                a.rows[2].answer = "007";
+                a.rows[2].mark = "誤";
+                a.rows[3].answer = "say \"hi\"\n";
+                a.rows[3].mark = "無";
+                a.rows[3].answerMs = std::nullopt;
+                a.correct = 17;
+                a.wrong = 2;
+                a.blank = 1;
+                attempts.push_back(a);
+            }
+            QString error;
+            QVERIFY2(store.Write(attempts, &error), qPrintable(error));
+        }
+        const QSet<QString> times{"graded_at", "last_answered", "due"};
+        const QSet<QString> texts{"learner", "operation", "operator", "answer",
+                                  "mark",    "status",    "lengths"};
+        for (const char* table : {"--csv", "--csv-problems", "--csv-facts"}) {
+            const Run csv = RunRecord({"--db", path, table});
+            QCOMPARE(csv.exitCode, 0);
+            const QString xlsx = dir.filePath(QString(table).mid(2) + ".xlsx");
+            const Run written = RunRecord({table, "--xlsx", xlsx, "--db", path});
+            QCOMPARE(written.exitCode, 0);
+            QCOMPARE(QFileInfo(xlsx).permissions() &
+                         (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                     QFileDevice::Permissions());
+            const std::optional<QByteArray> calc = ReadByCalc(xlsx);
+            if (!calc) {
+                if (qEnvironmentVariableIsSet("CI"))
+                    QFAIL("LibreOffice Calc (soffice) is not installed");
+                QSKIP("LibreOffice Calc (soffice) is not installed");
+            }
+            const auto expected = ParseCsv(csv.out), read = ParseCsv(*calc);
+            QCOMPARE(read.size(), expected.size());
+            QVERIFY(expected.size() > 3);
+            const std::vector<CsvCell>& headers = expected.front();
+            for (std::size_t r = 0; r < expected.size(); ++r) {
+                QCOMPARE(read[r].size(), headers.size());
+                for (std::size_t c = 0; c < headers.size(); ++c) {
+                    const QString header = headers[c].text;
+                    const QString want = c < expected[r].size() ? expected[r][c].text : QString();
+                    const CsvCell& got = read[r][c];
+                    const QString where = QStringLiteral("%1 row %2 %3: %4 / %5")
+                                              .arg(table)
+                                              .arg(r)
+                                              .arg(header, want, got.text);
+                    if (r == 0 || texts.contains(header)) {
+                        QVERIFY2(got.text == want && (got.quoted || want.isEmpty()),
+                                 qPrintable(where));
+                    } else if (want.isEmpty()) {
+                        QVERIFY2(got.text.isEmpty(), qPrintable(where));
+                    } else if (times.contains(header)) { // the time as written, as a date
+                        const QString shown =
+                            QDateTime::fromString(want, Qt::ISODate)
+                                .toOffsetFromUtc(
+                                    QDateTime::fromString(want, Qt::ISODate).offsetFromUtc())
+                                .toString("yyyy-MM-dd HH:mm:ss");
+                        QVERIFY2(!got.quoted && got.text == shown, qPrintable(where));
+                    } else { // a number
+                        bool ok = false;
+                        QVERIFY2(!got.quoted && got.text.toDouble(&ok) == want.toDouble() && ok,
+                                 qPrintable(where));
+                    }
+                }
+            }
+        }
     }
 
     // The facts' export: a line per learner and fact posed, its status from the answers

@@ -270,6 +270,14 @@ private slots:
         QFile factsFile(facts);
         QVERIFY(factsFile.open(QIODevice::ReadOnly));
         QVERIFY(factsFile.readAll().startsWith("\xEF\xBB\xBFlearner,operation,left,right,"));
+        // A name in .xlsx (the save dialog's second type): a spreadsheet file, the owner's only.
+        const QString book = m_dir.filePath("facts.xlsx");
+        QVERIFY2(w.SaveCsv(CsvTable::Facts, book, &error), qPrintable(error));
+        QFile bookFile(book);
+        QVERIFY(bookFile.open(QIODevice::ReadOnly));
+        QVERIFY(bookFile.read(4) == QByteArray("PK\x03\x04", 4)); // a zip, as .xlsx files are
+        QCOMPARE(bookFile.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
         const QByteArray before = Sha(m_path);
         QVERIFY(!w.SaveCsv(CsvTable::Attempts, m_path, &error));
         QCOMPARE(error, LoadText(Text::TargetIsTheRecord));

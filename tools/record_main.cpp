@@ -8,9 +8,10 @@
 #include "record/RecordSettings.h"
 #include "record/RecordStore.h"
 #include "record/ServerDeadline.h"
-#include "record_read/CsvExport.h"
 #include "record_app/RecordWindow.h"
 #include "record_app/SingleWindow.h"
+#include "record_read/CsvExport.h"
+#include "record_read/XlsxExport.h"
 #include "resources/Identity.h"
 #include "resources/Texts.h"
 #include "tools/CommandLine.h"
@@ -37,7 +38,7 @@ struct Options {
     std::optional<CsvTable> what; // none: the window
     QString out = QStringLiteral("-");
     QString bad; // an argument not understood
-    bool help = false, version = false, local = false, bom = false;
+    bool help = false, version = false, local = false, bom = false, xlsx = false;
 };
 
 Options Parse(int argc, char** argv) {
@@ -53,6 +54,8 @@ Options Parse(int argc, char** argv) {
             o.local = true;
         } else if (std::strcmp(arg, "--bom") == 0) {
             o.bom = true;
+        } else if (std::strcmp(arg, "--xlsx") == 0) {
+            o.xlsx = true;
         } else if (std::strcmp(arg, "--db") == 0 && i + 1 < argc) {
             o.db = QString::fromLocal8Bit(argv[++i]);
         } else if ((std::strcmp(arg, "--csv") == 0 || std::strcmp(arg, "--csv-problems") == 0 ||
@@ -136,6 +139,10 @@ int main(int argc, char** argv) {
     const CsvTable what = *o.what;
     const QString out = o.out;
     const CsvFor reader = o.bom ? CsvFor::Spreadsheets : CsvFor::Scripts;
+    const bool xlsx = o.xlsx || IsXlsxName(out);
+    const auto write = [what, reader, xlsx](const RecordRepository& record, QIODevice& device) {
+        return xlsx ? WriteXlsx(what, record, device) : WriteCsv(what, record, device, reader);
+    };
 
     // The output first: a target that cannot be written costs the record nothing.
     QSaveFile file(out);
@@ -181,7 +188,7 @@ int main(int argc, char** argv) {
             ServerDeadline deadline;
             SendPending(db, connection, &error, &deadline); // what cannot go now stays for later
             const DeadlineScope bounded(&deadline, connection, kServerStatementTimeoutMs);
-            result = WriteCsv(what, ClassRecord(connection), *device, reader);
+            result = write(ClassRecord(connection), *device);
         }
         CloseServer(connection);
         return finish(result, LoadText(Text::ServerNotReached).arg(QStringLiteral("query")));
@@ -200,7 +207,7 @@ int main(int argc, char** argv) {
     case RecordOpenProblem::NewerVersion:
         return Fail(LoadText(Text::RecordNewer).arg(db));
     }
-    const CsvResult result = WriteCsv(what, LocalRecord(record.connection), *device, reader);
+    const CsvResult result = write(LocalRecord(record.connection), *device);
     const int status = finish(result, LoadText(Text::RecordUnreadable).arg(db));
     CloseRecord(record.connection);
     return status;
