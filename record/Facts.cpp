@@ -16,3 +16,20 @@ bool IsFact(int left, const QString& op, int right, int expected) {
         return right >= 1 && right <= 9 && Digit(expected) && right * expected == left;
     return false;
 }
+
+int FactGridFirstRow(const QString& op) {
+    return op == QLatin1String("/") ? 1 : 0;
+}
+
+std::vector<FactCellKey> FactGridOf(const QString& op) {
+    std::vector<FactCellKey> cells;
+    const bool byOperands = op == QLatin1String("+") || op == QLatin1String("x");
+    for (int head = FactGridFirstRow(op); head < 10; ++head)
+        for (int c = 0; c < 10; ++c) {
+            if (byOperands)
+                cells.push_back({head, c, op == QLatin1String("+") ? head + c : head * c});
+            else
+                cells.push_back({op == QLatin1String("-") ? head + c : head * c, head, c});
+        }
+    return cells;
+}

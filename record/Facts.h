@@ -6,7 +6,18 @@
 #include "record/FactStatus.h"
 
 #include <QString>
+#include <vector>
 
 // + and x: both operands 0 to 9; -: the right operand and the answer 0 to 9; /: the divisor
 // 1 to 9 and the answer 0 to 9, exactly (the multiplication table backwards).
 bool IsFact(int left, const QString& op, int right, int expected);
+
+// The cells of an operation's grid of facts, row by row, ten to a row: + and x by their
+// operands (rows the left, columns the right), - and / by the right operand and the answer
+// (the divisors from 1).
+struct FactCellKey {
+    int left = 0, right = 0, expected = 0;
+};
+std::vector<FactCellKey> FactGridOf(const QString& op);
+// Its first row's number (1 for /, else 0).
+int FactGridFirstRow(const QString& op);

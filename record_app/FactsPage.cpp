@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record_app/FactsPage.h"
 
+#include "record/Facts.h"
+
 #include "resources/Kuku.h"
 
 #include "record_app/RecordLink.h"
@@ -67,24 +69,14 @@ QDateTime Cutoff(const RecordFilters& filters) {
 } // namespace
 
 FactGridModel::FactGridModel(QString op, QObject* parent)
-    : QAbstractTableModel(parent), m_op(std::move(op)),
-      m_firstRow(m_op == QLatin1String("/") ? 1 : 0) {
-    const int rows = 10 - m_firstRow;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < 10; ++c) {
-            FactCell cell;
-            const int head = r + m_firstRow;
-            if (m_op == QLatin1String("+") || m_op == QLatin1String("x")) {
-                cell.left = head;
-                cell.right = c;
-                cell.expected = m_op == QLatin1String("+") ? head + c : head * c;
-            } else {
-                cell.right = head;
-                cell.expected = c;
-                cell.left = m_op == QLatin1String("-") ? head + c : head * c;
-            }
-            m_cells.push_back(cell);
-        }
+    : QAbstractTableModel(parent), m_op(std::move(op)), m_firstRow(FactGridFirstRow(m_op)) {
+    for (const FactCellKey& key : FactGridOf(m_op)) {
+        FactCell cell;
+        cell.left = key.left;
+        cell.right = key.right;
+        cell.expected = key.expected;
+        m_cells.push_back(cell);
+    }
 }
 
 std::optional<std::size_t> FactGridModel::CellOf(const QString& op, int left, int right,

@@ -269,12 +269,16 @@ constexpr TextEntry<Text> kTexts[] = {
      "使い方: kantan-keisan-worksheet [--op +|-|x|/|ALL] [--lengths \"2-1 2-1 1-1 2-1\"] "
      "[--seed N] [--sets K] [--paper a4|letter] -o ファイル.pdf\n"
      "      kantan-keisan-worksheet --practice [--db パス] [--op +|-|x|/|ALL] "
-     "[--paper a4|letter] -o ファイル.pdf"},
+     "[--paper a4|letter] -o ファイル.pdf\n"
+     "      kantan-keisan-worksheet --report [--db パス] [--learner 名前] [--week YYYY-MM-DD] "
+     "[--goal 分] [--paper a4|letter] -o ファイル.pdf"},
     {Text::WorksheetHelp,
      "使い方: kantan-keisan-worksheet [--op +|-|x|/|ALL] [--lengths \"2-1 2-1 1-1 2-1\"]\n"
      "                              [--seed N] [--sets K] [--paper a4|letter] -o ファイル.pdf\n"
      "      kantan-keisan-worksheet --practice [--db パス] [--op +|-|x|/|ALL] [--paper a4|letter]\n"
      "                              -o ファイル.pdf\n"
+     "      kantan-keisan-worksheet --report [--db パス] [--learner 名前] [--week YYYY-MM-DD]\n"
+     "                              [--goal 分] [--paper a4|letter] -o ファイル.pdf\n"
      "\n"
      "計算ドリルとまったく同じ問題のプリント（PDF）を作ります。1枚に1組20問、最後に答えの\n"
      "ページが付きます。\n"
@@ -286,9 +290,13 @@ constexpr TextEntry<Text> kTexts[] = {
      "  --sets      組の数 1〜1000（既定は1）。i 組目の問題番号は (N + i) mod 65536\n"
      "  --paper     用紙 a4 か letter（既定は a4）\n"
      "  -o          書き出す PDF ファイル（- で標準出力）\n"
-     "  --practice  "
-     "学習の記録から練習プリントを1枚（要練習の計算、もう少しの計算、よく間違える問題の順）\n"
-     "  --db        --practice で読む記録（既定は ~/.local/share/kantan-keisan/record.sqlite3）\n"
+     "  --practice  学習の記録から練習プリントを1枚（練習モードが今出すのと同じ問題）\n"
+     "  --report    学習の記録から今週の記録を学習者ごとに1枚（日ごとの回数と時間、覚えた計算）\n"
+     "  --learner   --report で1人の学習者だけ（既定は記録にいる全員）\n"
+     "  --week      --report でその日を含む週（月曜から日曜、既定は今週）\n"
+     "  --goal      --report で1日の目標の分（1〜600、既定は10）\n"
+     "  --db        --practice と --report で読む記録（既定は\n"
+     "              ~/.local/share/kantan-keisan/record.sqlite3）\n"
      "  --help      この説明を表示\n"
      "  --version   版を表示"},
     {Text::WorksheetBadOperation, "計算の種類が違います: %1（+ - x / ALL のどれか）"},
@@ -299,6 +307,25 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::WorksheetNoOutput, "書き出すファイルを -o で指定してください"},
     {Text::WorksheetMissingValue, "%1 のあとに値を書いてください"},
     {Text::PracticeTitle, "練習プリント"},
+    {Text::ReportTitle, "今週の記録"},
+    {Text::ReportWho, "%1さん　%2〜%3"},
+    {Text::ReportMade, "作成 %1"},
+    {Text::ReportNothing, "この週は採点がありません。"},
+    {Text::ReportDays, "月火水木金土日"},
+    {Text::ReportRowSets, "採点した回数"},
+    {Text::ReportRowMinutes, "練習した時間（分）"},
+    {Text::ReportRowGoal, "目標 %1分"},
+    {Text::ReportGoalMet, "達成"},
+    {Text::ReportWeekTotal, "この週: 採点 %1回、練習 %2分、目標を達成した日 %3日"},
+    {Text::ReportOperation, "%1（%2）"},
+    {Text::ReportFigures, "覚えた %1問（1週間前 %2問）　今週覚えた %3問　復習の時期 %4問"},
+    {Text::ReportNext, "次に練習する問題: %1"},
+    {Text::ReportNoNext, "次に練習する問題: ありません"},
+    {Text::ReportMedian, "覚えた問題に答えた時間（中央値）: %1秒"},
+    {Text::ReportLegend, "しるし: %1"},
+    {Text::ReportNoLearner, "%1: 学習者の記録がありません"},
+    {Text::WorksheetBadWeek, "--week の日付 %1 は YYYY-MM-DD の形ではありません"},
+    {Text::WorksheetBadGoal, "--goal の %1 は 1 から 600 までの分ではありません"},
     {Text::PracticeKeyTitle, "練習プリントの答え"},
     {Text::PracticeFrom, "%1 さんの学習の記録から（%2）"},
     {Text::PracticeNothing, "練習する問題がありません。"},

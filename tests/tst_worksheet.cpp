@@ -313,6 +313,76 @@ private slots:
         }
     }
 
+    // The week's report: each day of the week by the learner's own clock (an attempt graded
+    // on Sunday evening in another zone is Sunday's, though it is Monday in Japan), minutes
+    // from the attempts' times or else their rows', and the facts at the week's end (not
+    // now: an answer of the next week does not count) against a week before.
+    void weekReport() {
+        QTemporaryDir dir;
+        const QString db = dir.filePath("record.sqlite3");
+        const auto attempt = [](const QString& uid, const QString& at, std::optional<int> seconds) {
+            Attempt a;
+            a.uid = uid;
+            a.gradedAt = at;
+            a.learner = "hana";
+            a.operation = "x";
+            a.lengths = "2-1 2-1 1-1 2-1";
+            a.seconds = seconds;
+            return a;
+        };
+        Attempt before = attempt("a1", "2026-12-13T23:30:00+09:00", 90); // the Sunday before
+        for (std::size_t r = 0; r < 3; ++r)
+            before.rows[r] = {7, "x", 8, 56, "56", "正", 800};
+        before.rows[3] = {3, "x", 4, 12, "12", "正", 800};
+        Attempt monday = attempt("a2", "2026-12-14T08:00:00+09:00", 120);
+        monday.rows[0] = {3, "x", 4, 12, "12", "正", 800};
+        monday.rows[1] = {3, "x", 4, 12, "12", "正", 800};
+        monday.rows[2] = {7, "x", 8, 56, "54", "誤", 2000};
+        Attempt sunday =
+            attempt("a3", "2026-12-20T23:30:00-08:00", std::nullopt); // in UTC a Monday
+        sunday.rows[0] = {2, "x", 2, 4, "4", "正", 30000};
+        sunday.rows[1] = {2, "x", 2, 4, "4", "正", 30000};
+        Attempt next = attempt("a4", "2026-12-21T00:10:00+09:00", 60); // the week after
+        next.rows[0] = {3, "x", 4, 12, "11", "誤", 1000};
+        {
+            RecordStore store(db);
+            QVERIFY(store.Write({before, monday, sunday, next}, nullptr));
+        }
+        const QString pdf = dir.filePath("report.pdf");
+        const Run made = Worksheet({"--report", "--db", db, "--week", "2026-12-17", "-o", pdf});
+        QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+        QCOMPARE(Pages(pdf), 1);
+        QCOMPARE(PdfTitle(pdf), QString("今週の記録"));
+        const QString text = PageText(pdf, 1);
+        const auto line = [&](const QString& head) {
+            for (const QString& l : text.split('\n'))
+                if (l.trimmed().startsWith(head))
+                    return l.simplified();
+            return QString();
+        };
+        QVERIFY2(text.contains("hanaさん"), qPrintable(text));
+        QVERIFY(text.contains("2026/12/14〜12/20"));
+        QCOMPARE(line("月 12/14"),
+                 QString("月 12/14 火 12/15 水 12/16 木 12/17 金 12/18 土 12/19 日 12/20"));
+        QCOMPARE(line("採点した回数"), QString("採点した回数 1 0 0 0 0 0 1"));
+        QCOMPARE(line("練習した時間"), QString("練習した時間（分） 2 0 0 0 0 0 1"));
+        QVERIFY2(text.contains("この週: 採点 2回、練習 3分、目標を達成した日 0日"),
+                 qPrintable(text));
+        // 3 x 4 known by the week's end (three right at 0.8 s), 7 x 8 no longer (missed on
+        // Monday), 2 x 2 right but slow.
+        QVERIFY2(
+            line("覚えた").startsWith("覚えた 1問（1週間前 1問） 今週覚えた 1問 復習の時期 0問"),
+            qPrintable(line("覚えた")));
+        QVERIFY(text.contains("かけ算（×）"));
+        QVERIFY(!text.contains("たし算"));
+        QVERIFY(text.contains("覚えた問題に答えた時間（中央値）: 0.8秒"));
+        // A week with nothing graded says so.
+        const Run empty = Worksheet({"--report", "--db", db, "--week", "2026-12-01", "-o", pdf});
+        QCOMPARE(empty.exitCode, 0);
+        QVERIFY(PageText(pdf, 1).contains("この週は採点がありません。"));
+        QCOMPARE(Worksheet({"--report", "--db", db, "--week", "12/07", "-o", pdf}).exitCode, 2);
+    }
+
     void helpAndVersion() {
         for (const char* help : {"--help", "-h"}) {
             QProcess p;

@@ -5,11 +5,13 @@
 #include "record/RecordReader.h"
 #include "record/RecordStore.h"
 #include "record_read/PracticeChoice.h"
+#include "record_read/WeekReport.h"
 #include "resources/Operations.h"
 #include "resources/Texts.h"
 #include "settings/LengthCheck.h"
 #include "tools/CommandLine.h"
 #include "worksheet/Sheet.h"
+#include "worksheet/WeekReportSheet.h"
 
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -33,25 +35,34 @@ std::optional<long> ParseNumber(const QString& text, long low, long high) {
     return value >= low && value <= high ? std::optional<long>(value) : std::nullopt;
 }
 
+// What to say of a record that cannot be read; nullopt when it can.
+std::optional<Text> OpenProblemText(RecordOpenProblem problem) {
+    switch (problem) {
+    case RecordOpenProblem::None:
+        return std::nullopt;
+    case RecordOpenProblem::Missing:
+        return Text::RecordMissing;
+    case RecordOpenProblem::Unreadable:
+        return Text::RecordUnreadable;
+    case RecordOpenProblem::NotARecord:
+    case RecordOpenProblem::NewerVersion:
+        break;
+    }
+    return Text::RecordNotARecord;
+}
+
 // The practice sheet of a record: nullopt (the reason said) when it cannot be read, or
 // when it holds nothing to practise.
 std::optional<PracticeSheet> PracticeOf(const QString& path, const QString& op, int* status) {
     const OpenedRecord record = OpenRecordReadOnly(path);
+    if (const std::optional<Text> problem = OpenProblemText(record.problem)) {
+        *status = Fail(LoadText(*problem).arg(path));
+        return std::nullopt;
+    }
     const auto refuse = [&](Text text) {
         *status = Fail(LoadText(text).arg(path));
         return std::nullopt;
     };
-    switch (record.problem) {
-    case RecordOpenProblem::None:
-        break;
-    case RecordOpenProblem::Missing:
-        return refuse(Text::RecordMissing);
-    case RecordOpenProblem::Unreadable:
-        return refuse(Text::RecordUnreadable);
-    case RecordOpenProblem::NotARecord:
-    case RecordOpenProblem::NewerVersion:
-        return refuse(Text::RecordNotARecord);
-    }
     std::optional<PracticeSheet> sheet = MakePracticeSheet(LocalRecord(record.connection), {}, op,
                                                            fw::Clock().Read().calendarSeconds);
     CloseRecord(record.connection);
@@ -64,6 +75,40 @@ std::optional<PracticeSheet> PracticeOf(const QString& path, const QString& op, 
     return sheet;
 }
 
+// The week's report of one learner, or of each in the record, a page each.
+int WriteReports(const QString& path, const QString& learner, const QDate& week, int goal,
+                 QPageSize::PageSizeId paper, const QString& out) {
+    const OpenedRecord record = OpenRecordReadOnly(path);
+    if (const std::optional<Text> problem = OpenProblemText(record.problem))
+        return Fail(LoadText(*problem).arg(path));
+    std::vector<WeekReport> reports;
+    {
+        const LocalRecord local(record.connection);
+        const QStringList learners =
+            learner.isEmpty() ? ReportLearners(local) : QStringList{learner};
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const QString& name : learners) {
+            std::optional<WeekReport> made =
+                MakeWeekReport(local, name, week, goal, now, fw::Clock().Read().calendarSeconds);
+            if (!made) {
+                CloseRecord(record.connection);
+                return Fail(LoadText(Text::RecordUnreadable).arg(path));
+            }
+            reports.push_back(std::move(*made));
+        }
+    }
+    CloseRecord(record.connection);
+    if (reports.empty())
+        return Fail(LoadText(Text::ReportNoLearner).arg(path));
+    QString error;
+    const QDate made = QDate::currentDate();
+    if (!WritePdfFile(out, path, &error, [&](QIODevice& device, QString* why) {
+            return WriteWeekReportPdf(device, reports, paper, made, why);
+        }))
+        return Fail(LoadText(Text::WorksheetCannotWrite).arg(out, error));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -73,12 +118,18 @@ int main(int argc, char** argv) {
     request.seed = static_cast<std::uint16_t>(
         static_cast<std::uint64_t>(fw::Clock().Read().calendarSeconds) & 0xFFFFu);
     QString out;
-    bool practice = false;
-    QString db, practiceOp;
+    bool practice = false, report = false;
+    QString db, practiceOp, learner;
+    QDate week = QDate::currentDate();
+    int goal = 10;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (std::strcmp(arg, "--practice") == 0) {
             practice = true;
+            continue;
+        }
+        if (std::strcmp(arg, "--report") == 0) {
+            report = true;
             continue;
         }
         const bool hasValue = i + 1 < argc;
@@ -92,7 +143,8 @@ int main(int argc, char** argv) {
             return 0;
         }
         static constexpr const char* kTakesValue[] = {"--op",    "--lengths", "--seed", "--sets",
-                                                      "--paper", "-o",        "--db"};
+                                                      "--paper", "-o",        "--db",   "--learner",
+                                                      "--week",  "--goal"};
         const bool known = std::any_of(std::begin(kTakesValue), std::end(kTakesValue),
                                        [&](const char* o) { return std::strcmp(arg, o) == 0; });
         if (known && !hasValue)
@@ -136,6 +188,17 @@ int main(int argc, char** argv) {
                 return Fail(LoadText(Text::WorksheetBadPaper).arg(value));
         } else if (std::strcmp(arg, "--db") == 0) {
             db = value;
+        } else if (std::strcmp(arg, "--learner") == 0) {
+            learner = value;
+        } else if (std::strcmp(arg, "--week") == 0) {
+            week = QDate::fromString(value, Qt::ISODate);
+            if (!week.isValid() || value.size() != 10)
+                return Fail(LoadText(Text::WorksheetBadWeek).arg(value));
+        } else if (std::strcmp(arg, "--goal") == 0) {
+            const auto minutes = ParseNumber(value, 1, 600);
+            if (!minutes)
+                return Fail(LoadText(Text::WorksheetBadGoal).arg(value));
+            goal = int(*minutes);
         } else {
             out = value; // -o
         }
@@ -145,6 +208,9 @@ int main(int argc, char** argv) {
     // Fonts and PDF painting need the GUI library, never a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (report)
+        return WriteReports(db.isEmpty() ? StandardRecordPath() : db, learner, week, goal,
+                            request.paper, out);
     if (practice) {
         int status = 0;
         request.practice =

@@ -13,6 +13,7 @@
 
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <functional>
 
 namespace {
 
@@ -31,10 +32,8 @@ QFont SheetFont(double points, bool bold = false) {
     return font;
 }
 
-// Fonts are given in points on paper. The painter is scaled to millimetres, which would
-// scale the font too, so the size given to the font is divided by that scale.
 void UseFont(QPainter& p, double points, bool bold = false) {
-    p.setFont(SheetFont(points * 25.4 / p.device()->logicalDpiY(), bold));
+    UseSheetFont(p, points, bold);
 }
 
 void Box(QPainter& p, const QRectF& r, const QString& label) {
@@ -139,6 +138,12 @@ void DrawKey(QPainter& p, const QSizeF& page, const SheetRequest& request,
 }
 
 } // namespace
+
+void UseSheetFont(QPainter& p, double points, bool bold) {
+    // Fonts are given in points on paper. The painter is scaled to millimetres, which would
+    // scale the font too, so the size given to the font is divided by that scale.
+    p.setFont(SheetFont(points * 25.4 / p.device()->logicalDpiY(), bold));
+}
 
 std::vector<SheetSet> MakeSheetSets(const SheetRequest& request) {
     if (request.practice) {
@@ -251,15 +256,15 @@ bool WriteSheetPdf(QIODevice& out, const SheetRequest& request, QString* error) 
     return true;
 }
 
-bool WriteSheetPdf(const QString& path, const SheetRequest& request, const QString& record,
-                   QString* error) {
+bool WritePdfFile(const QString& path, const QString& record, QString* error,
+                  const std::function<bool(QIODevice&, QString*)>& write) {
     if (path == QLatin1String("-")) { // standard output, as the record's exports have it
         QFile out;
         if (!out.open(stdout, QIODevice::WriteOnly)) {
             *error = out.errorString();
             return false;
         }
-        const bool drawn = WriteSheetPdf(out, request, error);
+        const bool drawn = write(out, error);
         if (drawn && !out.flush()) {
             *error = out.errorString();
             return false;
@@ -277,7 +282,7 @@ bool WriteSheetPdf(const QString& path, const SheetRequest& request, const QStri
     }
     // A sheet may carry the learner's name and weak facts: for its owner only.
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!WriteSheetPdf(file, request, error)) {
+    if (!write(file, error)) {
         file.cancelWriting();
         return false;
     }
@@ -286,4 +291,11 @@ bool WriteSheetPdf(const QString& path, const SheetRequest& request, const QStri
         return false;
     }
     return true;
+}
+
+bool WriteSheetPdf(const QString& path, const SheetRequest& request, const QString& record,
+                   QString* error) {
+    return WritePdfFile(path, record, error, [&request](QIODevice& out, QString* why) {
+        return WriteSheetPdf(out, request, why);
+    });
 }

@@ -9,6 +9,7 @@
 #include <QPageSize>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -48,6 +49,9 @@ int PageCount(int sets);
 void DrawSheetPage(QPainter& painter, const QSizeF& pageMm, const SheetRequest& request,
                    const std::vector<SheetSet>& sets, int index);
 
+// The sheets' face at a size in points on paper, for a painter scaled to millimetres.
+void UseSheetFont(QPainter& painter, double points, bool bold = false);
+
 // Paints every page onto a paged device (a PDF writer or a printer), starting new pages.
 bool PaintSheets(QPagedPaintDevice& device, const SheetRequest& request,
                  const std::vector<SheetSet>& sets);
@@ -68,3 +72,6 @@ QString SchoolSign(const QString& op);
 bool WriteSheetPdf(const QString& path, const SheetRequest& request, const QString& record,
                    QString* error);
 bool WriteSheetPdf(QIODevice& out, const SheetRequest& request, QString* error);
+// The same for any PDF that write draws into the device it is given.
+bool WritePdfFile(const QString& path, const QString& record, QString* error,
+                  const std::function<bool(QIODevice&, QString*)>& write);
