@@ -81,6 +81,7 @@ PrintPage::PrintPage(QWidget* parent) : QWidget(parent) {
     m_kind = new QComboBox(this);
     m_kind->addItem(LoadText(Text::SheetTitle));
     m_kind->addItem(LoadText(Text::PracticeTitle));
+    m_kind->addItem(LoadText(Text::ReportTitle));
     m_operation = new QComboBox(this);
     for (int op = 1; op <= int(kOperationNames.size()); ++op) {
         m_operation->addItem(OperationNameOf(op), op);
@@ -94,6 +95,11 @@ PrintPage::PrintPage(QWidget* parent) : QWidget(parent) {
     m_seed->setRange(0, 65535);
     m_sets = new QSpinBox(this);
     m_sets->setRange(1, kPreviewSetsMax);
+    m_goal = new QSpinBox(this);
+    m_goal->setRange(1, 600);
+    m_goal->setValue(10);
+    m_goal->setSuffix(LoadText(Text::PrintGoalUnit));
+    m_goal->setEnabled(false);
     m_paper = new QComboBox(this);
     m_paper->addItem(QStringLiteral("A4"), int(QPageSize::A4));
     m_paper->addItem(QStringLiteral("Letter"), int(QPageSize::Letter));
@@ -108,6 +114,7 @@ PrintPage::PrintPage(QWidget* parent) : QWidget(parent) {
     form->addRow(LoadText(Text::PrintLengths), m_lengths);
     form->addRow(LoadText(Text::PrintSeed), m_seed);
     form->addRow(LoadText(Text::PrintSets), m_sets);
+    form->addRow(LoadText(Text::PrintGoal), m_goal);
     form->addRow(LoadText(Text::PrintPaper), m_paper);
     auto* save = new QPushButton(LoadText(Text::PrintSavePdf), this);
     auto* print = new QPushButton(LoadText(Text::PrintPrint), this);
@@ -142,10 +149,13 @@ PrintPage::PrintPage(QWidget* parent) : QWidget(parent) {
         UpdatePreview();
     };
     connect(m_kind, &QComboBox::currentIndexChanged, this, [this, changed] {
-        // A practice sheet is chosen from the record: no lengths, number or sets of its own.
-        const bool practice = m_kind->currentIndex() == 1;
+        // A practice sheet and the week's report come from the record: no lengths, number or
+        // sets of their own; the report alone has a daily goal, and no operation.
+        const bool fromRecord = m_kind->currentIndex() != 0;
         for (QWidget* own : std::initializer_list<QWidget*>{m_lengths, m_seed, m_sets})
-            own->setEnabled(!practice);
+            own->setEnabled(!fromRecord);
+        m_goal->setEnabled(m_kind->currentIndex() == 2);
+        m_operation->setEnabled(m_kind->currentIndex() != 2);
         changed();
     });
     connect(m_operation, &QComboBox::currentIndexChanged, this, changed);
@@ -153,6 +163,7 @@ PrintPage::PrintPage(QWidget* parent) : QWidget(parent) {
     connect(m_lengths, &QLineEdit::textChanged, this, changed);
     connect(m_seed, &QSpinBox::valueChanged, this, changed);
     connect(m_sets, &QSpinBox::valueChanged, this, changed);
+    connect(m_goal, &QSpinBox::valueChanged, this, changed);
     const auto turned = [this] {
         UpdatePreview();
         if (m_say)
@@ -163,7 +174,7 @@ PrintPage::PrintPage(QWidget* parent) : QWidget(parent) {
         turned();
     });
     connect(m_next, &QPushButton::clicked, this, [this, turned] {
-        m_page = std::min(PageCount(int(m_previewSets.size())) - 1, m_page + 1);
+        m_page = std::min(PageCount(m_previewRequest, int(m_previewSets.size())) - 1, m_page + 1);
         turned();
     });
     connect(save, &QPushButton::clicked, this, [this] { SavePdf(); });
@@ -180,6 +191,17 @@ void PrintPage::UseAttempt(std::uint16_t seed, const QString& operation, const Q
 }
 
 std::optional<SheetRequest> PrintPage::Request() {
+    if (m_kind->currentIndex() == 2) {
+        SheetRequest request;
+        request.paper = static_cast<QPageSize::PageSizeId>(m_paper->currentData().toInt());
+        request.report = m_reportSource ? m_reportSource(m_goal->value()) : std::nullopt;
+        if (!request.report) {
+            m_status->setText(LoadText(Text::ReportUnavailable));
+            return std::nullopt;
+        }
+        m_status->clear();
+        return request;
+    }
     if (m_kind->currentIndex() == 1) {
         SheetRequest request;
         request.operation = m_operation->currentData().toInt();
@@ -223,7 +245,7 @@ void PrintPage::UpdatePreview() {
     }
     m_previewRequest = *request;
     m_previewSets = MakeSheetSets(*request);
-    const int pages = PageCount(int(m_previewSets.size()));
+    const int pages = PageCount(m_previewRequest, int(m_previewSets.size()));
     m_page = std::clamp(m_page, 0, pages - 1);
     m_preview->Show(m_previewRequest, &m_previewSets, m_page);
     m_pageLabel->setText(LoadText(Text::PrintPreviewPage).arg(m_page + 1).arg(pages));
@@ -235,7 +257,7 @@ void PrintPage::UpdatePreview() {
 }
 
 void PrintPage::RecordChanged() {
-    if (m_kind->currentIndex() != 1)
+    if (m_kind->currentIndex() == 0)
         return; // a drill set does not depend on the record
     m_stale = !isVisible();
     if (!m_stale)

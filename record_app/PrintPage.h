@@ -37,6 +37,10 @@ public:
     // ("ALL": all), nullopt when there is nothing to practise.
     using PracticeSource = std::function<std::optional<PracticeSheet>(const QString& op)>;
     void SetPracticeSource(PracticeSource source) { m_practiceSource = std::move(source); }
+    // Where the week's report comes from: this week's, with a daily goal in minutes; nullopt
+    // when the record cannot give one.
+    using ReportSource = std::function<std::optional<WeekReport>(int goalMinutes)>;
+    void SetReportSource(ReportSource source) { m_reportSource = std::move(source); }
     // The record read, which a saved sheet never overwrites.
     void SetRecordPath(QString path) { m_recordPath = std::move(path); }
     // How the page tells a screen reader what a command did (a saved file, a page turned).
@@ -55,7 +59,8 @@ public:
     void Print();
 
     QComboBox* Operation() const { return m_operation; }
-    QComboBox* Kind() const { return m_kind; } // 計算プリント or 練習プリント
+    QComboBox* Kind() const { return m_kind; } // 計算プリント, 練習プリント or 今週の記録
+    QSpinBox* Goal() const { return m_goal; }
     QLineEdit* Lengths() const { return m_lengths; }
     QSpinBox* Seed() const { return m_seed; }
     QSpinBox* Sets() const { return m_sets; }
@@ -73,6 +78,8 @@ private:
     QComboBox* m_kind = nullptr;
     QString m_recordPath;
     PracticeSource m_practiceSource;
+    ReportSource m_reportSource;
+    QSpinBox* m_goal = nullptr;
     Say m_say;
     QComboBox* m_operation = nullptr;
     QLineEdit* m_lengths = nullptr;

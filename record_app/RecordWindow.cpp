@@ -210,6 +210,19 @@ QTabWidget* RecordWindow::MakePages(QWidget* record) {
             return std::nullopt;
         return sheet;
     });
+    m_print->SetReportSource([this](int goal) -> std::optional<WeekReport> {
+        // This week's, of the learner the window shows: a local record's (it is read through
+        // the file's own indexes).
+        if (!m_link->IsOpen() || m_link->Source() != RecordSource::Local || m_all->empty())
+            return std::nullopt;
+        const QString learner = m_all->front().Learner();
+        const QDateTime now = m_now.isValid() ? m_now : QDateTime::currentDateTime();
+        return m_link->Wait<std::optional<WeekReport>>(
+            [learner, goal, now,
+             seconds = fw::Clock().Read().calendarSeconds](const RecordRepository& record) {
+                return MakeWeekReport(record, learner, now.date(), goal, now, seconds);
+            });
+    });
     m_print->SetSay([this](const QString& text) { Say(text); });
     return m_tabs;
 }

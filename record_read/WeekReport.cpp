@@ -91,13 +91,6 @@ private:
 
 } // namespace
 
-int WeekReport::Sets() const {
-    int sets = 0;
-    for (const ReportDay& d : days)
-        sets += d.sets;
-    return sets;
-}
-
 QDate MondayOf(const QDate& day) {
     return day.addDays(1 - day.dayOfWeek());
 }

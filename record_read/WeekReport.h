@@ -40,7 +40,12 @@ struct WeekReport {
     std::vector<ReportOperation> operations; // those with a fact answered in the week
     std::vector<PosedRow> nextFacts;         // what practice would pose next, once each
     std::optional<double> knownMedianSeconds;
-    int Sets() const;
+    int Sets() const {
+        int sets = 0;
+        for (const ReportDay& d : days)
+            sets += d.sets;
+        return sets;
+    }
 };
 
 // The learners of a local record (from its tally and memory, not every attempt).

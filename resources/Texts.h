@@ -268,6 +268,9 @@ enum class Text {
     PrintLengths,
     PrintSeed,
     PrintSets,
+    PrintGoal,
+    PrintGoalUnit,
+    ReportUnavailable,
     PrintPaper,
     PrintPreviewPage, // %1 page, %2 pages
     PrintPrevious,

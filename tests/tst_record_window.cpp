@@ -1197,6 +1197,39 @@ private slots:
             QCOMPARE(row.op, QString("/"));
     }
 
+    // The week's report on the プリント page: this week's of the learner shown, with the goal
+    // set on the page, saved as the command writes it.
+    void printPageOffersTheWeeksReport() {
+        Write({Make("a", 0.1, "x", {{7, "x", 8, "誤"}}, 700),
+               Make("b", 0.05, "x", {{7, "x", 8, "正"}}, 500)});
+        RecordWindow w(m_path);
+        w.SetNow(kNow);
+        w.Refresh(true);
+        PrintPage* print = w.Print();
+        print->Kind()->setCurrentIndex(2);
+        QVERIFY(print->Goal()->isEnabled() && !print->Seed()->isEnabled() &&
+                !print->Operation()->isEnabled());
+        print->Goal()->setValue(20);
+        const std::optional<WeekReport>& report = print->PreviewRequest().report;
+        QVERIFY(report);
+        QCOMPARE(report->learner, QString("hana"));
+        QCOMPARE(report->monday, MondayOf(kNow.toOffsetFromUtc(9 * 3600).date()));
+        QCOMPARE(report->Sets(), 2);
+        QCOMPARE(report->goalMinutes, 20);
+        QCOMPARE(SheetFileName(print->PreviewRequest()),
+                 "今週の記録-hana-" + report->monday.toString(Qt::ISODate) + ".pdf");
+        QString error;
+        const QString pdf = m_dir.filePath("week.pdf");
+        QVERIFY2(print->SaveTo(pdf, &error), qPrintable(error));
+        QProcess text;
+        text.start("pdftotext", {pdf, "-"});
+        QVERIFY(text.waitForFinished());
+        const QString page = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(page.contains("今週の記録") && page.contains("hanaさん") &&
+                     page.contains("目標 20分") && page.contains("かけ算（×）"),
+                 qPrintable(page));
+    }
+
     // よく間違える問題 says which attempts it counts, and, with nothing missed there, that there
     // is nothing to practise rather than asking to practise an empty list.
     void practicePageSaysWhenNothingWasMissed() {

@@ -4,6 +4,7 @@
 #include "framework/Fonts.h"
 #include "resources/Texts.h"
 #include "settings/LengthCheck.h"
+#include "worksheet/WeekReportSheet.h"
 
 #include "record/ExportTarget.h"
 #include <QFile>
@@ -146,6 +147,8 @@ void UseSheetFont(QPainter& p, double points, bool bold) {
 }
 
 std::vector<SheetSet> MakeSheetSets(const SheetRequest& request) {
+    if (request.report)
+        return {SheetSet{0, {}}};
     if (request.practice) {
         SheetSet set{0, {}};
         for (std::size_t i = 0; i < request.practice->rows.size() && i < set.rows.size(); ++i)
@@ -169,8 +172,14 @@ int PageCount(int sets) {
     return sets + KeyPageCount(sets);
 }
 
+int PageCount(const SheetRequest& request, int sets) {
+    return request.report ? 1 : PageCount(sets);
+}
+
 void DrawSheetPage(QPainter& painter, const QSizeF& pageMm, const SheetRequest& request,
                    const std::vector<SheetSet>& sets, int index) {
+    if (request.report) // scaled to millimetres by its own painter
+        return DrawWeekReport(painter, pageMm, *request.report, QDate::currentDate());
     painter.save();
     const double dotsPerMm = painter.device()->logicalDpiX() / 25.4;
     painter.scale(dotsPerMm, painter.device()->logicalDpiY() / 25.4);
@@ -190,7 +199,7 @@ bool PaintSheets(QPagedPaintDevice& device, const SheetRequest& request,
     if (!painter.begin(&device))
         return false;
     const QSizeF page = device.pageLayout().fullRect(QPageLayout::Millimeter).size();
-    const int pages = PageCount(int(sets.size()));
+    const int pages = PageCount(request, int(sets.size()));
     for (int i = 0; i < pages; ++i) {
         if (i > 0 && !device.newPage())
             return false;
@@ -215,12 +224,17 @@ QString SheetOperationName(int operation) {
 }
 
 QString SheetTitleOf(const SheetRequest& request) {
-    return LoadText(request.practice ? Text::PracticeTitle : Text::SheetTitle);
+    return LoadText(request.report     ? Text::ReportTitle
+                    : request.practice ? Text::PracticeTitle
+                                       : Text::SheetTitle);
 }
 
 QString SheetFileName(const SheetRequest& request) {
     QString name =
-        request.practice
+        request.report ? QStringLiteral("%1-%2-%3.pdf")
+                             .arg(SheetTitleOf(request), request.report->learner,
+                                  request.report->monday.toString(Qt::ISODate))
+        : request.practice
             ? QStringLiteral("%1-%2-%3.pdf")
                   .arg(SheetTitleOf(request), request.practice->learner, request.practice->date)
             : QStringLiteral("%1-%2.pdf").arg(SheetTitleOf(request)).arg(request.seed);

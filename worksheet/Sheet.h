@@ -4,6 +4,7 @@
 // draws any page on any QPainter (PDF, preview, printer) in millimetres.
 
 #include "generate/ProblemGenerator.h"
+#include "record_read/WeekReport.h"
 
 #include <QIODevice>
 #include <QPageSize>
@@ -30,6 +31,7 @@ struct SheetRequest {
     int sets = 1;
     QPageSize::PageSizeId paper = QPageSize::A4;
     std::optional<PracticeSheet> practice; // then one page of it and its key, nothing else
+    std::optional<WeekReport> report;      // then the week's report, one page, nothing else
 };
 
 struct SheetSet {
@@ -44,6 +46,8 @@ std::vector<SheetSet> MakeSheetSets(const SheetRequest& request);
 // The pages: one per set, then the key pages.
 int KeyPageCount(int sets);
 int PageCount(int sets);
+// The pages of a request: a week's report is one.
+int PageCount(const SheetRequest& request, int sets);
 
 // Draws page index (0-based) of the worksheet; the painter's device is a page of paper.
 void DrawSheetPage(QPainter& painter, const QSizeF& pageMm, const SheetRequest& request,
