@@ -103,7 +103,17 @@ RecordWindow::RecordWindow(QString path, std::optional<ServerAddress> server, QW
     RestoreState();
     // Told of the user's choices only, not of the ones restored.
     connect(m_learner, &QComboBox::activated, this, [this] { Refresh(true); });
-    connect(m_operation, &QComboBox::currentIndexChanged, this, [this] { ApplyFilters(); });
+    // The sheets follow the operation chosen for the record (すべて leaves theirs as it is):
+    // the two choosers do not show two operations at once.
+    const auto sheetsFollow = [this] {
+        if (const auto op = OperationNumberOf(m_operation->currentData().toString()))
+            m_print->Operation()->setCurrentIndex(m_print->Operation()->findData(*op));
+    };
+    sheetsFollow();
+    connect(m_operation, &QComboBox::currentIndexChanged, this, [this, sheetsFollow] {
+        ApplyFilters();
+        sheetsFollow();
+    });
     connect(m_period, &QComboBox::currentIndexChanged, this, [this] { ApplyFilters(); });
     for (QComboBox* filter : {m_operation, m_period, m_learner})
         SpeakChoices(filter, [this](const QString& text) { Say(text); });

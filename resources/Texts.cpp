@@ -332,7 +332,7 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::WorksheetCannotWrite, "%1 に書き込めません（%2）"},
     {Text::TabPrint, "プリント"},
     {Text::PrintKind, "種類:"},
-    {Text::PrintOperation, "計算:"},
+    {Text::PrintOperation, "プリントの計算:"},
     {Text::PrintLengths, "桁数:"},
     {Text::PrintSeed, "問題番号:"},
     {Text::PrintSets, "組の数:"},

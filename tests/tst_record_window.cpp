@@ -1206,6 +1206,11 @@ private slots:
         w.SetNow(kNow);
         w.Refresh(true);
         PrintPage* print = w.Print();
+        // The sheets' operation follows the record's filter: one operation shown, not two.
+        w.OperationFilter()->setCurrentIndex(w.OperationFilter()->findData("/"));
+        QCOMPARE(print->Operation()->currentData().toInt(), 4);
+        w.OperationFilter()->setCurrentIndex(0); // すべて: the sheets keep theirs
+        QCOMPARE(print->Operation()->currentData().toInt(), 4);
         print->Kind()->setCurrentIndex(2);
         QVERIFY(print->Goal()->isEnabled() && !print->Seed()->isEnabled() &&
                 !print->Operation()->isEnabled());
