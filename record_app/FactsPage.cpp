@@ -10,6 +10,7 @@
 #include "resources/Texts.h"
 
 #include <QColor>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -280,6 +281,7 @@ FactsPage::FactsPage(QWidget* parent) : RecordPage(parent) {
         g.view->setFixedHeight(height);
         g.view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         g.title->setBuddy(g.view);
+        g.view->installEventFilter(this);
         gridsLayout->addWidget(g.title);
         gridsLayout->addWidget(g.summary);
         gridsLayout->addWidget(g.view);
@@ -485,4 +487,19 @@ QLabel* FactsPage::Summary(const QString& op) const {
         if (g.model->Operation() == op)
             return g.summary;
     return nullptr;
+}
+
+bool FactsPage::eventFilter(QObject* watched, QEvent* event) {
+    // Entered from outside (Tab, a shortcut; not a click within it): its line of counts, and
+    // on a class record what the marks count, said once, before the reader reads its cell.
+    if (event->type() == QEvent::FocusIn && m_say) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+            reason == Qt::ShortcutFocusReason)
+            for (const GridParts& g : m_grids)
+                if (g.view == watched)
+                    m_say(m_class ? m_note->text() + QStringLiteral(" ") + g.summary->text()
+                                  : g.summary->text());
+    }
+    return RecordPage::eventFilter(watched, event);
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include <functional>
 // 計算表: one grid per operation of the facts (the sums and products of 0 to 9, the
 // differences and quotients of the tables backwards), each cell a fact with its answer and
 // how well the learner knows it, by a colour and by a mark that needs no colour; a cell's
@@ -67,12 +68,16 @@ public:
     QLabel* Legend() const { return m_legend; }
     QScrollArea* Grids() const { return m_scroll; }
     QTableView* Answers() const { return m_answerTable; }
+    // How the page tells a screen reader a grid's line of counts when the grid is entered.
+    void SetSay(std::function<void(const QString&)> say) { m_say = std::move(say); }
 
 protected:
     // The whole record: the record's own tally; a period: its answers.
     void Recount() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::function<void(const QString&)> m_say;
     RecordScope m_scope;
     RecordFilters m_filters;
     bool m_stale = true; // read again at the next count, not only shown anew

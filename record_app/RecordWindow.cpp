@@ -234,6 +234,7 @@ QTabWidget* RecordWindow::MakePages(QWidget* record) {
             });
     });
     m_print->SetSay([this](const QString& text) { Say(text); });
+    m_factsPage->SetSay([this](const QString& text) { Say(text); });
     return m_tabs;
 }
 

@@ -904,6 +904,29 @@ private slots:
         compare(old);
     }
 
+    // A grid entered by Tab says its line of counts once (a screen reader otherwise reads only
+    // the cell); moving within it by the arrows says nothing more.
+    void gridSaysItsCountsWhenEntered() {
+        Write({Make("a", 2, "x", {{7, "x", 8, "誤"}}), Make("b", 1, "+", {{3, "+", 4, "正"}})});
+        RecordWindow w(m_path);
+        w.SetNow(kNow);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.Tabs()->setCurrentWidget(w.Facts());
+        w.Refresh(true);
+        QTableView* nine = w.Facts()->Grid("x");
+        QTRY_VERIFY(nine->isVisible());
+        const QString counts = w.Facts()->Summary("x")->text();
+        QVERIFY(counts.contains("100問のうち"));
+        w.OperationFilter()->setFocus();
+        for (int i = 0; i < 30 && QApplication::focusWidget() != nine; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(nine));
+        QCOMPARE(w.LastSaid(), counts);
+        QTest::keyClick(nine, Qt::Key_Right);
+        QCOMPARE(w.LastSaid(), counts);
+    }
+
     // Behind another window (the drill's), the window says nothing while it follows the
     // record under a selected attempt; in front, it does. Ctrl+Tab turns the pages from the
     // filters, the focus on the tab; the stacks of pages are plain panes.
