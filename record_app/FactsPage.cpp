@@ -285,9 +285,12 @@ FactsPage::FactsPage(QWidget* parent) : RecordPage(parent) {
         gridsLayout->addWidget(g.title);
         gridsLayout->addWidget(g.summary);
         gridsLayout->addWidget(g.view);
+        // The list follows the cell the user moves to; a grid passed through by Tab (its
+        // first cell made current) leaves the list of the fact chosen before.
         connect(g.view->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                [this, model = g.model](const QModelIndex& current) {
-                    ShowAnswersOf(*model, current);
+                [this, model = g.model, view = g.view](const QModelIndex& current) {
+                    if (!view->Entering())
+                        ShowAnswersOf(*model, current);
                 });
     }
     gridsLayout->addStretch();

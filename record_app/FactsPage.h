@@ -83,7 +83,7 @@ private:
     bool m_stale = true; // read again at the next count, not only shown anew
     struct GridParts {
         FactGridModel* model;
-        QTableView* view;
+        ReadingTable* view;
         QLabel* title;
         QLabel* summary;
     };

@@ -22,8 +22,11 @@
 // Entered by the keyboard, its first row is current if none was: the reader reads that row,
 // and the first Down goes to the second.
 void ReadingTable::focusInEvent(QFocusEvent* event) {
-    if (!currentIndex().isValid() && model() && model()->rowCount() > 0)
+    if (!currentIndex().isValid() && model() && model()->rowCount() > 0) {
+        m_entering = true;
         setCurrentIndex(model()->index(0, 0));
+        m_entering = false;
+    }
     QTableView::focusInEvent(event);
     // A reader told only of the table ("table with 3 rows") hears its current row too, once
     // the table's own focus has been told: the view tells of a cell only when it moves.

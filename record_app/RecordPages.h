@@ -35,12 +35,15 @@ struct RecordFilters {
 class ReadingTable : public QTableView {
 public:
     using QTableView::QTableView;
+    // Whether the current cell is being set by the table's being entered (not by the user).
+    bool Entering() const { return m_entering; }
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
     void TellCurrentCell();
+    bool m_entering = false;
 };
 
 class RecordPage : public QWidget {

@@ -925,6 +925,19 @@ private slots:
         QCOMPARE(w.LastSaid(), counts);
         QTest::keyClick(nine, Qt::Key_Right);
         QCOMPARE(w.LastSaid(), counts);
+        // To 7 x 8 by the arrows, its answers listed; Tab on passes the わり算 grid, which
+        // leaves the list as it is (the list is reached without losing the fact).
+        for (int i = 0; i < 7; ++i)
+            QTest::keyClick(nine, Qt::Key_Down);
+        for (int i = 1; i < 8; ++i)
+            QTest::keyClick(nine, Qt::Key_Right);
+        QCOMPARE(nine->currentIndex(), nine->model()->index(7, 8));
+        QTRY_COMPARE(w.Facts()->Answers()->model()->rowCount(), 1);
+        const QString listed = w.Facts()->Answers()->accessibleDescription();
+        QTest::keyClick(nine, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.Facts()->Grid("/")));
+        QCOMPARE(w.Facts()->Answers()->model()->rowCount(), 1);
+        QCOMPARE(w.Facts()->Answers()->accessibleDescription(), listed);
     }
 
     // Behind another window (the drill's), the window says nothing while it follows the
