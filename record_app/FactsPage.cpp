@@ -93,7 +93,6 @@ std::optional<std::size_t> FactGridModel::CellOf(const QString& op, int left, in
 }
 
 void FactGridModel::ShowClass(const std::vector<FactClassCount>& counts) {
-    beginResetModel();
     m_class = true;
     for (FactCell& cell : m_cells) {
         FactCell fresh;
@@ -122,11 +121,18 @@ void FactGridModel::ShowClass(const std::vector<FactClassCount>& counts) {
             cell.status = most ? most->status : FactStatus::NotYet;
         }
     }
-    endResetModel();
+    Changed();
+}
+
+void FactGridModel::Changed() {
+    // The cells are the same cells, their contents new: the grid's current cell (and a screen
+    // reader's place in it) stays where it was.
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
 }
 
 void FactGridModel::Show(const std::vector<FactTally>& tallies) {
-    beginResetModel();
     m_class = false;
     for (FactCell& cell : m_cells) {
         cell.posed = cell.correct = 0;
@@ -141,7 +147,7 @@ void FactGridModel::Show(const std::vector<FactTally>& tallies) {
             cell.lastMs = t.newest.empty() ? std::nullopt : t.newest.front().answerMs;
             cell.status = StatusOf(t.newest, {t.thresholdMs, t.retrievability});
         }
-    endResetModel();
+    Changed();
 }
 
 const FactCell* FactGridModel::CellAt(const QModelIndex& index) const {
@@ -437,6 +443,14 @@ void FactsPage::ShowGrids(bool reread, const std::vector<FactClassCount>& counts
     const bool listedHidden = std::any_of(m_grids.begin(), m_grids.end(), [&](const GridParts& g) {
         return g.model == m_listed && !g.view->isVisibleTo(this);
     });
+    // Read again with its grid still shown (a grading followed): the fact's answers read
+    // again, the grid's current cell kept where it was.
+    if (reread && m_listed && !listedHidden)
+        for (const GridParts& g : m_grids)
+            if (g.model == m_listed && g.view->currentIndex().isValid()) {
+                ShowAnswersOf(*g.model, g.view->currentIndex());
+                return;
+            }
     if (reread || listedHidden) {
         ++m_answersRead; // an answer still on its way is no longer wanted
         m_listed = nullptr;

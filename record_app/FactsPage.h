@@ -46,6 +46,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    void Changed();
     std::optional<std::size_t> CellOf(const QString& op, int left, int right, int expected) const;
     QString m_op;
     int m_firstRow;

@@ -938,6 +938,12 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.Facts()->Grid("/")));
         QCOMPARE(w.Facts()->Answers()->model()->rowCount(), 1);
         QCOMPARE(w.Facts()->Answers()->accessibleDescription(), listed);
+        // A grading followed reads the grids again: the grid keeps its cell, the list its
+        // fact, with the new answer.
+        Write({Make("c", 0.5, "x", {{7, "x", 8, "正"}})});
+        w.Refresh();
+        QTRY_COMPARE(w.Facts()->Answers()->model()->rowCount(), 2);
+        QCOMPARE(nine->currentIndex(), nine->model()->index(7, 8));
     }
 
     // Behind another window (the drill's), the window says nothing while it follows the
