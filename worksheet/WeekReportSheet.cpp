@@ -61,7 +61,7 @@ double DrawDays(QPainter& p, const WeekReport& report, double top, double width)
         goalDays += day.seconds >= report.goalMinutes * 60;
         seconds += day.seconds;
     }
-    const double bottom = top + rows.size() * line + 2;
+    const double bottom = top + double(rows.size()) * line + 2;
     p.drawText(
         QRectF(kMargin, bottom, width, 6), Qt::AlignLeft | Qt::AlignVCenter,
         LoadText(Text::ReportWeekTotal).arg(report.Sets()).arg(Minutes(seconds)).arg(goalDays));
@@ -141,11 +141,13 @@ void DrawWeekReport(QPainter& p, const QSizeF& pageMm, const WeekReport& report,
     // Two operations to a line of the page.
     const double half = (width - 6) / 2, height = 66;
     for (std::size_t i = 0; i < report.operations.size(); ++i) {
-        const double left = kMargin + double(i % 2) * (half + 6);
+        const std::size_t line = i / 2, place = i % 2;
+        const double left = kMargin + double(place) * (half + 6);
         DrawOperation(p, report.operations[i],
-                      QRectF(left, y + double(i / 2) * height, half, height));
+                      QRectF(left, y + double(line) * height, half, height));
     }
-    y += double((report.operations.size() + 1) / 2) * height;
+    const std::size_t lines = (report.operations.size() + 1) / 2;
+    y += double(lines) * height;
     UseSheetFont(p, 9);
     p.drawText(QRectF(kMargin, y, width, 5), Qt::AlignLeft | Qt::AlignVCenter, Legend());
     y += 8;
