@@ -39,6 +39,9 @@ for f in /usr/bin/kantan-keisan /usr/bin/kantan-keisan-unlock-code /usr/bin/kant
     /usr/share/metainfo/org.kantankeisan.record.metainfo.xml \
     /usr/share/man/man1/kantan-keisan.1.gz /usr/share/man/man1/kantan-keisan-unlock-code.1.gz \
     /usr/share/man/man1/kantan-keisan-record.1.gz \
+    /usr/share/man/ja/man1/kantan-keisan.1.gz /usr/share/man/ja/man1/kantan-keisan-record.1.gz \
+    /usr/share/man/ja/man1/kantan-keisan-worksheet.1.gz \
+    /usr/share/man/ja/man1/kantan-keisan-unlock-code.1.gz \
     /usr/share/kantan-keisan/class-record.sql \
     /usr/share/doc/kantan-keisan/copyright /usr/share/doc/kantan-keisan/changelog.gz; do
     [ -e "$f" ] || { echo "missing after install: $f"; exit 1; }
