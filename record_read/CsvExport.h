@@ -22,7 +22,9 @@ QByteArray CsvField(const QString& value, CsvFor reader = CsvFor::Scripts);
 
 enum class CsvResult { Written, QueryFailed, WriteFailed };
 
-enum class CsvTable { Attempts, Problems, Facts };
+// Class: a teacher's report of the class record, one line per learner (a learner sees their
+// own line only), counted on the server.
+enum class CsvTable { Attempts, Problems, Facts, Class };
 
 // Where an export's table goes: its header, then its rows (a null value: an empty field).
 class ExportSink {

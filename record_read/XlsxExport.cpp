@@ -33,7 +33,8 @@ bool IsTextColumn(const QString& header) {
 
 bool IsTimeColumn(const QString& header) {
     static const QSet<QString> times{QStringLiteral("graded_at"), QStringLiteral("last_answered"),
-                                     QStringLiteral("due"), QStringLiteral("received_at")};
+                                     QStringLiteral("due"), QStringLiteral("received_at"),
+                                     QStringLiteral("last_graded_at")};
     return times.contains(header);
 }
 
@@ -218,6 +219,7 @@ CsvResult WriteXlsx(CsvTable table, const RecordRepository& record, QIODevice& o
     const QString path = dir.filePath(QStringLiteral("export.xlsx"));
     const char* sheet = table == CsvTable::Attempts ? "attempts"
                         : table == CsvTable::Facts  ? "facts"
+                        : table == CsvTable::Class  ? "class"
                                                     : "problems";
     CsvResult result = CsvResult::WriteFailed;
     {

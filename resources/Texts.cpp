@@ -105,10 +105,12 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::RecordLost, "%1 回分の採点を学習の記録に書けず、どこにも残せませんでした。"},
     {Text::RecordUsage,
      "使い方: kantan-keisan-record [--db パス | --local] [--csv [ファイル] | --csv-problems "
-     "[ファイル] | --csv-facts [ファイル]] [--bom | --xlsx] [--help | --version]"},
+     "[ファイル] | --csv-facts [ファイル] | --csv-class [ファイル]] [--bom | --xlsx] [--help | "
+     "--version]"},
     {Text::RecordHelp,
      "使い方: kantan-keisan-record [--db パス | --local] [--csv [ファイル] | --csv-problems "
-     "[ファイル] | --csv-facts [ファイル]] [--bom | --xlsx]\n"
+     "[ファイル] | --csv-facts [ファイル] | --csv-class [ファイル]]\n"
+     "                            [--bom | --xlsx]\n"
      "\n"
      "学習の記録（採点ごとの結果）を書き出します。\n"
      "\n"
@@ -119,6 +121,9 @@ constexpr TextEntry<Text> kTexts[] = {
      "  --csv-facts [ファイル]     覚える計算（九九など）1つを1行に（learner,operation,left,\n"
      "                             right,answer,status,posed,correct,wrong,blank,\n"
      "                             last_seconds,last_answered,due,retrievability）\n"
+     "  --csv-class [ファイル]     クラスの記録で学習者1人を1行に（learner,days_14,sets_14,\n"
+     "                             minutes_14,last_graded_at,known_add,known_sub,known_mul,\n"
+     "                             known_div,no_practice_7_days）。サーバーで数える\n"
      "  --db パス                  ほかの記録ファイルを読む（既定: "
      "~/.local/share/kantan-keisan/record.sqlite3）\n"
      "  --local                    クラスの記録のサーバーがあっても、この計算機の記録を読む\n"
@@ -132,6 +137,8 @@ constexpr TextEntry<Text> kTexts[] = {
      "\n"
      "ファイルを省くか - にすると標準出力に書きます。CSV は UTF-8、RFC 4180 の形です。\n"
      "書き出したファイルは本人だけが読めます。読む記録ファイルは変えません。"},
+    {Text::ClassReportOnServer,
+     "%1 はこの計算機の記録です。--csv-class はクラスの記録（サーバー）から書き出します"},
     {Text::RecordMissing, "%1: ファイルがありません"},
     {Text::RecordUnreadable, "%1: 読めません"},
     {Text::RecordNotARecord, "%1: 学習の記録ではありません"},

@@ -99,6 +99,7 @@ enum class Text {
     // kantan-keisan-record's command line
     RecordUsage,
     RecordHelp,
+    ClassReportOnServer,
     RecordMissing,       // %1 the file
     RecordUnreadable,    // %1 the file
     RecordNotARecord,    // %1 the file

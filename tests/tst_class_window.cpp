@@ -7,6 +7,7 @@
 #include "practice/FactMemory.h"
 #include "practice/Fsrs.h"
 #include "record/ClassServer.h"
+#include "record/FactStatus.h"
 #include "record/Facts.h"
 #include "record/RecordColumns.h"
 #include "record/RecordReader.h"
@@ -628,6 +629,86 @@ private slots:
         QVERIFY2(sent.complete && sent.sent == 1, qPrintable(error + sent.refusal));
         QCOMPARE(linesOf(ClassRecord("csv")), expected);
         CloseServer("csv");
+    }
+
+    // The class's report, counted on the server: a line per learner the role may see (a
+    // learner their own only), its sets of the last 14 days as the attempts say, and the
+    // facts known per operation by the rule this program applies to the server's tally.
+    void classReportCountedOnTheServer() {
+        if (qgetenv("PGUSER") == "parent")
+            QSKIP("for a learner or a teacher");
+        QString error;
+        if (qgetenv("PGUSER") == "hana") { // three attempts of a few days ago, a fact known
+            QTemporaryDir dir;
+            std::vector<Attempt> attempts;
+            // In an hour of its own, which the server's hourly limit takes whole.
+            const QDateTime at = QDateTime::currentDateTime().addDays(-3).addSecs(
+                -QRandomGenerator::global()->bounded(20 * 3600));
+            for (int i = 0; i < 3; ++i) {
+                Attempt a =
+                    Make(at.addSecs(-60 * i).toOffsetFromUtc(9 * 3600).toString(Qt::ISODate));
+                for (auto& row : a.rows)
+                    row = {2, "+", 5, 7, "7", "正", 700};
+                attempts.push_back(a);
+            }
+            const QString local = WriteLocalRecord(dir, attempts);
+            QVERIFY(OpenServer(Server(), "send", &error));
+            const SendResult sent = SendPending(local, "send", &error);
+            CloseServer("send");
+            QVERIFY2(sent.complete && sent.sent == 3, qPrintable(error + sent.refusal));
+        }
+        QVERIFY(OpenServer(Server(), "report", &error));
+        const auto closing = qScopeGuard([] { CloseServer("report"); });
+        QBuffer csv;
+        csv.open(QIODevice::WriteOnly);
+        QCOMPARE(WriteCsv(CsvTable::Class, ClassRecord("report"), csv), CsvResult::Written);
+        QList<QByteArray> lines = csv.data().split('\n');
+        QCOMPARE(lines.takeFirst(), QByteArray("learner,days_14,sets_14,minutes_14,last_graded_at,"
+                                               "known_add,known_sub,known_mul,known_div,"
+                                               "no_practice_7_days\r"));
+        lines.removeAll(QByteArray());
+        // What the same role reads of the attempts and of the tally, counted here.
+        QMap<QString, int> sets;
+        QSqlQuery q(QSqlDatabase::database("report"));
+        QVERIFY(q.exec("SELECT learner, count(*) FROM attempts WHERE graded_at >= now() - "
+                       "interval '14 days' GROUP BY learner"));
+        while (q.next())
+            sets[q.value(0).toString()] = q.value(1).toInt();
+        QMap<QString, int> lastWeek;
+        QVERIFY(q.exec("SELECT learner, count(*) FROM attempts WHERE graded_at >= now() - "
+                       "interval '7 days' GROUP BY learner"));
+        while (q.next())
+            lastWeek[q.value(0).toString()] = q.value(1).toInt();
+        const auto tallies =
+            ClassRecord("report").FactTallies({}, QDateTime::currentMSecsSinceEpoch());
+        QVERIFY(tallies);
+        QMap<QString, std::array<int, 4>> known;
+        for (const FactTally& t : *tallies) {
+            auto& counts = known[t.learner];
+            const FactStatus status = StatusOf(t.newest, {t.thresholdMs, t.retrievability});
+            if (status == FactStatus::Known || status == FactStatus::Review)
+                ++counts[std::size_t(QString("+-x/").indexOf(t.op))];
+        }
+        QStringList learners = known.keys() + sets.keys();
+        learners.removeDuplicates();
+        learners.sort();
+        QCOMPARE(lines.size(), learners.size());
+        QVERIFY(!lines.isEmpty());
+        for (int i = 0; i < lines.size(); ++i) {
+            const QStringList fields = QString::fromUtf8(lines[i]).trimmed().split(',');
+            QCOMPARE(fields.size(), 10);
+            QCOMPARE(fields[0], learners[i]);
+            QCOMPARE(fields[2].toInt(), sets.value(learners[i]));
+            const std::array<int, 4> counts = known.value(learners[i], {});
+            for (std::size_t op = 0; op < 4; ++op)
+                QCOMPARE(fields[int(5 + op)].toInt(), counts[op]);
+            QCOMPARE(fields[9], QString(lastWeek.value(learners[i]) > 0 ? "0" : "1"));
+        }
+        if (qgetenv("PGUSER") == "hana") { // their own line only, practised today
+            QCOMPARE(learners, QStringList{"hana"});
+            const QStringList own = QString::fromUtf8(lines.front()).trimmed().split(',');
+            QVERIFY2(own[1].toInt() >= 1 && own[5].toInt() >= 1, lines.front().constData());
+        }
     }
 
     // A server that stops answering (its process stopped) stops nothing of the window: the

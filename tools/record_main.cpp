@@ -59,10 +59,11 @@ Options Parse(int argc, char** argv) {
         } else if (std::strcmp(arg, "--db") == 0 && i + 1 < argc) {
             o.db = QString::fromLocal8Bit(argv[++i]);
         } else if ((std::strcmp(arg, "--csv") == 0 || std::strcmp(arg, "--csv-problems") == 0 ||
-                    std::strcmp(arg, "--csv-facts") == 0) &&
+                    std::strcmp(arg, "--csv-facts") == 0 || std::strcmp(arg, "--csv-class") == 0) &&
                    !o.what) {
             o.what = std::strcmp(arg, "--csv") == 0         ? CsvTable::Attempts
                      : std::strcmp(arg, "--csv-facts") == 0 ? CsvTable::Facts
+                     : std::strcmp(arg, "--csv-class") == 0 ? CsvTable::Class
                                                             : CsvTable::Problems;
         } else if (o.what && !outGiven && (arg[0] != '-' || std::strcmp(arg, "-") == 0)) {
             // The export's file, anywhere after it (--csv-problems --bom class.csv too).
@@ -194,6 +195,8 @@ int main(int argc, char** argv) {
         return finish(result, LoadText(Text::ServerNotReached).arg(QStringLiteral("query")));
     }
 
+    if (what == CsvTable::Class) // counted by the server, over the whole class
+        return Fail(LoadText(Text::ClassReportOnServer).arg(db));
     const OpenedRecord record = OpenRecordReadOnly(db);
     switch (record.problem) {
     case RecordOpenProblem::None:
