@@ -9,7 +9,9 @@
 #include "record_app/TextTableModel.h"
 #include "resources/Texts.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -238,6 +240,43 @@ QVariant FactGridModel::headerData(int section, Qt::Orientation orientation, int
     return QString::number(orientation == Qt::Vertical ? section + m_firstRow : section);
 }
 
+namespace {
+
+// A grid of facts: two digits typed go straight to their cell (7 then 8: 7 x 8, or for - and /
+// the right operand then the answer), instead of a cell's text searched for.
+class FactGridView : public ReadingTable {
+public:
+    FactGridView(int firstRow, QWidget* parent) : ReadingTable(parent), m_firstRow(firstRow) {}
+
+    void keyboardSearch(const QString& search) override {
+        // The keys typed within the desktop's interval for typing ahead are one search.
+        if (!m_since.isValid() || m_since.elapsed() > QApplication::keyboardInputInterval())
+            m_typed.clear();
+        m_since.start();
+        m_typed += search;
+        m_typed.remove(u' ');
+        if (m_typed.size() == 1 && m_typed.front().isDigit())
+            return; // the second digit follows
+        if (m_typed.size() == 2 && m_typed[0].isDigit() && m_typed[1].isDigit()) {
+            const QModelIndex cell =
+                model()->index(m_typed[0].digitValue() - m_firstRow, m_typed[1].digitValue());
+            m_typed.clear();
+            if (cell.isValid())
+                setCurrentIndex(cell);
+            return;
+        }
+        m_typed.clear();
+        ReadingTable::keyboardSearch(search);
+    }
+
+private:
+    int m_firstRow;
+    QString m_typed;
+    QElapsedTimer m_since;
+};
+
+} // namespace
+
 FactsPage::FactsPage(QWidget* parent) : RecordPage(parent) {
     auto* layout = new QVBoxLayout(this);
     m_note = new QLabel(LoadText(Text::FactsChooseLearner), this);
@@ -267,7 +306,7 @@ FactsPage::FactsPage(QWidget* parent) : RecordPage(parent) {
         g.model = new FactGridModel(op, this);
         g.title = new QLabel(LoadText(GridTitle(op)), grids);
         g.summary = new QLabel(grids);
-        g.view = new ReadingTable(grids);
+        g.view = new FactGridView(FactGridFirstRow(op), grids);
         g.view->setModel(g.model);
         g.view->setAccessibleName(LoadText(GridTitle(op)));
         g.view->setSelectionMode(QAbstractItemView::SingleSelection);

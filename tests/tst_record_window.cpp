@@ -925,12 +925,9 @@ private slots:
         QCOMPARE(w.LastSaid(), counts);
         QTest::keyClick(nine, Qt::Key_Right);
         QCOMPARE(w.LastSaid(), counts);
-        // To 7 x 8 by the arrows, its answers listed; Tab on passes the わり算 grid, which
-        // leaves the list as it is (the list is reached without losing the fact).
-        for (int i = 0; i < 7; ++i)
-            QTest::keyClick(nine, Qt::Key_Down);
-        for (int i = 1; i < 8; ++i)
-            QTest::keyClick(nine, Qt::Key_Right);
+        // Straight to 7 x 8 by typing 7 and 8 (not 21 arrow keys), its answers listed; Tab on
+        // passes the わり算 grid, which leaves the list as it is.
+        QTest::keyClicks(nine, "78");
         QCOMPARE(nine->currentIndex(), nine->model()->index(7, 8));
         QTRY_COMPARE(w.Facts()->Answers()->model()->rowCount(), 1);
         const QString listed = w.Facts()->Answers()->accessibleDescription();
@@ -944,6 +941,13 @@ private slots:
         w.Refresh();
         QTRY_COMPARE(w.Facts()->Answers()->model()->rowCount(), 2);
         QCOMPARE(nine->currentIndex(), nine->model()->index(7, 8));
+        // In the わり算 grid the two digits are the divisor and the answer: 56 ÷ 7 = 8.
+        QTableView* division = w.Facts()->Grid("/");
+        QTest::keyClicks(division, "78");
+        QVERIFY(division->currentIndex()
+                    .data(Qt::AccessibleTextRole)
+                    .toString()
+                    .startsWith("56 わる 7 は 8"));
     }
 
     // Behind another window (the drill's), the window says nothing while it follows the
