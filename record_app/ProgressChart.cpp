@@ -143,7 +143,6 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
             m_tally->OffsetMs() != offsetMs) {
             m_tally = std::make_unique<ProgressTally>(offsetMs);
             m_list = source.list;
-            m_tally->counted = 0;
         }
         for (std::size_t i = source.list->size() - m_tally->counted; i > 0; --i) // oldest first
             m_tally->Add((*source.list)[i - 1]);

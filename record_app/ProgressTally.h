@@ -81,9 +81,8 @@ public:
     std::optional<std::pair<double, double>> Weeks(std::optional<std::size_t> slot,
                                                    bool seconds) const;
 
-    // How many of a list's attempts, newest first, it has taken in; the list it counts.
+    // How many of a list's attempts, newest first, it has taken in.
     std::size_t counted = 0;
-    const AttemptList* list = nullptr;
 
 private:
     std::int32_t NumberOf(const QString& learner);

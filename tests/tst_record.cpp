@@ -135,6 +135,15 @@ Run RunRecord(const QStringList& args) {
             p.readAllStandardError()};
 }
 
+// The drill's set graded times times into the record at path, by a recorder of its own.
+void GradeInto(const QString& path, DrillFixture& f, int times) {
+    Recorder recorder(path, nullptr, {});
+    f.dlg().SetAttemptSink(&recorder);
+    for (int i = 0; i < times; ++i)
+        f.click(ctl::kGrade);
+    f.dlg().SetAttemptSink(nullptr);
+}
+
 // An attempt of hana's at that time, its rows all 0 + 0 unmarked.
 Attempt HanasAttempt(const QString& uid, const QString& gradedAt, const QString& operation) {
     Attempt a;
@@ -856,13 +865,7 @@ private slots:
         const QString path = dir.filePath("record.sqlite3");
         DrillFixture f;
         f.generate(ctl::kSelectSub, 77);
-        {
-            Recorder earlier(path, nullptr, {});
-            f.dlg().SetAttemptSink(&earlier);
-            for (int i = 0; i < 3; ++i)
-                f.click(ctl::kGrade);
-            f.dlg().SetAttemptSink(nullptr);
-        }
+        GradeInto(path, f, 3);
         {
             // A record of the schema before the tally of facts: upgraded by the check.
             Db db(path);
@@ -922,13 +925,7 @@ private slots:
         const QString path = dir.filePath("record.sqlite3");
         DrillFixture f;
         f.generate(ctl::kSelectAdd, 31);
-        {
-            Recorder earlier(path, nullptr, {});
-            f.dlg().SetAttemptSink(&earlier);
-            for (int i = 0; i < 3; ++i)
-                f.click(ctl::kGrade);
-            f.dlg().SetAttemptSink(nullptr);
-        }
+        GradeInto(path, f, 3);
         {
             // Released on leaving too, so that a failed comparison does not leave it held.
             std::counting_semaphore<2> hold(0);
