@@ -235,9 +235,24 @@ QVariant FactGridModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant FactGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    const int value = orientation == Qt::Vertical ? section + m_firstRow : section;
+    if (role == Qt::AccessibleTextRole) {
+        // Rows hold the left operand of + and x, the right one of - and /; columns the right
+        // operand of + and x, the answer of - and /.
+        const bool add = m_op == LoadText(Text::OpAdd), mul = m_op == LoadText(Text::OpMul);
+        const Text name = orientation == Qt::Vertical
+                              ? (add                             ? Text::FactHeaderAugend
+                                 : mul                           ? Text::FactHeaderMultiplicand
+                                 : m_op == LoadText(Text::OpSub) ? Text::FactHeaderSubtrahend
+                                                                 : Text::FactHeaderDivisor)
+                          : add ? Text::FactHeaderAddend
+                          : mul ? Text::FactHeaderMultiplier
+                                : Text::FactHeaderAnswer;
+        return LoadText(name).arg(value);
+    }
     if (role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return QString::number(orientation == Qt::Vertical ? section + m_firstRow : section);
+    return QString::number(value);
 }
 
 namespace {
@@ -345,7 +360,7 @@ FactsPage::FactsPage(QWidget* parent) : RecordPage(parent) {
     m_answerModel = new TextTableModel({LoadText(Text::ColGradedAt), LoadText(Text::ColAnswer),
                                         LoadText(Text::ColMark), LoadText(Text::ColAnswerSeconds)},
                                        this);
-    m_answerTable = new QTableView(this);
+    m_answerTable = new ReadingTable(this);
     m_answerTable->setModel(m_answerModel);
     m_answerTable->setAccessibleName(LoadText(Text::FactAnswersName));
     m_answerTable->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -509,7 +524,8 @@ void FactsPage::ShowAnswersOf(const FactGridModel& model, const QModelIndex& ind
         for (const FactAnswerRow& a : answers)
             rows.push_back({When(a.gradedAt), a.answer, a.mark, AnswerSeconds(a.answerMs)});
         m_answersTitle->setText(title);
-        // Entered, the list says which fact it lists, and its first answer is the current row.
+        // Entered, the list says which fact it lists, and its first answer is the current row
+        // (made so as it is entered, or now when it has the focus).
         m_answerTable->setAccessibleDescription(title);
         m_answerModel->SetRows(std::move(rows));
         if (m_answerModel->rowCount() > 0)

@@ -33,6 +33,17 @@ void ReadingTable::focusInEvent(QFocusEvent* event) {
     QTimer::singleShot(0, this, [this] { TellCurrentCell(); });
 }
 
+void ReadingTable::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // QTableView tells a screen reader of its new current cell as if the focus went there,
+    // focused or not: a list refilled beside the grid the user is in would pull the reader
+    // away from it. Without the focus, only the view's own upkeep.
+    if (hasFocus())
+        QTableView::currentChanged(current, previous);
+    else
+        QAbstractItemView::currentChanged(current,
+                                          previous); // NOLINT(bugprone-parent-virtual-call)
+}
+
 void ReadingTable::TellCurrentCell() {
     const QModelIndex current = currentIndex();
     if (!hasFocus() || !current.isValid() || !QAccessible::isActive())

@@ -40,6 +40,7 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     void TellCurrentCell();

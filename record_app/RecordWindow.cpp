@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -163,6 +164,18 @@ QHBoxLayout* RecordWindow::MakeFilters(QWidget* record) {
     exportMenu->addAction(LoadText(Text::ExportFacts), this,
                           [this] { ExportCsv(CsvTable::Facts); });
     m_export->setMenu(exportMenu);
+    // Opened from the keyboard, the menu is named and its first item chosen, so a screen
+    // reader says where the focus went at once, not only after an arrow key.
+    exportMenu->setWindowTitle(LoadText(Text::ExportCsv));
+    connect(exportMenu, &QMenu::aboutToShow, exportMenu, [exportMenu] {
+        QTimer::singleShot(0, exportMenu, [exportMenu] {
+            // As the user's own Down: the menu then knows the keyboard leads it.
+            if (exportMenu->isVisible() && !exportMenu->activeAction()) {
+                QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+                QCoreApplication::sendEvent(exportMenu, &down);
+            }
+        });
+    });
     filters->addWidget(m_export);
     // Tab goes as the screen reads: the learner first, then 計算 and 期間.
     QWidget::setTabOrder(m_learner, m_operation);

@@ -161,10 +161,17 @@ enum class Text {
     FactsGridSub,
     FactsGridMul,
     FactsGridDiv,
-    FactsSummary,       // %1 the grid, %2 facts, %3 each status's count (FactsSummaryCount)
-    FactsSummaryCount,  // %1 the status, %2 how many
-    FactsThreshold,     // %1 seconds
-    FactCellSpoken,     // %1 left, %2 the operation's word, %3 right, %4 answer, %5 status
+    FactsSummary,      // %1 the grid, %2 facts, %3 each status's count (FactsSummaryCount)
+    FactsSummaryCount, // %1 the status, %2 how many
+    FactsThreshold,    // %1 seconds
+    FactCellSpoken,    // %1 left, %2 the operation's word, %3 right, %4 answer, %5 status
+    FactHeaderAugend,  // %1 the operand; and the six below
+    FactHeaderAddend,
+    FactHeaderMultiplicand,
+    FactHeaderMultiplier,
+    FactHeaderSubtrahend,
+    FactHeaderDivisor,
+    FactHeaderAnswer,
     FactCellAnswers,    // %1 answers, %2 right
     FactCellLatest,     // %1 seconds
     FactCellClass,      // %1 left, %2 word, %3 right, %4 answer, %5 reading and the counts

@@ -948,6 +948,18 @@ private slots:
                     .data(Qt::AccessibleTextRole)
                     .toString()
                     .startsWith("56 わる 7 は 8"));
+        // Where a cell is, a screen reader says by its headers: the operands, not 8 and 9.
+        const auto headersOf = [](QTableView* grid, int row, int column) {
+            QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+            QAccessibleTableCellInterface* cell =
+                table->tableInterface()->cellAt(row, column)->tableCellInterface();
+            return QStringList{cell->rowHeaderCells().value(0)->text(QAccessible::Name),
+                               cell->columnHeaderCells().value(0)->text(QAccessible::Name)};
+        };
+        QCOMPARE(headersOf(nine, 7, 8), QStringList({"かけられる数 7", "かける数 8"}));
+        QCOMPARE(headersOf(division, 6, 8), QStringList({"わる数 7", "答え 8"}));
+        QCOMPARE(headersOf(w.Facts()->Grid("+"), 3, 4), QStringList({"たされる数 3", "たす数 4"}));
+        QCOMPARE(headersOf(w.Facts()->Grid("-"), 3, 4), QStringList({"ひく数 3", "答え 4"}));
     }
 
     // Behind another window (the drill's), the window says nothing while it follows the

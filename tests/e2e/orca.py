@@ -271,6 +271,11 @@ def record_walk(drill, drill_wid):
     # The window opens on the 計算 filter; a value chosen is said.
     expect(press("Down"), "a filter's value is said", "たし算")
     expect(press("Up"), "and back", "すべて")
+    # CSVに保存… opened from the keyboard says its first item at once.
+    move_until("Tab", "CSVに保存… push button", limit=4)
+    expect(press("space"), "the CSV menu opens on its first item", "採点の一覧（1回1行）")
+    expect(press("Escape"), "and closes back to its button", "CSVに保存… push button")
+    move_until("shift+Tab", "計算: combo box", limit=4)
     # The attempts: entering the table says the newest attempt, with the column names.
     expect(press("ctrl+Tab"), "Ctrl+Tab from the filter turns the page", "採点の記録", "page tab")
     expect(press("Tab"), "the newest attempt on entering the table", "計算 かけ算")
@@ -295,6 +300,17 @@ def record_walk(drill, drill_wid):
     expect(heard, "PDFに保存 says where it saved", pdf, "保存しました")
     if not os.path.getsize(pdf) > 1000:
         fail("no PDF", heard)
+    # The 計算表: a grid entered says its counts; 3 then 4 go to 3 x 4 and the reader stays on
+    # it (the list of its answers, refilled beside it, takes nothing); "where am I" names the
+    # row and the column by their operands.
+    press("ctrl+shift+Tab")
+    heard = move_until("Tab", "九九", limit=8)
+    expect(heard, "the 九九 grid says its counts on entry", "九九 100問のうち", "要練習")
+    heard = type_text("34")
+    expect(heard, "3 then 4 reach the fact", "3 かける 4 は 12")
+    if any("選んだ計算の答え" in line for line in heard):
+        fail("the answers list took the reader from the grid", heard)
+    expect(press("KP_Enter"), "where am I names the operands", "かける数 4", "かけられる数 3")
     # A grading in the drill with the record window open: the drill's counts, and nothing
     # from the record window as it follows the record behind the drill.
     attempts = attempts_table(record.pid)
