@@ -5,6 +5,7 @@
 #include "record/FactStatus.h"
 #include "record/Facts.h"
 #include "record/RecordColumns.h"
+#include "record_read/ClassReport.h"
 #include "resources/Texts.h"
 
 #include <QRegularExpression>
@@ -222,66 +223,34 @@ CsvResult WriteFacts(const RecordRepository& record, ExportSink& out) {
     return out.End() ? CsvResult::Written : CsvResult::WriteFailed;
 }
 
-// Per learner, counted on the server in one query: the days practised (by the learner's
-// own calendar, as each time was written), sets and minutes of the last 14 days, the newest
-// attempt, the facts known now of each operation (覚えた or 復習, by the learner's own
-// threshold and each fact's recall), and whether they practised at all in the last 7 days.
+// The class's report, a line per learner (the figures counted on the server).
 CsvResult WriteClass(const RecordRepository& record, ExportSink& out) {
-    if (record.Source() != RecordSource::Server)
+    const std::optional<ClassReport> report = MakeClassReport(record, QDateTime::currentDateTime());
+    if (!report)
         return CsvResult::QueryFailed;
-    const QString known = QStringLiteral("('%1', '%2')")
-                              .arg(QLatin1String(RowOf(FactStatus::Known).key),
-                                   QLatin1String(RowOf(FactStatus::Review).key));
-    QStringList perOperation;
-    for (const char* op : {"+", "-", "x", "/"})
-        perOperation << QStringLiteral("count(*) FILTER (WHERE operator = '%1' AND status IN %2)")
-                            .arg(QLatin1String(op), known);
-    QSqlQuery q(QSqlDatabase::database(record.Connection(), false));
-    q.setForwardOnly(true);
-    q.prepare(
-        QStringLiteral(
-            "WITH statuses AS (SELECT learner, operator, %1 AS status FROM facts LEFT JOIN "
-            "fact_memory m USING (learner, operator, left_operand, right_operand) LEFT JOIN "
-            "learner_memory l USING (learner)), "
-            "known AS (SELECT learner, %2 AS k1, %3 AS k2, %4 AS k3, %5 AS k4 FROM statuses "
-            "GROUP BY learner), "
-            "recent AS (SELECT learner, count(DISTINCT left(graded_at_text, 10)) AS days, "
-            "count(*) AS sets, coalesce(sum(seconds), 0) AS secs FROM attempts WHERE graded_at "
-            ">= now() - interval '14 days' GROUP BY learner), "
-            "everyone AS (SELECT learner FROM known UNION SELECT learner FROM recent) "
-            "SELECT e.learner, coalesce(r.days, 0), coalesce(r.sets, 0), "
-            "round(coalesce(r.secs, 0) / 60.0)::integer, (SELECT a.graded_at_text FROM attempts "
-            "a WHERE a.learner = e.learner ORDER BY a.graded_at DESC LIMIT 1), "
-            "coalesce(k.k1, 0), coalesce(k.k2, 0), coalesce(k.k3, 0), coalesce(k.k4, 0), "
-            "CASE WHEN EXISTS (SELECT FROM attempts a WHERE a.learner = e.learner AND "
-            "a.graded_at >= now() - interval '7 days') THEN 0 ELSE 1 END "
-            "FROM everyone e LEFT JOIN recent r USING (learner) LEFT JOIN known k USING "
-            "(learner) ORDER BY e.learner")
-            .arg(FactStatusSql(QStringLiteral("facts"),
-                               QStringLiteral("public.kantan_threshold(coalesce(l.input, ''))"),
-                               QStringLiteral("public.kantan_retrievability((?::bigint - "
-                                              "m.last_ms) / 86400000.0, m.stability)")),
-                 perOperation[0], perOperation[1], perOperation[2], perOperation[3]));
-    BindFactStatusSql(q);
-    q.addBindValue(QVariant::fromValue<qint64>(QDateTime::currentMSecsSinceEpoch()));
-    if (!q.exec())
-        return CsvResult::QueryFailed;
-    if (!out.Begin({QStringLiteral("learner"), QStringLiteral("days_14"), QStringLiteral("sets_14"),
-                    QStringLiteral("minutes_14"), QStringLiteral("last_graded_at"),
-                    QStringLiteral("known_add"), QStringLiteral("known_sub"),
-                    QStringLiteral("known_mul"), QStringLiteral("known_div"),
-                    QStringLiteral("no_practice_7_days")}))
+    QStringList headers{QStringLiteral("learner"), QStringLiteral("days_14"),
+                        QStringLiteral("sets_14"), QStringLiteral("minutes_14"),
+                        QStringLiteral("last_graded_at")};
+    static constexpr const char* kNames[kReportOperations] = {"add", "sub", "mul", "div"};
+    for (const char* name : kNames)
+        headers << QStringLiteral("known_%1").arg(QLatin1String(name));
+    for (const char* name : kNames)
+        headers << QStringLiteral("known_%1_14_days_ago").arg(QLatin1String(name));
+    headers << QStringLiteral("no_practice_7_days") << QStringLiteral("fewer_known");
+    if (!out.Begin(headers))
         return CsvResult::WriteFailed;
     QVariantList row;
-    while (q.next()) {
-        row.clear();
-        for (int c = 0; c < 10; ++c)
-            row.append(q.value(c));
+    for (const ClassReportLine& line : report->learners) {
+        row = {line.learner, line.days, line.sets, line.minutes,
+               line.lastGradedAt.isEmpty() ? QVariant() : QVariant(line.lastGradedAt)};
+        for (const int known : line.knownNow)
+            row.append(known);
+        for (const int known : line.knownBefore)
+            row.append(known);
+        row << int(line.idle) << int(line.FewerKnown());
         if (!out.Row(row))
             return CsvResult::WriteFailed;
     }
-    if (q.lastError().isValid())
-        return CsvResult::QueryFailed;
     return out.End() ? CsvResult::Written : CsvResult::WriteFailed;
 }
 

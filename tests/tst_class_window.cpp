@@ -16,6 +16,7 @@
 #include "record_app/FactsPage.h"
 #include "record_app/PrintPage.h"
 #include "record_app/RecordWindow.h"
+#include "record_read/ClassReport.h"
 #include "record_read/CsvExport.h"
 #include "resources/Texts.h"
 
@@ -633,29 +634,49 @@ private slots:
 
     // The class's report, counted on the server: a line per learner the role may see (a
     // learner their own only), its sets of the last 14 days as the attempts say, and the
-    // facts known per operation by the rule this program applies to the server's tally.
+    // facts known per operation now and 14 days ago, by the rule this program applies, over
+    // the answers the same role reads, counted here.
     void classReportCountedOnTheServer() {
         if (qgetenv("PGUSER") == "parent")
             QSKIP("for a learner or a teacher");
         QString error;
-        if (qgetenv("PGUSER") == "hana") { // three attempts of a few days ago, a fact known
+        if (qgetenv("PGUSER") == "hana") {
+            // 9 x 7 known three weeks ago, missed three days ago; 2 + 5 known since. Each in
+            // an hour of its own, which the server's hourly limit takes whole.
             QTemporaryDir dir;
             std::vector<Attempt> attempts;
-            // In an hour of its own, which the server's hourly limit takes whole.
-            const QDateTime at = QDateTime::currentDateTime().addDays(-3).addSecs(
-                -QRandomGenerator::global()->bounded(20 * 3600));
-            for (int i = 0; i < 3; ++i) {
-                Attempt a =
-                    Make(at.addSecs(-60 * i).toOffsetFromUtc(9 * 3600).toString(Qt::ISODate));
+            const auto hourOf = [](int days) {
+                return QDateTime::currentDateTime().addDays(-days).addSecs(
+                    -QRandomGenerator::global()->bounded(20 * 3600));
+            };
+            const QDateTime old = hourOf(21), recent = hourOf(3);
+            for (int i = 0; i < 4; ++i) {
+                const bool early = i < 3;
+                Attempt a = Make((early ? old : recent)
+                                     .addSecs(-60 * i)
+                                     .toOffsetFromUtc(9 * 3600)
+                                     .toString(Qt::ISODate));
+                a.operation = "ALL";
                 for (auto& row : a.rows)
                     row = {2, "+", 5, 7, "7", "正", 700};
+                a.rows[0] = early ? AttemptRow{9, "x", 7, 63, "63", "正", 700}
+                                  : AttemptRow{9, "x", 7, 63, "64", "誤", 700};
+                a.correct = early ? 20 : 19;
+                a.wrong = early ? 0 : 1;
+                attempts.push_back(a);
+            }
+            for (int i = 0; i < 2; ++i) { // with the fourth, 2 + 5 three times since
+                Attempt a = attempts.back();
+                a.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+                a.gradedAt =
+                    recent.addSecs(-300 - 60 * i).toOffsetFromUtc(9 * 3600).toString(Qt::ISODate);
                 attempts.push_back(a);
             }
             const QString local = WriteLocalRecord(dir, attempts);
             QVERIFY(OpenServer(Server(), "send", &error));
             const SendResult sent = SendPending(local, "send", &error);
             CloseServer("send");
-            QVERIFY2(sent.complete && sent.sent == 3, qPrintable(error + sent.refusal));
+            QVERIFY2(sent.complete && sent.sent == 6, qPrintable(error + sent.refusal));
         }
         QVERIFY(OpenServer(Server(), "report", &error));
         const auto closing = qScopeGuard([] { CloseServer("report"); });
@@ -663,51 +684,99 @@ private slots:
         csv.open(QIODevice::WriteOnly);
         QCOMPARE(WriteCsv(CsvTable::Class, ClassRecord("report"), csv), CsvResult::Written);
         QList<QByteArray> lines = csv.data().split('\n');
-        QCOMPARE(lines.takeFirst(), QByteArray("learner,days_14,sets_14,minutes_14,last_graded_at,"
-                                               "known_add,known_sub,known_mul,known_div,"
-                                               "no_practice_7_days\r"));
+        QCOMPARE(lines.takeFirst(),
+                 QByteArray("learner,days_14,sets_14,minutes_14,last_graded_at,known_add,"
+                            "known_sub,known_mul,known_div,known_add_14_days_ago,"
+                            "known_sub_14_days_ago,known_mul_14_days_ago,known_div_14_days_ago,"
+                            "no_practice_7_days,fewer_known\r"));
         lines.removeAll(QByteArray());
-        // What the same role reads of the attempts and of the tally, counted here.
+        const QDateTime now = QDateTime::currentDateTime();
+        const std::optional<ClassReport> report = MakeClassReport(ClassRecord("report"), now);
+        QVERIFY(report);
+
+        // What the same role reads of the attempts, the answers and the tally, counted here.
         QMap<QString, int> sets;
         QSqlQuery q(QSqlDatabase::database("report"));
-        QVERIFY(q.exec("SELECT learner, count(*) FROM attempts WHERE graded_at >= now() - "
-                       "interval '14 days' GROUP BY learner"));
+        q.prepare("SELECT learner, count(*) FROM attempts WHERE graded_at >= ? GROUP BY learner");
+        q.addBindValue(now.addDays(-14).toUTC());
+        QVERIFY(q.exec());
         while (q.next())
             sets[q.value(0).toString()] = q.value(1).toInt();
         QMap<QString, int> lastWeek;
-        QVERIFY(q.exec("SELECT learner, count(*) FROM attempts WHERE graded_at >= now() - "
-                       "interval '7 days' GROUP BY learner"));
+        q.prepare("SELECT learner, count(*) FROM attempts WHERE graded_at >= ? GROUP BY learner");
+        q.addBindValue(now.addDays(-7).toUTC());
+        QVERIFY(q.exec());
         while (q.next())
             lastWeek[q.value(0).toString()] = q.value(1).toInt();
-        const auto tallies =
-            ClassRecord("report").FactTallies({}, QDateTime::currentMSecsSinceEpoch());
+        // Every answer given until 14 days ago, newest first.
+        std::map<std::tuple<QString, QString, int, int>, std::vector<FactAnswer>> until;
+        q.prepare("SELECT a.learner, p.operator, p.left_operand, p.right_operand, p.mark, "
+                  "p.answer_ms FROM attempts a JOIN problems p USING (uid) WHERE a.graded_at < "
+                  "? ORDER BY a.graded_at DESC, a.uid DESC, p.row DESC");
+        q.addBindValue(now.addDays(-14).toUTC());
+        QVERIFY(q.exec());
+        while (q.next()) {
+            auto& answers = until[{q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(),
+                                   q.value(3).toInt()}];
+            if (answers.size() < 3)
+                answers.push_back(
+                    {q.value(4).toString(),
+                     q.value(5).isNull() ? std::nullopt : std::optional<int>(q.value(5).toInt())});
+        }
+        const auto tallies = ClassRecord("report").FactTallies({}, now.toMSecsSinceEpoch());
         QVERIFY(tallies);
-        QMap<QString, std::array<int, 4>> known;
+        QMap<QString, std::array<int, 4>> known, knownBefore;
         for (const FactTally& t : *tallies) {
-            auto& counts = known[t.learner];
+            const auto op = std::size_t(QString("+-x/").indexOf(t.op));
             const FactStatus status = StatusOf(t.newest, {t.thresholdMs, t.retrievability});
-            if (status == FactStatus::Known || status == FactStatus::Review)
-                ++counts[std::size_t(QString("+-x/").indexOf(t.op))];
+            known[t.learner][op] += status == FactStatus::Known || status == FactStatus::Review;
+            const auto then = until.find({t.learner, t.op, t.left, t.right});
+            knownBefore[t.learner][op] +=
+                then != until.end() &&
+                StatusOf(then->second, {t.thresholdMs, std::nullopt}) == FactStatus::Known;
         }
         QStringList learners = known.keys() + sets.keys();
         learners.removeDuplicates();
         learners.sort();
         QCOMPARE(lines.size(), learners.size());
+        QCOMPARE(int(report->learners.size()), learners.size());
         QVERIFY(!lines.isEmpty());
+        const auto sum = [](const std::array<int, 4>& a) { return a[0] + a[1] + a[2] + a[3]; };
         for (int i = 0; i < lines.size(); ++i) {
             const QStringList fields = QString::fromUtf8(lines[i]).trimmed().split(',');
-            QCOMPARE(fields.size(), 10);
+            QCOMPARE(fields.size(), 15);
             QCOMPARE(fields[0], learners[i]);
             QCOMPARE(fields[2].toInt(), sets.value(learners[i]));
             const std::array<int, 4> counts = known.value(learners[i], {});
-            for (std::size_t op = 0; op < 4; ++op)
+            const std::array<int, 4> before = knownBefore.value(learners[i], {});
+            for (std::size_t op = 0; op < 4; ++op) {
                 QCOMPARE(fields[int(5 + op)].toInt(), counts[op]);
-            QCOMPARE(fields[9], QString(lastWeek.value(learners[i]) > 0 ? "0" : "1"));
+                QCOMPARE(fields[int(9 + op)].toInt(), before[op]);
+            }
+            QCOMPARE(fields[13], QString(lastWeek.value(learners[i]) > 0 ? "0" : "1"));
+            QCOMPARE(fields[14], QString(sum(counts) < sum(before) ? "1" : "0"));
         }
-        if (qgetenv("PGUSER") == "hana") { // their own line only, practised today
+        // The class: every learner in one band of each operation answered, each fact's share.
+        for (const ClassReportOperation& operation : report->operations) {
+            int banded = 0;
+            for (const int n : operation.bands)
+                banded += n;
+            QCOMPARE(banded, learners.size());
+        }
+        if (qgetenv("PGUSER") == "hana") { // their own line only
             QCOMPARE(learners, QStringList{"hana"});
             const QStringList own = QString::fromUtf8(lines.front()).trimmed().split(',');
             QVERIFY2(own[1].toInt() >= 1 && own[5].toInt() >= 1, lines.front().constData());
+            // 9 x 7 was known 14 days ago and is not now (nobody else answers it).
+            QVERIFY2(own[11].toInt() >= 1, lines.front().constData());
+            const auto mul =
+                std::find_if(report->operations.begin(), report->operations.end(),
+                             [](const ClassReportOperation& o) { return o.op == "x"; });
+            QVERIFY(mul != report->operations.end());
+            const ClassReportFact& nineSeven = mul->grid[9 * 10 + 7];
+            QCOMPARE(nineSeven.expected, 63);
+            QCOMPARE(nineSeven.knowing, 0);
+            QCOMPARE(nineSeven.medianSeconds, std::optional<double>(0.7));
         }
     }
 
