@@ -105,12 +105,12 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::RecordLost, "%1 回分の採点を学習の記録に書けず、どこにも残せませんでした。"},
     {Text::RecordUsage,
      "使い方: kantan-keisan-record [--db パス | --local] [--csv [ファイル] | --csv-problems "
-     "[ファイル] | --csv-facts [ファイル] | --csv-class [ファイル]] [--bom | --xlsx] [--help | "
-     "--version]"},
+     "[ファイル] | --csv-facts [ファイル] | --csv-class [ファイル] | --class-report [ファイル]] "
+     "[--bom | --xlsx] [--help | --version]"},
     {Text::RecordHelp,
      "使い方: kantan-keisan-record [--db パス | --local] [--csv [ファイル] | --csv-problems "
-     "[ファイル] | --csv-facts [ファイル] | --csv-class [ファイル]]\n"
-     "                            [--bom | --xlsx]\n"
+     "[ファイル] | --csv-facts [ファイル] | --csv-class [ファイル]\n"
+     "                            | --class-report [ファイル]] [--bom | --xlsx]\n"
      "\n"
      "学習の記録（採点ごとの結果）を書き出します。\n"
      "\n"
@@ -123,7 +123,11 @@ constexpr TextEntry<Text> kTexts[] = {
      "                             last_seconds,last_answered,due,retrievability）\n"
      "  --csv-class [ファイル]     クラスの記録で学習者1人を1行に（learner,days_14,sets_14,\n"
      "                             minutes_14,last_graded_at,known_add,known_sub,known_mul,\n"
-     "                             known_div,no_practice_7_days）。サーバーで数える\n"
+     "                             known_div,known_add_14_days_ago,known_sub_14_days_ago,\n"
+     "                             known_mul_14_days_ago,known_div_14_days_ago,\n"
+     "                             no_practice_7_days,fewer_known）。サーバーで数える\n"
+     "  --class-report [ファイル]  クラスの記録を印刷用の PDF（A4）に。学習者ごとの行、覚えた\n"
+     "                             問題の割合ごとの人数、問題ごとに覚えた人の割合\n"
      "  --db パス                  ほかの記録ファイルを読む（既定: "
      "~/.local/share/kantan-keisan/record.sqlite3）\n"
      "  --local                    クラスの記録のサーバーがあっても、この計算機の記録を読む\n"
@@ -138,7 +142,8 @@ constexpr TextEntry<Text> kTexts[] = {
      "ファイルを省くか - にすると標準出力に書きます。CSV は UTF-8、RFC 4180 の形です。\n"
      "書き出したファイルは本人だけが読めます。読む記録ファイルは変えません。"},
     {Text::ClassReportOnServer,
-     "%1 はこの計算機の記録です。--csv-class はクラスの記録（サーバー）から書き出します"},
+     "%1 はこの計算機の記録です。--csv-class と --class-report はクラスの記録（サーバー）から"
+     "書き出します"},
     {Text::RecordMissing, "%1: ファイルがありません"},
     {Text::RecordUnreadable, "%1: 読めません"},
     {Text::RecordNotARecord, "%1: 学習の記録ではありません"},
@@ -322,6 +327,25 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::WorksheetNoOutput, "書き出すファイルを -o で指定してください"},
     {Text::WorksheetMissingValue, "%1 のあとに値を書いてください"},
     {Text::PracticeTitle, "練習プリント"},
+    {Text::ClassReportTitle, "クラスの記録"},
+    {Text::ClassReportPeriod, "最近14日（%1〜%2）"},
+    {Text::ClassReportLearner, "学習者"},
+    {Text::ClassReportDays, "練習した日"},
+    {Text::ClassReportSets, "採点"},
+    {Text::ClassReportMinutes, "分"},
+    {Text::ClassReportLast, "最後の採点"},
+    {Text::ClassReportFlags, "気をつけること"},
+    {Text::ClassReportKnownNote,
+     "計算ごとの数は、覚えた問題の数（かっこの中は14日前からの増減）です。"},
+    {Text::ClassReportIdle, "▲ 7日練習なし"},
+    {Text::ClassReportFewer, "▼ 覚えた数が減った"},
+    {Text::ClassReportNobody, "クラスの記録に学習者がいません。"},
+    {Text::ClassReportBandsTitle, "覚えた問題の割合ごとの人数"},
+    {Text::ClassReportBands, "50%未満|50%以上|75%以上|95%以上|100%"},
+    {Text::ClassReportPeople, "%1人"},
+    {Text::ClassReportFactsTitle, "%1: 覚えた人の割合と答えた時間（中央値）"},
+    {Text::ClassReportShare, "%1%"},
+    {Text::ClassReportSeconds, "%1秒"},
     {Text::ReportTitle, "今週の記録"},
     {Text::ReportWho, "%1さん　%2〜%3"},
     {Text::ReportMade, "作成 %1"},

@@ -246,6 +246,24 @@ enum class Text {
     WorksheetNoOutput,
     WorksheetMissingValue, // %1 the option
     PracticeTitle,
+    ClassReportTitle,
+    ClassReportPeriod, // %1 first day, %2 last day
+    ClassReportLearner,
+    ClassReportDays,
+    ClassReportSets,
+    ClassReportMinutes,
+    ClassReportLast,
+    ClassReportFlags,
+    ClassReportKnownNote,
+    ClassReportIdle,
+    ClassReportFewer,
+    ClassReportNobody,
+    ClassReportBandsTitle,
+    ClassReportBands,      // the five bands' heads, separated by |
+    ClassReportPeople,     // %1 learners
+    ClassReportFactsTitle, // %1 the operation
+    ClassReportShare,      // %1 percent
+    ClassReportSeconds,    // %1 seconds
     ReportTitle,
     ReportWho,
     ReportMade,

@@ -7,10 +7,12 @@
 
 #include "practice/FactMemory.h"
 #include "practice/RecordPractice.h"
+#include "record/Facts.h"
 #include "record/RecordReader.h"
 #include "record/RecordStore.h"
 #include "resources/ControlIds.h"
 #include "resources/Texts.h"
+#include "worksheet/ClassReportSheet.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -435,6 +437,64 @@ private slots:
         }
         QVERIFY(VictimUntouched(place));
         QVERIFY(!QFileInfo::exists(dir.filePath("made-by-the-link.txt")));
+    }
+
+    // The class's report on paper: a class longer than a page goes on with its heading again;
+    // the flags are words on their learners' lines; every operation answered has its bands and
+    // its grid of shares.
+    void classReportOnPaper() {
+        ClassReport report;
+        report.at = QDateTime(QDate(2026, 12, 25), QTime(15, 0));
+        for (int i = 0; i < 45; ++i) {
+            ClassReportLine line;
+            line.learner = QStringLiteral("s%1").arg(i, 2, 10, QLatin1Char('0'));
+            line.days = i % 14;
+            line.sets = i;
+            line.minutes = 2 * i;
+            line.lastGradedAt = "2026-12-24T09:05:00+09:00";
+            line.knownNow = {i, 0, 100 - i, 0};
+            line.knownBefore = {i, 0, 100 - i, 0};
+            report.learners.push_back(line);
+        }
+        report.learners[3].idle = true;
+        report.learners[3].lastGradedAt = "2026-12-01T09:05:00+09:00";
+        report.learners[44].knownBefore[2] = 80; // 56 now: 24 fewer
+        ClassReportOperation mul;
+        mul.op = "x";
+        mul.facts = 100;
+        mul.bands = {1, 2, 3, 4, 35};
+        for (const FactCellKey& key : FactGridOf("x"))
+            mul.grid.push_back({key.left, key.right, key.expected, 40, 2.5});
+        mul.grid[9 * 10 + 7].knowing = 9;
+        mul.grid[9 * 10 + 7].medianSeconds = 4.25;
+        report.operations.push_back(mul);
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("class.pdf");
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QString error;
+        QVERIFY(WriteClassReportPdf(file, report, QPageSize::A4, &error));
+        file.close();
+        QVERIFY(Pages(pdf) >= 2);
+        const QString first = PageText(pdf, 1), second = PageText(pdf, 2);
+        QVERIFY(first.contains("最近14日（2026/12/12〜12/25）"));
+        QVERIFY(first.contains(QRegularExpression(R"(^ *s03 +3 +3 +6 +12/01 09:05 .*▲ 7日練習なし)",
+                                                  QRegularExpression::MultilineOption)));
+        QVERIFY(!first.contains("覚えた数が減った"));
+        QVERIFY2(second.contains("学習者") && second.contains("気をつけること"),
+                 qPrintable(second));
+        QVERIFY(second.contains(QRegularExpression(R"(^ *s44 .*56 \(-24\) .*▼ 覚えた数が減った)",
+                                                   QRegularExpression::MultilineOption)));
+        QString all;
+        for (int page = 1; page <= Pages(pdf); ++page)
+            all += PageText(pdf, page);
+        QVERIFY(all.contains(QRegularExpression(R"(かけ算（×） +1人 +2人 +3人 +4人 +35人)")));
+        QVERIFY(all.contains("かけ算（×）: 覚えた人の割合と答えた時間（中央値）"));
+        QVERIFY(all.contains("20%")); // 9 of 45 know 9 x 7
+        QVERIFY(all.contains("4.3秒") || all.contains("4.2秒"));
+        QCOMPARE(all.count("89%"), 99); // 40 of 45 know each other fact
+        QCOMPARE(all.count("2.5秒"), 99);
     }
 };
 

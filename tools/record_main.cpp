@@ -10,21 +10,25 @@
 #include "record/ServerDeadline.h"
 #include "record_app/RecordWindow.h"
 #include "record_app/SingleWindow.h"
+#include "record_read/ClassReport.h"
 #include "record_read/CsvExport.h"
 #include "record_read/XlsxExport.h"
 #include "resources/Identity.h"
 #include "resources/Texts.h"
 #include "tools/CommandLine.h"
+#include "worksheet/ClassReportSheet.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSaveFile>
 #include <QTranslator>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -39,6 +43,7 @@ struct Options {
     QString out = QStringLiteral("-");
     QString bad; // an argument not understood
     bool help = false, version = false, local = false, bom = false, xlsx = false;
+    bool pdf = false; // the class's report on paper
 };
 
 Options Parse(int argc, char** argv) {
@@ -59,12 +64,14 @@ Options Parse(int argc, char** argv) {
         } else if (std::strcmp(arg, "--db") == 0 && i + 1 < argc) {
             o.db = QString::fromLocal8Bit(argv[++i]);
         } else if ((std::strcmp(arg, "--csv") == 0 || std::strcmp(arg, "--csv-problems") == 0 ||
-                    std::strcmp(arg, "--csv-facts") == 0 || std::strcmp(arg, "--csv-class") == 0) &&
+                    std::strcmp(arg, "--csv-facts") == 0 || std::strcmp(arg, "--csv-class") == 0 ||
+                    std::strcmp(arg, "--class-report") == 0) &&
                    !o.what) {
-            o.what = std::strcmp(arg, "--csv") == 0         ? CsvTable::Attempts
-                     : std::strcmp(arg, "--csv-facts") == 0 ? CsvTable::Facts
-                     : std::strcmp(arg, "--csv-class") == 0 ? CsvTable::Class
-                                                            : CsvTable::Problems;
+            o.pdf = std::strcmp(arg, "--class-report") == 0;
+            o.what = std::strcmp(arg, "--csv") == 0                  ? CsvTable::Attempts
+                     : std::strcmp(arg, "--csv-facts") == 0          ? CsvTable::Facts
+                     : std::strcmp(arg, "--csv-class") == 0 || o.pdf ? CsvTable::Class
+                                                                     : CsvTable::Problems;
         } else if (o.what && !outGiven && (arg[0] != '-' || std::strcmp(arg, "-") == 0)) {
             // The export's file, anywhere after it (--csv-problems --bom class.csv too).
             o.out = QString::fromLocal8Bit(arg);
@@ -135,13 +142,27 @@ int main(int argc, char** argv) {
         window.show();
         return app->exec();
     }
-    QCoreApplication app(argc, argv);
+    // The report's PDF needs fonts (the GUI library), never a display.
+    if (o.pdf)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app = o.pdf ? std::make_unique<QGuiApplication>(argc, argv)
+                                                  : std::make_unique<QCoreApplication>(argc, argv);
     const QString db = o.db.isEmpty() ? StandardRecordPath() : o.db;
     const CsvTable what = *o.what;
     const QString out = o.out;
     const CsvFor reader = o.bom ? CsvFor::Spreadsheets : CsvFor::Scripts;
-    const bool xlsx = o.xlsx || IsXlsxName(out);
-    const auto write = [what, reader, xlsx](const RecordRepository& record, QIODevice& device) {
+    const bool xlsx = o.xlsx || IsXlsxName(out), pdf = o.pdf;
+    const auto write = [what, reader, xlsx, pdf](const RecordRepository& record,
+                                                 QIODevice& device) {
+        if (pdf) {
+            const std::optional<ClassReport> report =
+                MakeClassReport(record, QDateTime::currentDateTime());
+            QString error;
+            return !report ? CsvResult::QueryFailed
+                   : WriteClassReportPdf(device, *report, QPageSize::A4, &error)
+                       ? CsvResult::Written
+                       : CsvResult::WriteFailed;
+        }
         return xlsx ? WriteXlsx(what, record, device) : WriteCsv(what, record, device, reader);
     };
 

@@ -207,6 +207,23 @@ PGUSER=sensei QT_QPA_PLATFORM=offscreen "$window_test" classFactsCountedOnTheSer
     { echo "the class's facts"; exit 1; }
 [ "$(psql_as sensei -At -c 'SELECT count(*) FROM problems WHERE answer_ms = 1500')" = 20 ] ||
     { echo "answer times did not reach the server"; exit 1; }
+# The class's report on paper, as the teacher prints it: its text read back in order, hana's
+# lines as the CSV has them; a learner's report holds their line only.
+PGUSER=sensei "$record_program" --class-report "$run/class-report.pdf"
+pdftotext -layout "$run/class-report.pdf" "$run/class-report.txt"
+for want in 'クラスの記録' '最近14日' '学習者' '覚えた問題の割合ごとの人数' 'かけ算（×）: 覚えた人の割合'; do
+    grep -q "$want" "$run/class-report.txt" || { echo "class report: no $want"; cat "$run/class-report.txt"; exit 1; }
+done
+# Each learner's line as the CSV counts it: days, sets and minutes.
+PGUSER=sensei "$record_program" --csv-class "$run/class-report.csv"
+tail -n +2 "$run/class-report.csv" | tr -d '\r' | while IFS=, read -r learner days sets minutes _; do
+    grep -E "^ *$learner +$days +$sets +$minutes " "$run/class-report.txt" >/dev/null ||
+        { echo "class report: $learner,$days,$sets,$minutes"; cat "$run/class-report.txt"; exit 1; }
+done
+[ "$(stat -c %a "$run/class-report.pdf")" = 600 ] || { echo "class report: not the owner's only"; exit 1; }
+PGUSER=hana "$record_program" --class-report - >"$run/hana-report.pdf"
+pdftotext "$run/hana-report.pdf" - | grep -q hana || { echo "a learner's report: no own line"; exit 1; }
+echo "the class's report printed"
 # The export of a user without a role says the login was refused, and how to read the local one.
 rc=0
 PGUSER=parent "$record_program" --csv >/dev/null 2>"$run/parent-stderr" || rc=$?
