@@ -58,3 +58,12 @@ psql -X -q -h "$run/socket" -p "$port" -U postgres -d class -f "$root/packaging/
 echo "tallying and remembering the facts of 8,000,000 problems when the class record is upgraded: $(( ($(date +%s%N) - start) / 1000000 )) ms"
 psql -X -q -h "$run/socket" -p "$port" -U postgres -d class -c ANALYZE
 QT_QPA_PLATFORM=offscreen PGUSER=sensei "$build/bench/open_class_window" "$uri"
+# The class's report: its CSV and its PDF, whole process, as the teacher.
+mkdir -p "$run/config/kantan-keisan" "$run/data"
+printf '[record]\nserver=%s\n' "$uri" >"$run/config/kantan-keisan/record.ini"
+for what in --csv-class --class-report; do
+    start=$(date +%s%N)
+    XDG_CONFIG_HOME=$run/config XDG_DATA_HOME=$run/data PGUSER=sensei \
+        "$build/kantan-keisan-record" "$what" "$run/report.out"
+    echo "the class's report ($what), 40 learners x 10,000 attempts: $(( ($(date +%s%N) - start) / 1000000 )) ms"
+done

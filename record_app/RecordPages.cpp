@@ -3,10 +3,15 @@
 
 #include "record_app/ProgressChart.h"
 #include "record_app/RecordLink.h"
+#include "record_app/SaveFolder.h"
 #include "resources/Operations.h"
 #include "resources/Texts.h"
+#include "worksheet/ClassReportSheet.h"
+#include "worksheet/Sheet.h"
 
 #include <QAccessible>
+#include <QDir>
+#include <QFileDialog>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -315,4 +320,118 @@ void PracticePage::Recount() {
             m_model->SetRows(std::move(rows), std::move(spoken));
         },
         &m_read);
+}
+
+ClassPage::ClassPage(QWidget* parent) : RecordPage(parent) {
+    m_model = new TextTableModel(ClassReportHeads(), this);
+    auto* layout = new QVBoxLayout(this);
+    m_note = new QLabel(this);
+    m_note->setWordWrap(true);
+    m_table = MakeTable(m_model, Text::ClassPageName, this);
+    m_note->setBuddy(m_table);
+    m_bands = new QLabel(this);
+    m_bands->setWordWrap(true);
+    m_bands->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_bands->setFocusPolicy(Qt::StrongFocus); // read by Tab, as the table is
+    m_save = new QPushButton(LoadText(Text::ClassPageSave), this);
+    m_save->setEnabled(false);
+    connect(m_save, &QPushButton::clicked, this, [this] { AskAndSave(); });
+    m_status = new QLabel(this);
+    layout->addWidget(m_note);
+    layout->addWidget(m_table, 1);
+    layout->addWidget(m_bands);
+    auto* row = new QHBoxLayout;
+    row->addWidget(m_save);
+    row->addWidget(m_status, 1);
+    layout->addLayout(row);
+}
+
+void ClassPage::Reload(const RecordScope& scope) {
+    m_scope = scope;
+}
+
+void ClassPage::ShowAttempts(const ShownAttempts&, const QString&, const RecordFilters& filters) {
+    m_now = filters.now;
+    RecountWhenShown();
+}
+
+void ClassPage::Recount() {
+    RecordLink* link = OpenLink();
+    if (!link || m_scope.source != RecordSource::Server) {
+        ++m_read;
+        m_note->setText(LoadText(Text::ClassPageLocal));
+        Show(std::nullopt);
+        return;
+    }
+    const QDateTime now = m_now.isValid() ? m_now.toLocalTime() : QDateTime::currentDateTime();
+    link->Read<std::optional<ClassReport>>(
+        this, [now](const RecordRepository& record) { return MakeClassReport(record, now); },
+        [this](const std::optional<ClassReport>& report) { Show(report); }, &m_read);
+}
+
+void ClassPage::Show(const std::optional<ClassReport>& report) {
+    m_report = report;
+    m_save->setEnabled(report.has_value());
+    std::vector<QStringList> rows;
+    QStringList bands;
+    if (report) {
+        m_note->setText(
+            LoadText(Text::ClassReportPeriod)
+                .arg(report->at.addDays(1 - kReportDays).toString(QStringLiteral("yyyy/MM/dd")),
+                     report->at.toString(QStringLiteral("MM/dd"))) +
+            u' ' + LoadText(Text::ClassReportKnownNote));
+        for (const ClassReportLine& line : report->learners) {
+            rows.push_back(ClassReportCells(
+                line, line.lastGradedAt.isEmpty() ? QString() : When(line.lastGradedAt)));
+        }
+        // The bands in words, a line an operation: "かけ算（×）: 50%未満 1人、…".
+        const QStringList heads = LoadText(Text::ClassReportBands).split(u'|');
+        for (const ClassReportOperation& operation : report->operations) {
+            QStringList counts;
+            for (int b = 0; b < kReportBands; ++b)
+                counts
+                    << heads.value(b) + u' ' +
+                           LoadText(Text::ClassReportPeople).arg(operation.bands[std::size_t(b)]);
+            bands << OperationWithSign(operation.op) + QStringLiteral(": ") + counts.join(u'、');
+        }
+    }
+    const QString bandText =
+        bands.isEmpty() ? QString()
+                        : LoadText(Text::ClassReportBandsTitle) + u'\n' + bands.join(u'\n');
+    m_bands->setText(bandText);
+    m_bands->setAccessibleName(bandText);
+    m_bands->setVisible(!bandText.isEmpty());
+    m_table->setAccessibleDescription(m_note->text());
+    m_model->SetRows(std::move(rows));
+}
+
+bool ClassPage::SaveTo(const QString& path) {
+    if (!m_report)
+        return false;
+    QString error;
+    const ClassReport report = *m_report;
+    if (!WritePdfFile(path, QString(), &error, [&report](QIODevice& device, QString* why) {
+            return WriteClassReportPdf(device, report, QPageSize::A4, why);
+        })) {
+        m_status->setText(LoadText(Text::WorksheetCannotWrite).arg(path, error));
+        return false;
+    }
+    m_status->setText(LoadText(Text::Saved).arg(path));
+    return true;
+}
+
+void ClassPage::AskAndSave() {
+    if (!m_report)
+        return;
+    const QString name =
+        LoadText(Text::ClassPageFileName).arg(m_report->at.toString(QStringLiteral("yyyy-MM-dd")));
+    const QString path = QFileDialog::getSaveFileName(this, LoadText(Text::PrintSavePdf),
+                                                      QDir(SaveFolder()).filePath(name),
+                                                      LoadText(Text::PrintPdfFilter));
+    if (path.isEmpty())
+        return;
+    RememberSaveFolder(path);
+    SaveTo(path);
+    if (m_say)
+        m_say(m_status->text()); // where it was saved, or why not
 }

@@ -7,6 +7,7 @@
 #include "record_app/TextTableModel.h"
 #include "record_read/AttemptFilter.h"
 #include "record_read/AttemptSummary.h"
+#include "record_read/ClassReport.h"
 #include "record_read/FactRows.h"
 #include "record_read/ShownTexts.h"
 
@@ -131,4 +132,39 @@ private:
     QTableView* m_table;
     QLabel* m_scope;
     QLabel* m_note; // what the table asks for, or that nothing was missed
+};
+
+// クラス: the class's report for a teacher, counted on the server (a learner's login: their own
+// line). A local record has no class: the window hides the page then.
+class ClassPage : public RecordPage {
+public:
+    using Say = std::function<void(const QString&)>;
+    explicit ClassPage(QWidget* parent = nullptr);
+    void SetSay(Say say) { m_say = std::move(say); }
+    void Reload(const RecordScope& scope) override;
+    void ShowAttempts(const ShownAttempts& shown, const QString& keepUid,
+                      const RecordFilters& filters) override;
+    QTableView* Table() const { return m_table; }
+    QLabel* Bands() const { return m_bands; }
+    QPushButton* SavePdf() const { return m_save; }
+    // Writes the report shown to path; false, and why in the page's status, if it cannot.
+    bool SaveTo(const QString& path);
+
+protected:
+    void Recount() override;
+
+private:
+    void Show(const std::optional<ClassReport>& report);
+    void AskAndSave();
+    int m_read = 0;
+    RecordScope m_scope;
+    QDateTime m_now;
+    std::optional<ClassReport> m_report;
+    TextTableModel* m_model;
+    QTableView* m_table;
+    QLabel* m_note;
+    QLabel* m_bands;
+    QLabel* m_status;
+    QPushButton* m_save;
+    Say m_say;
 };

@@ -217,6 +217,7 @@ QTabWidget* RecordWindow::MakePages(QWidget* record) {
                              Text::TabAttempts, "attempts");
     m_practicePage = AddPage(new PracticePage(m_tabs), Text::TabPractice, "practice");
     m_factsPage = AddPage(new FactsPage(m_tabs), Text::TabFacts, "facts");
+    m_classPage = AddPage(new ClassPage(m_tabs), Text::TabClass, "class");
     m_print = AddPage(new PrintPage(m_tabs), Text::TabPrint, "print");
     m_print->SetRecordPath(m_path);
     m_print->SetPracticeSource([this](const QString& op) -> std::optional<PracticeSheet> {
@@ -248,6 +249,7 @@ QTabWidget* RecordWindow::MakePages(QWidget* record) {
     });
     m_print->SetSay([this](const QString& text) { Say(text); });
     m_factsPage->SetSay([this](const QString& text) { Say(text); });
+    m_classPage->SetSay([this](const QString& text) { Say(text); });
     return m_tabs;
 }
 
@@ -542,6 +544,13 @@ void RecordWindow::ShowSource() {
     const bool server = m_link->Source() == RecordSource::Server;
     m_learner->setVisible(server);
     m_learnerLabel->setVisible(server);
+    // A class to report on only on the server: the page is a tab then, and not otherwise (a
+    // hidden tab would still be reached by Ctrl+Tab).
+    const int classTab = m_tabs->indexOf(m_classPage);
+    if (server && classTab < 0)
+        m_tabs->insertTab(m_tabs->indexOf(m_factsPage) + 1, m_classPage, LoadText(Text::TabClass));
+    else if (!server && classTab >= 0)
+        m_tabs->removeTab(classTab);
     // On the local record while a class record is set up: say why, and that it is the local one.
     m_notice->setVisible(!server && m_keeper->HasServer());
 }

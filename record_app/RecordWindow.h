@@ -71,6 +71,7 @@ public:
     QPushButton* PrintThisAttempt() const;
     QTabWidget* Tabs() const { return m_tabs; }
     FactsPage* Facts() const { return m_factsPage; }
+    ClassPage* Class() const { return m_classPage; }
     QTimer* Poll() const { return m_poll; }
     // Whether the server is being connected to (on the link's thread); and, for tests, a try
     // at the next look.
@@ -135,6 +136,7 @@ private:
     AttemptsPage* m_attemptsPage = nullptr;
     PracticePage* m_practicePage = nullptr;
     FactsPage* m_factsPage = nullptr;
+    ClassPage* m_classPage = nullptr;
     std::vector<RecordPage*> m_pages; // told of each reload and each filter change
     QTimer* m_poll = nullptr;
     QElapsedTimer m_serverPolled; // when the poll last asked the class record

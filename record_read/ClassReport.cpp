@@ -3,6 +3,7 @@
 
 #include "record/FactStatus.h"
 #include "record/Facts.h"
+#include "resources/Texts.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -119,6 +120,35 @@ std::optional<double> Median(std::vector<int> ms) {
 }
 
 } // namespace
+
+QStringList ClassReportCells(const ClassReportLine& line, const QString& lastGraded) {
+    QStringList cells{line.learner, QString::number(line.days), QString::number(line.sets),
+                      QString::number(line.minutes), lastGraded};
+    for (std::size_t op = 0; op < kReportOperations; ++op) {
+        const int change = line.knownNow[op] - line.knownBefore[op];
+        cells << QStringLiteral("%1 (%2)")
+                     .arg(line.knownNow[op])
+                     .arg(change == 0 ? QStringLiteral("±0")
+                                      : (change > 0 ? QStringLiteral("+") : QStringLiteral("-")) +
+                                            QString::number(std::abs(change)));
+    }
+    QStringList flags;
+    if (line.idle)
+        flags << LoadText(Text::ClassReportIdle);
+    if (line.FewerKnown())
+        flags << LoadText(Text::ClassReportFewer);
+    cells << flags.join(u' ');
+    return cells;
+}
+
+QStringList ClassReportHeads() {
+    QStringList heads;
+    for (const Text text : {Text::ClassReportLearner, Text::ClassReportDays, Text::ClassReportSets,
+                            Text::ClassReportMinutes, Text::ClassReportLast, Text::ScopeAdd,
+                            Text::ScopeSub, Text::ScopeMul, Text::ScopeDiv, Text::ClassReportFlags})
+        heads << LoadText(text);
+    return heads;
+}
 
 int ClassReportLine::KnownNow() const {
     return std::accumulate(knownNow.begin(), knownNow.end(), 0);

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 #include <vector>
@@ -52,6 +53,12 @@ struct ClassReport {
     std::vector<ClassReportLine> learners;        // by name
     std::vector<ClassReportOperation> operations; // those any learner has answered
 };
+
+// A learner's line as the page and the paper show it: name, days, sets, minutes, the newest
+// attempt (as given), per operation "40 (+5)" (known now, the change since 14 days ago), the
+// flags in words; and the heads of those columns.
+QStringList ClassReportCells(const ClassReportLine& line, const QString& lastGraded);
+QStringList ClassReportHeads();
 
 // Counted on the server at now (14 and 7 days back from it); nullopt when the record is not
 // a class record or a query fails.

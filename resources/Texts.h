@@ -246,6 +246,11 @@ enum class Text {
     WorksheetNoOutput,
     WorksheetMissingValue, // %1 the option
     PracticeTitle,
+    TabClass,
+    ClassPageName,
+    ClassPageLocal,
+    ClassPageSave,
+    ClassPageFileName, // %1 the date
     ClassReportTitle,
     ClassReportPeriod, // %1 first day, %2 last day
     ClassReportLearner,

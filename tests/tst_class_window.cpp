@@ -24,9 +24,11 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMap>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -778,6 +780,29 @@ private slots:
             QCOMPARE(nineSeven.knowing, 0);
             QCOMPARE(nineSeven.medianSeconds, std::optional<double>(0.7));
         }
+        // The window's クラス page: the same lines, the bands in words, and its PDF.
+        QTemporaryDir dir;
+        RecordWindow w(dir.filePath("none.sqlite3"), Server());
+        QTRY_VERIFY(w.ShowsRecord());
+        const int classTab = w.Tabs()->indexOf(w.Class());
+        QVERIFY(classTab > w.Tabs()->indexOf(w.Facts()));
+        w.show();
+        w.Tabs()->setCurrentIndex(classTab);
+        QTableView* table = w.Class()->Table();
+        QTRY_COMPARE(table->model()->rowCount(), learners.size());
+        for (int i = 0; i < learners.size(); ++i) {
+            const QStringList fields = QString::fromUtf8(lines[i]).trimmed().split(',');
+            QCOMPARE(table->model()->index(i, 0).data().toString(), fields[0]);
+            QCOMPARE(table->model()->index(i, 2).data().toString(), fields[2]);
+            QVERIFY(table->model()->index(i, 7).data().toString().startsWith(fields[7] + " ("));
+        }
+        QVERIFY(w.Class()->Bands()->text().contains("覚えた問題の割合ごとの人数"));
+        QVERIFY2(w.Class()->Bands()->text().contains(QRegularExpression(
+                     "算（.）: 50%未満 \\d+人、50%以上 \\d+人")) == !report->operations.empty(),
+                 qPrintable(w.Class()->Bands()->text()));
+        const QString pdf = dir.filePath("class.pdf");
+        QVERIFY(w.Class()->SaveTo(pdf));
+        QVERIFY(QFileInfo(pdf).size() > 1000);
     }
 
     // A server that stops answering (its process stopped) stops nothing of the window: the

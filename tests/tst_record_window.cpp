@@ -980,6 +980,12 @@ private slots:
         QCOMPARE(w.Tabs()->currentIndex(), 0);
         for (QStackedWidget* stack : w.findChildren<QStackedWidget*>())
             QCOMPARE(QAccessible::queryAccessibleInterface(stack)->role(), QAccessible::Pane);
+        // A local record has no class: no page for it, Ctrl+Tab goes from 計算表 to プリント.
+        QCOMPARE(w.Tabs()->indexOf(w.Class()), -1);
+        w.Tabs()->setCurrentWidget(w.Facts());
+        QTest::keyClick(w.Tabs()->tabBar(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(w.Tabs()->currentWidget(), static_cast<QWidget*>(w.Print()));
+        w.Tabs()->setCurrentIndex(0);
         // The tab list counts its pages only ("3 of 5", not "3 of 7" with the scroll buttons).
         QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(w.Tabs()->tabBar());
         QCOMPARE(tabs->childCount(), w.Tabs()->count());

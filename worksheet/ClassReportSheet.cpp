@@ -15,26 +15,6 @@ namespace {
 constexpr double kMargin = 15; // mm
 constexpr double kRow = 6.5;   // a learner's line
 
-const Text kOperationWords[kReportOperations] = {Text::ScopeAdd, Text::ScopeSub, Text::ScopeMul,
-                                                 Text::ScopeDiv};
-
-QString OperationWord(const QString& op) {
-    const int index = int(QStringLiteral("+-x/").indexOf(op));
-    return LoadText(Text::ReportOperation)
-        .arg(LoadText(kOperationWords[std::max(index, 0)]), SchoolSign(op));
-}
-
-// "40 (+5)": known now, and the change since 14 days ago.
-QString KnownCell(int now, int before) {
-    const int change = now - before;
-    return QStringLiteral("%1 (%2%3)")
-        .arg(now)
-        .arg(change > 0   ? QStringLiteral("+")
-             : change < 0 ? QStringLiteral("-")
-                          : QString())
-        .arg(change == 0 ? QStringLiteral("±0") : QString::number(std::abs(change)));
-}
-
 // An attempt's time as the learner's clock wrote it: "12/25 14:20".
 QString ShortTime(const QString& written) {
     if (written.size() < 16)
@@ -126,12 +106,7 @@ bool DrawLearners(Pages& pages, const ClassReport& report) {
         w.push_back(pages.Width() - used);
         return w;
     }();
-    QStringList heads{LoadText(Text::ClassReportLearner), LoadText(Text::ClassReportDays),
-                      LoadText(Text::ClassReportSets), LoadText(Text::ClassReportMinutes),
-                      LoadText(Text::ClassReportLast)};
-    for (const Text word : kOperationWords)
-        heads << LoadText(word);
-    heads << LoadText(Text::ClassReportFlags);
+    const QStringList heads = ClassReportHeads();
     const auto head = [&] {
         UseSheetFont(p, 8, true);
         DrawCells(p, pages.Y(), kRow, widths, heads);
@@ -144,16 +119,7 @@ bool DrawLearners(Pages& pages, const ClassReport& report) {
             return false;
         if (pages.Page() != page) // continued: the heading again
             head();
-        QStringList cells{line.learner, QString::number(line.days), QString::number(line.sets),
-                          QString::number(line.minutes), ShortTime(line.lastGradedAt)};
-        for (int op = 0; op < kReportOperations; ++op)
-            cells << KnownCell(line.knownNow[std::size_t(op)], line.knownBefore[std::size_t(op)]);
-        QStringList flags;
-        if (line.idle)
-            flags << LoadText(Text::ClassReportIdle);
-        if (line.FewerKnown())
-            flags << LoadText(Text::ClassReportFewer);
-        cells << flags.join(u' ');
+        const QStringList cells = ClassReportCells(line, ShortTime(line.lastGradedAt));
         UseSheetFont(p, 8);
         DrawCells(p, pages.Y(), kRow, widths, cells, int(widths.size()) - 1);
         pages.Down(kRow);
@@ -178,7 +144,7 @@ bool DrawBands(Pages& pages, const ClassReport& report) {
     pages.Down(kRow);
     UseSheetFont(p, 8);
     for (const ClassReportOperation& operation : report.operations) {
-        QStringList cells{OperationWord(operation.op)};
+        QStringList cells{OperationWithSign(operation.op)};
         for (const int n : operation.bands)
             cells << LoadText(Text::ClassReportPeople).arg(n);
         DrawCells(p, pages.Y(), kRow, widths, cells);
@@ -198,7 +164,7 @@ bool DrawFacts(Pages& pages, const ClassReportOperation& operation, int learners
     pages.Down(4);
     UseSheetFont(p, 11, true);
     p.drawText(QRectF(kMargin, pages.Y(), pages.Width(), 7), Qt::AlignLeft | Qt::AlignVCenter,
-               LoadText(Text::ClassReportFactsTitle).arg(OperationWord(operation.op)));
+               LoadText(Text::ClassReportFactsTitle).arg(OperationWithSign(operation.op)));
     pages.Down(9);
     const double top = pages.Y();
     const int first = FactGridFirstRow(operation.op);

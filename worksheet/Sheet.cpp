@@ -256,6 +256,14 @@ QString SchoolSign(const QString& op) {
     return op;
 }
 
+QString OperationWithSign(const QString& op) {
+    const Text word = op == QLatin1String("-")   ? Text::ScopeSub
+                      : op == QLatin1String("x") ? Text::ScopeMul
+                      : op == QLatin1String("/") ? Text::ScopeDiv
+                                                 : Text::ScopeAdd;
+    return LoadText(Text::ReportOperation).arg(LoadText(word), SchoolSign(op));
+}
+
 bool WriteSheetPdf(QIODevice& out, const SheetRequest& request, QString* error) {
     QPdfWriter pdf(&out);
     pdf.setTitle(SheetTitleOf(request));

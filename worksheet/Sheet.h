@@ -69,6 +69,8 @@ QString SheetFileName(const SheetRequest& request);
 QString SheetOperationName(int operation);
 // The sign a child knows from school: + − × ÷.
 QString SchoolSign(const QString& op);
+// An operation ("+", "-", "x", "/") in words with that sign: "かけ算（×）".
+QString OperationWithSign(const QString& op);
 
 // Writes the PDF whole or not at all (a temporary file in the target folder, then a rename),
 // readable by its owner only; never over the record (record, if given) nor through a symlink

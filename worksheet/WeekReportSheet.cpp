@@ -12,14 +12,6 @@ namespace {
 
 constexpr double kMargin = 15; // mm
 
-QString OperationWord(const QString& op) {
-    const Text word = op == QLatin1String("+")   ? Text::ScopeAdd
-                      : op == QLatin1String("-") ? Text::ScopeSub
-                      : op == QLatin1String("x") ? Text::ScopeMul
-                                                 : Text::ScopeDiv;
-    return LoadText(Text::ReportOperation).arg(LoadText(word), SchoolSign(op));
-}
-
 QString Minutes(int seconds) {
     return QString::number((seconds + 30) / 60);
 }
@@ -72,7 +64,7 @@ double DrawDays(QPainter& p, const WeekReport& report, double top, double width)
 void DrawOperation(QPainter& p, const ReportOperation& operation, const QRectF& area) {
     UseSheetFont(p, 11, true);
     p.drawText(QRectF(area.left(), area.top(), area.width(), 6), Qt::AlignLeft | Qt::AlignVCenter,
-               OperationWord(operation.op));
+               OperationWithSign(operation.op));
     UseSheetFont(p, 8);
     p.drawText(QRectF(area.left(), area.top() + 6, area.width(), 5),
                Qt::AlignLeft | Qt::AlignVCenter,
