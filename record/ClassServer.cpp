@@ -179,7 +179,10 @@ void CloseServer(const QString& connection) {
 
 namespace {
 
-constexpr int kBatch = 50;
+// Attempts a statement: the server's fixed cost per statement (the limit's count, the
+// triggers' passes) spread over more of them; 200 is also the hourly limit, which the server
+// applies within a batch (the rest held).
+constexpr int kBatch = 200;
 
 struct LocalConnection {
     QString name = QStringLiteral("send-") + QUuid::createUuid().toString(QUuid::Id128);
