@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # On a local PostgreSQL server started here: attempts written in one transaction, their
-# problems in statements of 50 attempts (as the sender's batches are), with the tally and
+# problems in statements of 50 attempts, with the tally and
 # memory triggers and without, for growing counts: whether the triggers stay linear.
 #   bench/tally_transaction.sh
 set -euo pipefail
