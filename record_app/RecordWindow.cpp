@@ -53,7 +53,7 @@ namespace {
 
 // How often the window looks whether the drill wrote to the record (a cheap query: a grading
 // is shown well within a second), and the class record, which tells of its arrivals itself.
-constexpr int kPollMs = 400;
+constexpr int kPollMs = 250;
 constexpr qint64 kServerPollMs = 1000;
 constexpr int kClassAttemptsPerLearner = 200;
 constexpr int kArrivalsMs = 300;
