@@ -44,9 +44,9 @@ void ReadingTable::currentChanged(const QModelIndex& current, const QModelIndex&
     // away from it. Without the focus, only the view's own upkeep.
     if (hasFocus())
         QTableView::currentChanged(current, previous);
-    else
-        QAbstractItemView::currentChanged(current,
-                                          previous); // NOLINT(bugprone-parent-virtual-call)
+    else // past QTableView's override on purpose
+        // NOLINTNEXTLINE(bugprone-parent-virtual-call)
+        QAbstractItemView::currentChanged(current, previous);
 }
 
 void ReadingTable::TellCurrentCell() {

@@ -86,9 +86,9 @@ void DrawCells(QPainter& p, double top, double height, const std::vector<double>
         const QRectF box(x, top, widths[i], height);
         p.drawRect(box);
         const bool wraps = wrapFrom >= 0 && int(i) >= wrapFrom;
-        p.drawText(box.adjusted(1, 0, -1, 0),
-                   (i == 0 || wraps ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter |
-                       (wraps ? Qt::TextWordWrap : 0),
+        const Qt::Alignment align =
+            (i == 0 || wraps ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter;
+        p.drawText(box.adjusted(1, 0, -1, 0), int(align) | (wraps ? int(Qt::TextWordWrap) : 0),
                    texts.value(int(i)));
         x += widths[i];
     }
