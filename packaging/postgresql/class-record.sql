@@ -510,10 +510,6 @@ DECLARE
 BEGIN
     IF fresh IS NULL THEN
         DELETE FROM public.fact_memory WHERE learner = who;
-        -- Made afresh from every attempt: they are read by their keys below as new ones are
-        -- (a condition "fresh IS NULL OR ..." would read all the learner's attempts for a
-        -- batch of new ones, a backlog's batches ever slower).
-        fresh := ARRAY(SELECT t.uid FROM public.attempts t WHERE t.learner = who);
     ELSE
         SELECT l.input INTO input FROM public.learner_memory l WHERE l.learner = who;
         input := coalesce(input, ''); -- a learner's first attempt
@@ -522,14 +518,21 @@ BEGIN
     -- had then, which changes only with a right answer to a fact that needs no recall.
     threshold := public.kantan_threshold(input);
     FOR a IN
-        -- The attempts by their keys and their problems by the attempt, whatever the planner
-        -- thinks of the tables: asked for together, it took the learner's every attempt and
-        -- the index of all facts for each batch, ever slower as a backlog went in.
+        -- The new attempts by their keys (or, made afresh, the learner's every attempt) and
+        -- their problems by the attempt, whatever the planner thinks of the tables: asked
+        -- for in one join with the fact test and "fresh IS NULL OR", it took the learner's
+        -- every attempt and the index of all facts for each batch, ever slower as a backlog
+        -- went in.
         WITH mine AS MATERIALIZED (
             SELECT t.learner, t.graded_at, t.graded_at_text, t.uid, p.row, p.operator,
                    p.left_operand, p.right_operand, p.expected, p.mark, p.answer_ms
             FROM public.attempts t JOIN public.problems p ON p.uid = t.uid
-            WHERE t.uid = ANY (fresh))
+            WHERE t.uid = ANY (fresh)
+            UNION ALL
+            SELECT t.learner, t.graded_at, t.graded_at_text, t.uid, p.row, p.operator,
+                   p.left_operand, p.right_operand, p.expected, p.mark, p.answer_ms
+            FROM public.attempts t JOIN public.problems p ON p.uid = t.uid
+            WHERE fresh IS NULL AND t.learner = who)
         SELECT m.graded_at, m.operator, m.left_operand AS l, m.right_operand AS r, m.mark,
                m.answer_ms AS ms,
                (floor(extract(epoch FROM m.graded_at) * 1000))::bigint AS at_ms,
