@@ -621,6 +621,13 @@ DECLARE
     who name;
 BEGIN
     IF NOT EXISTS (SELECT FROM learner_memory) THEN
+        -- Read learner by learner: with no figures of the tables yet (a bulk load just
+        -- made), the planner would scan every problem for each attempt. (An empty record is
+        -- not analysed: its figures would say "empty" to every plan until autovacuum's.)
+        IF EXISTS (SELECT FROM attempts) THEN
+            ANALYZE public.attempts;
+            ANALYZE public.problems;
+        END IF;
         FOR who IN SELECT DISTINCT learner FROM attempts LOOP
             PERFORM kantan_memory_take(who, NULL);
         END LOOP;
