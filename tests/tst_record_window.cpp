@@ -953,8 +953,15 @@ private slots:
             QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
             QAccessibleTableCellInterface* cell =
                 table->tableInterface()->cellAt(row, column)->tableCellInterface();
-            return QStringList{cell->rowHeaderCells().value(0)->text(QAccessible::Name),
-                               cell->columnHeaderCells().value(0)->text(QAccessible::Name)};
+            QStringList names;
+            // Qt makes these afresh on each call and keeps none of them: handed to its cache
+            // to be deleted, as a reader's bridge does with what it is given.
+            for (QAccessibleInterface* header :
+                 cell->rowHeaderCells() + cell->columnHeaderCells()) {
+                names << header->text(QAccessible::Name);
+                QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(header));
+            }
+            return names;
         };
         QCOMPARE(headersOf(nine, 7, 8), QStringList({"かけられる数 7", "かける数 8"}));
         QCOMPARE(headersOf(division, 6, 8), QStringList({"わる数 7", "答え 8"}));
