@@ -6,28 +6,19 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 root=$(cd "$(dirname "$0")/.." && pwd)
-pgbin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
+# The end-to-end tests' server: initdb here, a Unix socket only, the class database made.
+. "$root/tests/e2e/lib.sh"
 run=$(mktemp -d)
-chmod 755 "$run"
-as_pg=()
-if [ "$(id -u)" -eq 0 ]; then as_pg=(runuser -u postgres --); fi
-mkdir -p "$run/cluster" "$run/socket"
-[ ${#as_pg[@]} -eq 0 ] || chown postgres "$run/cluster" "$run/socket"
-trap '"${as_pg[@]}" "$pgbin/pg_ctl" -D "$run/cluster" -m immediate stop >/dev/null 2>&1 || true; rm -rf "$run"' EXIT
-port=$(( 20000 + $$ % 20000 ))
-"${as_pg[@]}" "$pgbin/initdb" -D "$run/cluster" -A trust -U postgres >/dev/null
-"${as_pg[@]}" "$pgbin/pg_ctl" -D "$run/cluster" -w -l "$run/cluster/log" \
-    -o "-c listen_addresses='' -k $run/socket -p $port" start >/dev/null
-export PGOPTIONS="-c client_min_messages=warning"
-createdb -h "$run/socket" -p "$port" -U postgres class
-psql -X -q -h "$run/socket" -p "$port" -U postgres -d class -f "$root/packaging/postgresql/class-record.sql"
-psql -X -q -h "$run/socket" -p "$port" -U postgres -d class -c "CREATE ROLE hana LOGIN IN ROLE kantan_learner"
+trap 'pg_cleanup; rm -rf "$run"' EXIT
+. "$root/tests/e2e/pg.sh"
+psql -X -q -h "$sock" -p "$port" -U postgres -d class -f "$root/packaging/postgresql/class-record.sql"
+psql -X -q -h "$sock" -p "$port" -U postgres -d class -c "CREATE ROLE hana LOGIN IN ROLE kantan_learner"
 "$build/bench/make_record_fixture" "$run/record.sqlite3" 10000 180
-uri="postgresql:///class?host=$run/socket&port=$port"
+uri="postgresql:///class?host=$sock&port=$port"
 PGUSER=hana "$build/bench/send_backlog" "$run/record.sqlite3" "$uri"
 
 # The class: 40 learners, 10,000 attempts each, 20 problems each (made on the server).
-psql -X -q -h "$run/socket" -p "$port" -U postgres -d class <<'SQL'
+psql -X -q -h "$sock" -p "$port" -U postgres -d class <<'SQL'
 CREATE ROLE sensei LOGIN IN ROLE kantan_teacher;
 TRUNCATE problems, attempts, facts;
 -- Loaded in bulk, then tallied and remembered at once below (as a class record from before
@@ -54,9 +45,9 @@ ALTER TABLE problems ENABLE TRIGGER facts_answered;
 ALTER TABLE problems ENABLE TRIGGER memory_answered;
 SQL
 start=$(date +%s%N)
-psql -X -q -h "$run/socket" -p "$port" -U postgres -d class -f "$root/packaging/postgresql/class-record.sql" >/dev/null
+psql -X -q -h "$sock" -p "$port" -U postgres -d class -f "$root/packaging/postgresql/class-record.sql" >/dev/null
 echo "tallying and remembering the facts of 8,000,000 problems when the class record is upgraded: $(( ($(date +%s%N) - start) / 1000000 )) ms"
-psql -X -q -h "$run/socket" -p "$port" -U postgres -d class -c ANALYZE
+psql -X -q -h "$sock" -p "$port" -U postgres -d class -c ANALYZE
 QT_QPA_PLATFORM=offscreen PGUSER=sensei "$build/bench/open_class_window" "$uri"
 # The class's report: its CSV and its PDF, whole process, as the teacher.
 mkdir -p "$run/config/kantan-keisan" "$run/data"

@@ -6,21 +6,12 @@
 #   bench/tally_transaction.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-pgbin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
+# The end-to-end tests' server: initdb here, a Unix socket only, the class database made.
+. "$root/tests/e2e/lib.sh"
 run=$(mktemp -d)
-chmod 755 "$run"
-as_pg=()
-if [ "$(id -u)" -eq 0 ]; then as_pg=(runuser -u postgres --); fi
-mkdir -p "$run/cluster" "$run/socket"
-[ ${#as_pg[@]} -eq 0 ] || chown postgres "$run/cluster" "$run/socket"
-trap '"${as_pg[@]}" "$pgbin/pg_ctl" -D "$run/cluster" -m immediate stop >/dev/null 2>&1 || true; rm -rf "$run"' EXIT
-port=$(( 20000 + $$ % 20000 ))
-"${as_pg[@]}" "$pgbin/initdb" -D "$run/cluster" -A trust -U postgres >/dev/null
-"${as_pg[@]}" "$pgbin/pg_ctl" -D "$run/cluster" -w -l "$run/cluster/log" \
-    -o "-c listen_addresses='' -k $run/socket -p $port" start >/dev/null
-export PGOPTIONS="-c client_min_messages=warning"
-sql() { psql -X -q -h "$run/socket" -p "$port" -U postgres -d class "$@"; }
-createdb -h "$run/socket" -p "$port" -U postgres class
+trap 'pg_cleanup; rm -rf "$run"' EXIT
+. "$root/tests/e2e/pg.sh"
+sql() { psql -X -q -h "$sock" -p "$port" -U postgres -d class "$@"; }
 sql -f "$root/packaging/postgresql/class-record.sql"
 for triggers in on off; do
     for n in 1000 2000 4000 10000; do
