@@ -7,7 +7,6 @@
 
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QScopeGuard>
 
 namespace {
@@ -229,22 +228,9 @@ bool PaintClassReport(QPagedPaintDevice& device, QPainter& painter, const QSizeF
 
 bool WriteClassReportPdf(QIODevice& out, const ClassReport& report, QPageSize::PageSizeId paper,
                          QString* error) {
-    QPdfWriter pdf(&out);
-    pdf.setTitle(LoadText(Text::ClassReportTitle));
-    pdf.setCreator(QStringLiteral("kantan-keisan-record"));
-    pdf.setResolution(300);
-    pdf.setPageSize(QPageSize(paper));
-    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter;
-    if (!painter.begin(&pdf)) {
-        *error = QStringLiteral("the PDF could not be drawn");
-        return false;
-    }
-    const QSizeF page = pdf.pageLayout().fullRect(QPageLayout::Millimeter).size();
-    if (!PaintClassReport(pdf, painter, page, report)) {
-        painter.end();
-        *error = QStringLiteral("the PDF could not be drawn");
-        return false;
-    }
-    return painter.end();
+    return PaintPdf(out, LoadText(Text::ClassReportTitle), QStringLiteral("kantan-keisan-record"),
+                    paper, error,
+                    [&report](QPagedPaintDevice& device, QPainter& painter, const QSizeF& page) {
+                        return PaintClassReport(device, painter, page, report);
+                    });
 }

@@ -264,13 +264,36 @@ QString OperationWithSign(const QString& op) {
     return LoadText(Text::ReportOperation).arg(LoadText(word), SchoolSign(op));
 }
 
-bool WriteSheetPdf(QIODevice& out, const SheetRequest& request, QString* error) {
-    QPdfWriter pdf(&out);
-    pdf.setTitle(SheetTitleOf(request));
-    pdf.setCreator(QStringLiteral("kantan-keisan-worksheet"));
+namespace {
+
+void SetUpPdf(QPdfWriter& pdf, const QString& title, const QString& creator,
+              QPageSize::PageSizeId paper) {
+    pdf.setTitle(title);
+    pdf.setCreator(creator);
     pdf.setResolution(300);
-    pdf.setPageSize(QPageSize(request.paper));
+    pdf.setPageSize(QPageSize(paper));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+}
+
+} // namespace
+
+bool PaintPdf(QIODevice& out, const QString& title, const QString& creator,
+              QPageSize::PageSizeId paper, QString* error, const PdfPainter& paint) {
+    QPdfWriter pdf(&out);
+    SetUpPdf(pdf, title, creator, paper);
+    QPainter painter;
+    const QSizeF page = pdf.pageLayout().fullRect(QPageLayout::Millimeter).size();
+    if (!painter.begin(&pdf) || !paint(pdf, painter, page) || !painter.end()) {
+        *error = QStringLiteral("the PDF could not be drawn");
+        return false;
+    }
+    return true;
+}
+
+bool WriteSheetPdf(QIODevice& out, const SheetRequest& request, QString* error) {
+    // The sheets paint with a painter of their own, as onto a printer.
+    QPdfWriter pdf(&out);
+    SetUpPdf(pdf, SheetTitleOf(request), QStringLiteral("kantan-keisan-worksheet"), request.paper);
     if (!PaintSheets(pdf, request, MakeSheetSets(request))) {
         *error = QStringLiteral("the PDF could not be drawn");
         return false;

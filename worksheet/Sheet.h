@@ -8,6 +8,7 @@
 
 #include <QIODevice>
 #include <QPageSize>
+#include <QSizeF>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -71,6 +72,13 @@ QString SheetOperationName(int operation);
 QString SchoolSign(const QString& op);
 // An operation ("+", "-", "x", "/") in words with that sign: "かけ算（×）".
 QString OperationWithSign(const QString& op);
+
+// A PDF at that paper size with its title and creator, every page drawn by paint (the painter
+// begun on it, the page's size in millimetres; paint starts the pages after the first);
+// false, and why in error, when it cannot be drawn.
+using PdfPainter = std::function<bool(QPagedPaintDevice&, QPainter&, const QSizeF&)>;
+bool PaintPdf(QIODevice& out, const QString& title, const QString& creator,
+              QPageSize::PageSizeId paper, QString* error, const PdfPainter& paint);
 
 // Writes the PDF whole or not at all (a temporary file in the target folder, then a rename),
 // readable by its owner only; never over the record (record, if given) nor through a symlink

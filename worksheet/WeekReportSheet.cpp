@@ -5,8 +5,8 @@
 #include "resources/Texts.h"
 #include "worksheet/Sheet.h"
 
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 
 namespace {
 
@@ -163,24 +163,14 @@ void DrawWeekReport(QPainter& p, const QSizeF& pageMm, const WeekReport& report,
 
 bool WriteWeekReportPdf(QIODevice& out, const std::vector<WeekReport>& reports,
                         QPageSize::PageSizeId paper, const QDate& made, QString* error) {
-    QPdfWriter pdf(&out);
-    pdf.setTitle(LoadText(Text::ReportTitle));
-    pdf.setCreator(QStringLiteral("kantan-keisan-worksheet"));
-    pdf.setResolution(300);
-    pdf.setPageSize(QPageSize(paper));
-    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter;
-    if (!painter.begin(&pdf)) {
-        *error = QStringLiteral("the PDF could not be drawn");
-        return false;
-    }
-    const QSizeF page = pdf.pageLayout().fullRect(QPageLayout::Millimeter).size();
-    for (std::size_t i = 0; i < reports.size(); ++i) {
-        if (i > 0 && !pdf.newPage()) {
-            *error = QStringLiteral("the PDF could not be drawn");
-            return false;
-        }
-        DrawWeekReport(painter, page, reports[i], made);
-    }
-    return painter.end();
+    return PaintPdf(out, LoadText(Text::ReportTitle), QStringLiteral("kantan-keisan-worksheet"),
+                    paper, error,
+                    [&](QPagedPaintDevice& device, QPainter& painter, const QSizeF& page) {
+                        for (std::size_t i = 0; i < reports.size(); ++i) {
+                            if (i > 0 && !device.newPage())
+                                return false;
+                            DrawWeekReport(painter, page, reports[i], made);
+                        }
+                        return true;
+                    });
 }
