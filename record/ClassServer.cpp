@@ -156,12 +156,13 @@ bool OpenServer(const ServerAddress& address, const QString& connection, QString
             // so a school's connect_timeout or keepalives win.
             QStringList options{
                 QStringLiteral("connect_timeout=%1").arg(kServerConnectTimeoutSeconds),
-                QStringLiteral("keepalives=1"),
-                QStringLiteral("keepalives_idle=5"),
-                QStringLiteral("keepalives_interval=2"),
-                QStringLiteral("keepalives_count=2"),
+                QStringLiteral("keepalives=1"), QStringLiteral("keepalives_idle=5"),
+                QStringLiteral("keepalives_interval=2"), QStringLiteral("keepalives_count=2"),
                 QStringLiteral("tcp_user_timeout=%1").arg(kServerStatementTimeoutMs),
-                QStringLiteral("options='-c statement_timeout=%1'").arg(kServerStatementTimeoutMs)};
+                // No JIT: the reads are short, but their walks back look costly to the planner,
+                // and compiling them took longer than running them.
+                QStringLiteral("options='-c statement_timeout=%1 -c jit=off'")
+                    .arg(kServerStatementTimeoutMs)};
             options << address.parameters;
             db.setConnectOptions(options.join(u';'));
             if (db.open())

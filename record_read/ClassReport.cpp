@@ -68,8 +68,8 @@ bool ReadActivity(const RecordRepository& record, const QDateTime& now,
 }
 
 // The facts each learner answered since, and for each the newest answers (up to three,
-// newest first) given before: walked back along the learner's attempts only as far as the
-// answers the tally says are there (a fact first met since has none to look for).
+// newest first) given before: walked back along the learner's attempts no further than the
+// fact's first answer (a fact first met since has none to look for).
 struct SinceAndBefore {
     std::set<LearnerFact> answeredSince;
     std::map<LearnerFact, std::vector<FactAnswer>> before;
@@ -78,19 +78,19 @@ struct SinceAndBefore {
 std::optional<SinceAndBefore> AnswersBefore(const RecordRepository& record,
                                             const QDateTime& since) {
     QSqlQuery q = ServerQuery(record);
-    if (!q.prepare(QStringLiteral(
-            "WITH recent AS (SELECT a.learner, p.operator, p.left_operand, p.right_operand, "
-            "count(*) AS n FROM public.attempts a JOIN public.problems p ON p.uid = a.uid WHERE "
-            "a.graded_at >= ? GROUP BY 1, 2, 3, 4) "
-            "SELECT f.learner, f.operator, f.left_operand, f.right_operand, o.mark, o.answer_ms "
-            "FROM public.facts f JOIN recent r USING (learner, operator, left_operand, "
-            "right_operand) LEFT JOIN LATERAL (SELECT p.mark, p.answer_ms, a.graded_at, a.uid, "
-            "p.row FROM public.attempts a JOIN public.problems p ON p.uid = a.uid WHERE "
-            "a.learner = f.learner AND a.graded_at < ? AND p.operator = f.operator AND "
-            "p.left_operand = f.left_operand AND p.right_operand = f.right_operand ORDER BY "
-            "a.graded_at DESC, a.uid DESC, p.row DESC LIMIT greatest(0, least(3, f.posed - "
-            "r.n))) o ON true "
-            "ORDER BY 1, 2, 3, 4, o.graded_at DESC, o.uid DESC, o.row DESC")))
+    // The learner and time as a pair, so that the learner's index bounds the walk at both ends.
+    if (!q.prepare(
+            QStringLiteral(
+                "SELECT f.learner, f.operator, f.left_operand, f.right_operand, o.mark, "
+                "o.answer_ms "
+                "FROM public.facts f LEFT JOIN LATERAL (SELECT p.mark, p.answer_ms, a.graded_at, "
+                "a.uid, p.row FROM public.attempts a JOIN public.problems p ON p.uid = a.uid WHERE "
+                "a.learner = f.learner AND a.graded_at < ? AND (a.learner, a.graded_at) >= "
+                "(f.learner, f.first_at) AND p.operator = f.operator AND p.left_operand = "
+                "f.left_operand AND p.right_operand = f.right_operand ORDER BY a.graded_at DESC, "
+                "a.uid DESC, p.row DESC LIMIT %1) o ON true WHERE f.at1 >= ? "
+                "ORDER BY 1, 2, 3, 4, o.graded_at DESC, o.uid DESC, o.row DESC")
+                .arg(kDecidingAnswers)))
         return std::nullopt;
     q.addBindValue(since.toUTC());
     q.addBindValue(since.toUTC());

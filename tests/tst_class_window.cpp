@@ -364,6 +364,16 @@ private slots:
             QSKIP("a user without a role");
         const auto tallies = ClassRecord("tally").FactTallies();
         const auto answers = ClassRecord("tally").FactAnswers();
+        // Each fact's first answer, where a look back stops, whatever order attempts came in.
+        QSqlQuery first(QSqlDatabase::database("tally"));
+        QVERIFY(first.exec(
+            "SELECT count(*) FROM facts f WHERE first_at IS DISTINCT FROM (SELECT "
+            "min(a.graded_at) FROM attempts a JOIN problems p USING (uid) WHERE a.learner = "
+            "f.learner AND p.operator = f.operator AND p.left_operand = f.left_operand AND "
+            "p.right_operand = f.right_operand)"));
+        QVERIFY(first.next());
+        QCOMPARE(first.value(0).toInt(), 0);
+        first.finish();
         CloseServer("tally");
         QVERIFY(tallies && answers);
         QVERIFY(!tallies->empty());

@@ -268,8 +268,10 @@ CREATE TABLE IF NOT EXISTS facts (
     at1 timestamptz, attempt1 uuid, row1 smallint, mark1 text, ms1 integer,  -- the newest
     at2 timestamptz, attempt2 uuid, row2 smallint, mark2 text, ms2 integer,
     at3 timestamptz, attempt3 uuid, row3 smallint, mark3 text, ms3 integer,
+    first_at timestamptz,  -- the oldest answer: a report looking back stops there
     PRIMARY KEY (learner, operator, left_operand, right_operand)
 );
+ALTER TABLE facts ADD COLUMN IF NOT EXISTS first_at timestamptz;
 -- One fact's answers, for the list of them.
 CREATE INDEX IF NOT EXISTS problems_by_fact ON problems (operator, left_operand, right_operand)
     WHERE right_operand BETWEEN 0 AND 9;
@@ -308,7 +310,7 @@ BEGIN
         SELECT learner, operator, left_operand, right_operand, count(*) AS posed,
                count(*) FILTER (WHERE mark = '正') AS correct,
                count(*) FILTER (WHERE mark = '誤') AS wrong,
-               count(*) FILTER (WHERE mark = '無') AS blank,
+               count(*) FILTER (WHERE mark = '無') AS blank, min(at) AS first,
                (array_agg(at ORDER BY at DESC, uid DESC, row DESC))[1:3] AS ats,
                (array_agg(uid ORDER BY at DESC, uid DESC, row DESC))[1:3] AS uids,
                (array_agg(row ORDER BY at DESC, uid DESC, row DESC))[1:3] AS rows_,
@@ -317,7 +319,7 @@ BEGIN
         FROM answers GROUP BY learner, operator, left_operand, right_operand
     ), merged AS (
         SELECT c.learner, c.operator, c.left_operand, c.right_operand, c.posed, c.correct,
-               c.wrong, c.blank, s.*
+               c.wrong, c.blank, c.first, s.*
         FROM counted c
         JOIN public.facts f USING (learner, operator, left_operand, right_operand)
         CROSS JOIN LATERAL (
@@ -337,6 +339,7 @@ BEGIN
     UPDATE public.facts f
     SET posed = f.posed + m.posed, correct = f.correct + m.correct,
         wrong = f.wrong + m.wrong, blank = f.blank + m.blank,
+        first_at = least(f.first_at, m.first),  -- an older attempt may arrive later
         at1 = m.at[1], attempt1 = m.uid[1], row1 = m.row[1], mark1 = m.mark[1], ms1 = m.ms[1],
         at2 = m.at[2], attempt2 = m.uid[2], row2 = m.row[2], mark2 = m.mark[2], ms2 = m.ms[2],
         at3 = m.at[3], attempt3 = m.uid[3], row3 = m.row[3], mark3 = m.mark[3], ms3 = m.ms[3]
@@ -375,6 +378,17 @@ BEGIN
               WHERE kantan_is_fact(p.operator, p.left_operand, p.right_operand, p.expected))
             answers
         GROUP BY learner, operator, left_operand, right_operand;
+    END IF;
+    -- A tally from before the oldest answer was kept: found once from the answers.
+    IF EXISTS (SELECT FROM facts WHERE first_at IS NULL) THEN
+        UPDATE facts f SET first_at = o.first
+        FROM (SELECT a.learner, p.operator, p.left_operand, p.right_operand,
+                     min(a.graded_at) AS first
+              FROM problems p JOIN attempts a ON a.uid = p.uid
+              WHERE kantan_is_fact(p.operator, p.left_operand, p.right_operand, p.expected)
+              GROUP BY 1, 2, 3, 4) o
+        WHERE f.first_at IS NULL AND f.learner = o.learner AND f.operator = o.operator
+          AND f.left_operand = o.left_operand AND f.right_operand = o.right_operand;
     END IF;
 END
 $$;

@@ -80,6 +80,10 @@ psql_as postgres -f "$sql" >>"$run/upgrade.out" 2>&1
 [ "$(teacher "SELECT count(*) || ' ' || (SELECT count(*) FROM problems) FROM attempts")" = "$before_rows" ] ||
     fail "the upgrade lost rows"
 [ "$(facts_of hana)" = "$before_facts" ] || fail "the upgrade changed the tally"
+[ "$(teacher "SELECT count(*) FROM facts f WHERE first_at IS DISTINCT FROM (SELECT min(a.graded_at)
+    FROM attempts a JOIN problems p USING (uid) WHERE a.learner = f.learner AND p.operator = f.operator
+    AND p.left_operand = f.left_operand AND p.right_operand = f.right_operand)")" = 0 ] ||
+    fail "the upgrade did not find each fact's first answer"
 [ "$(psql_as postgres -At -c "SELECT has_table_privilege('hana', 'attempts', 'INSERT'),
     has_table_privilege('hana', 'problems', 'INSERT'), has_database_privilege('hana', 'class', 'TEMP'),
     to_regprocedure('kantan_fact_answered()') IS NULL")" = "f|f|f|t" ] ||
