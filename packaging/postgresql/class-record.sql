@@ -149,15 +149,10 @@ CREATE OR REPLACE FUNCTION kantan_send(batch jsonb) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $f$
 DECLARE
     who name := session_user;
-    item jsonb;
-    a public.attempts;
-    taken uuid[] := '{}';
-    n integer;
-    rows_ok boolean;
-    marks_ok boolean;
-    c integer;
-    w integer;
-    b integer;
+    fault text;
+    taken uuid[];
+    earliest timestamptz;
+    latest timestamptz;
     busiest bigint;
 BEGIN
     IF jsonb_typeof(batch) IS DISTINCT FROM 'array' OR jsonb_array_length(batch) > 1000 THEN
@@ -166,66 +161,81 @@ BEGIN
     END IF;
     -- A sender that holds its transaction open holds only its own rows, and not for long.
     PERFORM set_config('idle_in_transaction_session_timeout', '30s', false);
+    -- The learner's row, held until commit: one send of a learner at a time.
     INSERT INTO public.senders AS s (learner) VALUES (who)
         ON CONFLICT (learner) DO UPDATE SET sends = s.sends + 1;
-    FOR item IN SELECT * FROM jsonb_array_elements(batch) LOOP
-        IF jsonb_typeof(item) IS DISTINCT FROM 'object'
-           OR jsonb_typeof(item -> 'problems') IS DISTINCT FROM 'array' THEN
-            RAISE EXCEPTION 'an attempt is an object with its problems'
-                USING ERRCODE = 'check_violation';
-        END IF;
-        a := jsonb_populate_record(NULL::public.attempts, item);
-        a.learner := who;
-        a.received_at := clock_timestamp();
-        a.practice := coalesce(a.practice, false);
-        IF a.graded_at_text IS NULL OR a.graded_at_text !~
-               '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2}$' THEN
-            RAISE EXCEPTION 'the time is not written as the drill writes it'
-                USING ERRCODE = 'check_violation';
-        END IF;
-        IF a.graded_at IS DISTINCT FROM a.graded_at_text::timestamptz THEN
-            RAISE EXCEPTION 'the time and its text differ' USING ERRCODE = 'check_violation';
-        END IF;
-        SELECT count(*), count(DISTINCT p.row) = 20 AND bool_and(p.row BETWEEN 1 AND 20),
-               bool_and(p.operator IN ('+', '-', 'x', '/')
-                        AND p.expected = public.kantan_expected(p.operator, p.left_operand,
-                                                                p.right_operand)
-                        AND p.mark = public.kantan_mark(p.answer, p.expected)),
-               count(*) FILTER (WHERE p.mark = '正'), count(*) FILTER (WHERE p.mark = '誤'),
-               count(*) FILTER (WHERE p.mark = '無')
-        INTO n, rows_ok, marks_ok, c, w, b
-        FROM jsonb_populate_recordset(NULL::public.problems, item -> 'problems') p;
-        IF n <> 20 OR NOT rows_ok THEN
-            RAISE EXCEPTION 'an attempt has twenty problems, rows 1 to 20'
-                USING ERRCODE = 'check_violation';
-        END IF;
-        IF NOT marks_ok THEN
-            RAISE EXCEPTION 'a problem is not as the drill poses and marks it'
-                USING ERRCODE = 'check_violation';
-        END IF;
-        IF (c, w, b) IS DISTINCT FROM (a.correct, a.wrong, a.blank) THEN
-            RAISE EXCEPTION 'the counts are not the marks' USING ERRCODE = 'check_violation';
-        END IF;
-        -- The busiest hour that holds it, whatever order a backlog arrives in: each hour
-        -- that starts at an attempt of the hour before it.
-        SELECT max(hours.within) INTO busiest
-        FROM (SELECT t, count(*) OVER (ORDER BY t RANGE BETWEEN CURRENT ROW
-                                       AND interval '1 hour' FOLLOWING) AS within
-              FROM (SELECT x.graded_at AS t FROM public.attempts x
-                    WHERE x.learner = who AND x.graded_at > a.graded_at - interval '1 hour'
-                      AND x.graded_at < a.graded_at + interval '1 hour'
-                      AND x.received_at > clock_timestamp() - interval '1 hour'
-                    UNION ALL SELECT a.graded_at) near) hours
-        WHERE t > a.graded_at - interval '1 hour' AND t <= a.graded_at;
-        IF busiest > 200 THEN
-            RAISE EXCEPTION 'more than 200 attempts in an hour: send it again later'
-                USING ERRCODE = 'KK429';
-        END IF;
-        INSERT INTO public.attempts VALUES (a.*) ON CONFLICT (uid) DO NOTHING;
-        IF FOUND THEN
-            taken := taken || a.uid;
-        END IF;
-    END LOOP;
+    IF EXISTS (SELECT FROM jsonb_array_elements(batch) e(item)
+               WHERE jsonb_typeof(e.item) IS DISTINCT FROM 'object'
+                  OR jsonb_typeof(e.item -> 'problems') IS DISTINCT FROM 'array') THEN
+        RAISE EXCEPTION 'an attempt is an object with its problems'
+            USING ERRCODE = 'check_violation';
+    END IF;
+    -- Every attempt's shape in one statement (a statement an attempt was most of a send's
+    -- time); the first attempt out of shape is said.
+    SELECT x.fault INTO fault
+    FROM (SELECT t.i, CASE
+        WHEN t.graded_at_text IS NULL OR t.graded_at_text !~
+             '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2}$'
+            THEN 'the time is not written as the drill writes it'
+        WHEN t.graded_at IS DISTINCT FROM t.graded_at_text::timestamptz
+            THEN 'the time and its text differ'
+        WHEN t.n <> 20 OR NOT t.rows_ok THEN 'an attempt has twenty problems, rows 1 to 20'
+        WHEN NOT t.marks_ok THEN 'a problem is not as the drill poses and marks it'
+        WHEN (t.c, t.w, t.b) IS DISTINCT FROM (t.correct, t.wrong, t.blank)
+            THEN 'the counts are not the marks' END AS fault
+    FROM (SELECT e.i, a.graded_at, a.graded_at_text, a.correct, a.wrong, a.blank, p.*
+          FROM jsonb_array_elements(batch) WITH ORDINALITY AS e(item, i)
+          CROSS JOIN LATERAL jsonb_populate_record(NULL::public.attempts, e.item) a
+          CROSS JOIN LATERAL (
+              SELECT count(*) AS n,
+                     count(DISTINCT p.row) = 20 AND bool_and(p.row BETWEEN 1 AND 20) AS rows_ok,
+                     bool_and(p.operator IN ('+', '-', 'x', '/')
+                              AND p.expected = public.kantan_expected(p.operator, p.left_operand,
+                                                                      p.right_operand)
+                              AND p.mark = public.kantan_mark(p.answer, p.expected)) AS marks_ok,
+                     count(*) FILTER (WHERE p.mark = '正') AS c,
+                     count(*) FILTER (WHERE p.mark = '誤') AS w,
+                     count(*) FILTER (WHERE p.mark = '無') AS b
+              FROM jsonb_populate_recordset(NULL::public.problems, e.item -> 'problems') p) p) t
+    ) x
+    WHERE x.fault IS NOT NULL ORDER BY x.i LIMIT 1;
+    IF fault IS NOT NULL THEN
+        RAISE EXCEPTION '%', fault USING ERRCODE = 'check_violation';
+    END IF;
+    -- The attempts, booked to the role that logged in; one already there is left as it is.
+    WITH stored AS (
+        INSERT INTO public.attempts (uid, learner, graded_at, graded_at_text, operation, lengths,
+                                     seed, reposed, correct, wrong, blank, seconds,
+                                     received_at, practice)
+        SELECT a.uid, who, a.graded_at, a.graded_at_text, a.operation, a.lengths, a.seed,
+               a.reposed, a.correct, a.wrong, a.blank, a.seconds, clock_timestamp(),
+               coalesce(a.practice, false)
+        FROM jsonb_array_elements(batch) WITH ORDINALITY AS e(item, i)
+        CROSS JOIN LATERAL jsonb_populate_record(NULL::public.attempts, e.item) a
+        ORDER BY e.i
+        ON CONFLICT (uid) DO NOTHING
+        RETURNING uid, graded_at)
+    SELECT array_agg(uid), min(graded_at), max(graded_at) INTO taken, earliest, latest
+    FROM stored;
+    IF taken IS NULL THEN
+        RETURN;
+    END IF;
+    -- More than a learner can grade: the busiest hour that holds an attempt taken, of those
+    -- that arrived within the last hour, whatever order a backlog arrives in (each hour that
+    -- starts at an attempt).
+    SELECT max(h.within) INTO busiest
+    FROM (SELECT count(*) OVER w AS within, bool_or(x.uid = ANY (taken)) OVER w AS holds
+          FROM public.attempts x
+          WHERE x.learner = who AND x.graded_at > earliest - interval '1 hour'
+            AND x.graded_at < latest + interval '1 hour'
+            AND x.received_at > clock_timestamp() - interval '1 hour'
+          WINDOW w AS (ORDER BY x.graded_at RANGE BETWEEN CURRENT ROW
+                       AND interval '1 hour' FOLLOWING)) h
+    WHERE h.holds;
+    IF busiest > 200 THEN
+        RAISE EXCEPTION 'more than 200 attempts in an hour: send it again later'
+            USING ERRCODE = 'KK429';
+    END IF;
     -- The problems of the attempts taken, in one statement: the tally grows once a batch.
     INSERT INTO public.problems (uid, row, left_operand, operator, right_operand, expected,
                                  answer, mark, answer_ms)
@@ -521,6 +531,7 @@ DECLARE
     last_day_ integer;
     reviews_ integer;
     newest timestamptz;
+    step record;
 BEGIN
     IF fresh IS NULL THEN
         DELETE FROM public.fact_memory WHERE learner = who;
@@ -535,13 +546,18 @@ BEGIN
         -- The new attempts by their keys (or, made afresh, the learner's every attempt) and
         -- their problems by the attempt, whatever the planner thinks of the tables: asked
         -- for in one join with the fact test and "fresh IS NULL OR", it took the learner's
-        -- every attempt and the index of all facts for each batch, ever slower as a backlog
-        -- went in.
+        -- every attempt and the index of all facts for each batch, and as one join by the
+        -- keys, a scan of every problem (the figures of a table a backlog is filling are
+        -- old): ever slower as a backlog went in. Each key is looked up on its own (OFFSET 0
+        -- keeps the lookup from being made a join again).
         WITH mine AS MATERIALIZED (
-            SELECT t.learner, t.graded_at, t.graded_at_text, t.uid, p.row, p.operator,
-                   p.left_operand, p.right_operand, p.expected, p.mark, p.answer_ms
-            FROM public.attempts t JOIN public.problems p ON p.uid = t.uid
-            WHERE t.uid = ANY (fresh)
+            SELECT x.*
+            FROM unnest(fresh) AS k(uid)
+            CROSS JOIN LATERAL (
+                SELECT t.learner, t.graded_at, t.graded_at_text, t.uid, p.row, p.operator,
+                       p.left_operand, p.right_operand, p.expected, p.mark, p.answer_ms
+                FROM public.attempts t JOIN public.problems p ON p.uid = t.uid
+                WHERE t.uid = k.uid AND p.uid = k.uid OFFSET 0) x
             UNION ALL
             SELECT t.learner, t.graded_at, t.graded_at_text, t.uid, p.row, p.operator,
                    p.left_operand, p.right_operand, p.expected, p.mark, p.answer_ms
@@ -590,9 +606,11 @@ BEGIN
             s := 0; d := 0; last_ms_ := NULL; last_day_ := 0; reviews_ := 0;
         END IF;
         FOREACH i IN ARRAY f.answers LOOP
-            SELECT x.stability, x.difficulty INTO s, d
-            FROM public.kantan_fsrs_step(s, d, reviews_, greatest(0, days[i] - last_day_),
-                                         grades[i]) x;
+            -- An expression, not a query: a query an answer was a third of a batch's memory.
+            step := public.kantan_fsrs_step(s, d, reviews_, greatest(0, days[i] - last_day_),
+                                            grades[i]);
+            s := step.stability;
+            d := step.difficulty;
             last_day_ := CASE WHEN found_row THEN greatest(last_day_, days[i]) ELSE days[i] END;
             last_ms_ := greatest(last_ms_, at_mss[i]);
             found_row := true;
