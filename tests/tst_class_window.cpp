@@ -254,31 +254,20 @@ private slots:
         const auto closing = qScopeGuard([] { CloseServer("marks"); });
         QSqlQuery q(QSqlDatabase::database("marks", false));
         QVERIFY(q.prepare("SELECT kantan_mark(?, ?), kantan_expected(?, ?, ?)"));
-        const QStringList answers = {"12",
-                                     " 12",
-                                     "\t12",
-                                     "+12",
-                                     "-12",
-                                     "012",
-                                     "00012",
-                                     "12abc",
-                                     "1 2",
-                                     "",
-                                     "  ",
-                                     "0",
-                                     "-0",
-                                     "+",
-                                     "-",
-                                     "abc",
-                                     "99999",
-                                     "-99999",
-                                     "32767",
-                                     "-32768",
-                                     "32768",
-                                     "000000000012",
-                                     "\xef\xbc\x91\xef\xbc\x92",
-                                     "12.0",
-                                     "1e2"};
+        const QStringList answers = {"12",     " 12",
+                                     "\t12",   "+12",
+                                     "-12",    "012",
+                                     "00012",  "12abc",
+                                     "1 2",    "",
+                                     "  ",     "0",
+                                     "-0",     "+",
+                                     "-",      "abc",
+                                     "99999",  "-99999",
+                                     "32767",  "-32768",
+                                     "32768",  "000000000012",
+                                     "000000", "100000",
+                                     "-0070",  "\xef\xbc\x91\xef\xbc\x92",
+                                     "12.0",   "1e2"};
         struct Posed {
             const char* op;
             int left, right;

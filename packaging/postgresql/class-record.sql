@@ -99,9 +99,9 @@ BEGIN
 END
 $$;
 
--- The drill's arithmetic: 16-bit results that wrap, a division by zero giving 0. These three
--- are single expressions, which the planner writes into the query that calls them (a send
--- marks every problem: called as functions, they were most of its time).
+-- The drill's arithmetic: 16-bit results that wrap, a division by zero giving 0. A single
+-- expression, which the planner writes into the query that calls it (a send checks every
+-- problem: called as a function, it was most of its time).
 CREATE OR REPLACE FUNCTION kantan_expected(op text, l integer, r integer)
 RETURNS integer LANGUAGE sql IMMUTABLE AS $f$
     SELECT (((CASE op WHEN '+' THEN l::bigint + r WHEN '-' THEN l::bigint - r
@@ -111,24 +111,28 @@ RETURNS integer LANGUAGE sql IMMUTABLE AS $f$
 $f$;
 
 -- The drill's reading of an answer: blanks and tabs, a sign, the ASCII digits that follow,
--- saturated to 16 bits; anything else ends it.
+-- saturated to 16 bits; anything else ends it. One match, read twice: written as one
+-- expression, the planner matched each answer eight times a mark.
 CREATE OR REPLACE FUNCTION kantan_answer_value(answer text)
-RETURNS integer LANGUAGE sql IMMUTABLE AS $f$
-    SELECT greatest(-32768, least(32767,
-        CASE WHEN substring(answer FROM '^[ \t]*([+-]?)') = '-' THEN -1 ELSE 1 END *
-        CASE WHEN ltrim(substring(answer FROM '^[ \t]*[+-]?([0-9]*)'), '0') = '' THEN 0
-             WHEN length(ltrim(substring(answer FROM '^[ \t]*[+-]?([0-9]*)'), '0')) > 5
-                 THEN 32769
-             ELSE least(32769,
-                        ltrim(substring(answer FROM '^[ \t]*[+-]?([0-9]*)'), '0')::integer)
-        END))
+RETURNS integer LANGUAGE plpgsql IMMUTABLE AS $f$
+DECLARE
+    m text[] := regexp_match(answer, '^[ \t]*([+-]?)0*([0-9]*)'); -- sign, digits after zeros
+BEGIN
+    RETURN greatest(-32768, least(32767,
+        CASE WHEN m[1] = '-' THEN -1 ELSE 1 END *
+        CASE WHEN m[2] = '' THEN 0 WHEN length(m[2]) > 5 THEN 32769
+             ELSE coalesce(least(32769, m[2]::integer), 32769) END));
+END
 $f$;
 
 -- The mark the drill gives an answer: a zero or blank answer is 無.
 CREATE OR REPLACE FUNCTION kantan_mark(answer text, expected integer)
-RETURNS text LANGUAGE sql IMMUTABLE AS $f$
-    SELECT CASE WHEN kantan_answer_value(answer) = 0 THEN '無'
-                WHEN kantan_answer_value(answer) = expected THEN '正' ELSE '誤' END
+RETURNS text LANGUAGE plpgsql IMMUTABLE AS $f$
+DECLARE
+    v integer := public.kantan_answer_value(answer);
+BEGIN
+    RETURN CASE WHEN v = 0 THEN '無' WHEN v = expected THEN '正' ELSE '誤' END;
+END
 $f$;
 
 -- One row per learner who sends: their sends wait for one another here, so that the hour's
