@@ -19,6 +19,7 @@
 #include <QUuid>
 #include <QVariant>
 #include <algorithm>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -205,16 +206,19 @@ QString ServerErrorText(const QSqlError& error) {
     return PrintableServerText(error.text());
 }
 
-// The next attempts not yet sent, oldest first, whole; nullopt if the local record cannot be
-// read.
-std::optional<std::vector<Pending>> ReadPending(QSqlDatabase& localDb, QString* error) {
+// The next attempts not yet sent after the one numbered after, oldest first, whole; nullopt
+// if the local record cannot be read.
+std::optional<std::vector<Pending>> ReadPending(QSqlDatabase& localDb, qint64 after,
+                                                QString* error) {
     QSqlQuery pending(localDb);
     pending.setForwardOnly(true);
     pending.prepare(
-        QStringLiteral("SELECT id, %1 FROM attempts WHERE sent IN (%2, %3) ORDER BY id LIMIT ?")
+        QStringLiteral(
+            "SELECT id, %1 FROM attempts WHERE sent IN (%2, %3) AND id > ? ORDER BY id LIMIT ?")
             .arg(ColumnNames(AttemptColumns(), Where::Local))
             .arg(kNotSent)
             .arg(kHeldByServerLimit));
+    pending.addBindValue(after);
     pending.addBindValue(kBatch);
     if (!pending.exec()) {
         *error = pending.lastError().text();
@@ -289,8 +293,8 @@ QByteArray BatchJson(const std::vector<Pending>& batch) {
 // What the server says of a batch it did not take.
 enum class Refusal { None, Limit, Other };
 
-Refusal SendBatch(QSqlDatabase& server, const std::vector<Pending>& batch, ServerDeadline* deadline,
-                  QString* error) {
+Refusal SendJson(QSqlDatabase& server, const QByteArray& json, ServerDeadline* deadline,
+                 QString* error) {
     const DeadlineScope bounded(deadline, server.connectionName(), kServerStatementTimeoutMs);
     if (deadline && deadline->Aborted()) {
         *error = QStringLiteral("stopped");
@@ -298,13 +302,18 @@ Refusal SendBatch(QSqlDatabase& server, const std::vector<Pending>& batch, Serve
     }
     QSqlQuery q(server);
     if (q.prepare(QStringLiteral("SELECT kantan_send(CAST(? AS jsonb))"))) {
-        q.addBindValue(QString::fromUtf8(BatchJson(batch)));
+        q.addBindValue(QString::fromUtf8(json));
         if (q.exec())
             return Refusal::None; // one statement: committed as it returns
     }
     *error = ServerErrorText(q.lastError());
     return q.lastError().nativeErrorCode() == QLatin1String(kServerLimitState) ? Refusal::Limit
                                                                                : Refusal::Other;
+}
+
+Refusal SendBatch(QSqlDatabase& server, const std::vector<Pending>& batch, ServerDeadline* deadline,
+                  QString* error) {
+    return SendJson(server, BatchJson(batch), deadline, error);
 }
 
 // Whether the server still answers: a refused batch, not a lost connection.
@@ -371,34 +380,55 @@ SendResult SendPending(const QString& localPath, const QString& serverConnection
         return result;
     }
     QSqlDatabase server = QSqlDatabase::database(serverConnection, false);
+    // The next batch in the drill's shape (what it could never have made, a copied or edited
+    // local record, is not sent); nullopt if the local record cannot be read or marked.
+    const auto next = [&](qint64 after) -> std::optional<std::vector<Pending>> {
+        for (;;) {
+            std::optional<std::vector<Pending>> batch = ReadPending(localDb, after, error);
+            if (!batch || batch->empty())
+                return batch;
+            after = batch->back().id;
+            std::vector<Pending> misshapen;
+            std::erase_if(*batch, [&](const Pending& p) {
+                const std::optional<QString> problem = ShapeProblem(p.attempt);
+                if (problem) {
+                    misshapen.push_back(p);
+                    result.refusedUids << p.uid();
+                    result.refusal = *problem;
+                }
+                return problem.has_value();
+            });
+            if (!misshapen.empty()) {
+                if (!MarkLocal(localDb, misshapen, kRefused, error))
+                    return std::nullopt;
+                result.refused += int(misshapen.size());
+            }
+            if (!batch->empty())
+                return batch;
+        }
+    };
+    // Each batch's JSON is made while the server takes the one before (the client's part of
+    // a backlog, most of it Qt's JSON, then costs no time of its own).
+    const auto json = [](std::vector<Pending> batch) {
+        return std::async(std::launch::async, [b = std::move(batch)] { return BatchJson(b); });
+    };
+    std::optional<std::vector<Pending>> coming = next(0);
+    if (!coming)
+        return result;
+    std::future<QByteArray> comingJson = json(*coming);
     for (;;) {
-        std::optional<std::vector<Pending>> batch = ReadPending(localDb, error);
-        if (!batch)
-            return result;
+        std::optional<std::vector<Pending>> batch = std::move(coming);
+        const QByteArray batchJson = comingJson.get();
         if (batch->empty()) {
             result.complete = true;
             return result;
         }
-        // What the drill could never have made (a copied or edited local record) is not sent.
-        std::vector<Pending> misshapen;
-        std::erase_if(*batch, [&](const Pending& p) {
-            const std::optional<QString> problem = ShapeProblem(p.attempt);
-            if (problem) {
-                misshapen.push_back(p);
-                result.refusedUids << p.uid();
-                result.refusal = *problem;
-            }
-            return problem.has_value();
-        });
-        if (!misshapen.empty()) {
-            if (!MarkLocal(localDb, misshapen, kRefused, error))
-                return result;
-            result.refused += int(misshapen.size());
-        }
-        if (batch->empty())
-            continue;
+        coming = next(batch->back().id);
+        if (!coming)
+            return result;
+        comingJson = json(*coming);
         QString why;
-        if (SendBatch(server, *batch, deadline, &why) == Refusal::None) {
+        if (SendJson(server, batchJson, deadline, &why) == Refusal::None) {
             // On the server now; a crash before the mark only means the batch goes again.
             if (!MarkLocal(localDb, *batch, kSentToServer, error))
                 return result;

@@ -897,6 +897,42 @@ private slots:
         CloseServer("send");
     }
 
+    // A backlog goes batch after batch, each batch read while the one before is sent: every
+    // attempt arrives once, none skipped at a batch's edge, with one out of shape here and
+    // one the server refuses in later batches.
+    void backlogGoesWholeInBatches() {
+        if (qgetenv("PGUSER") != "hana")
+            QSKIP("for a learner");
+        QTemporaryDir dir;
+        std::vector<Attempt> many;
+        const QDateTime start(QDate(2021, 5, 1), QTime(10, 0), QTimeZone(9 * 3600));
+        for (int i = 0; i < 450; ++i)
+            many.push_back(Make(start.addSecs(7200 * i).toString(Qt::ISODate)));
+        many[250].correct = 19;                           // the counts not the marks: never sent
+        many[420].gradedAt = "2099-01-01T10:00:00+09:00"; // refused by the server
+        const QString local = WriteLocalRecord(dir, many);
+        QString error;
+        QVERIFY(OpenServer(Server(), "send", &error));
+        const auto cleanup = qScopeGuard([] { CloseServer("send"); });
+        const SendResult sent = SendPending(local, "send", &error);
+        QVERIFY2(sent.complete, qPrintable(error));
+        QCOMPARE(sent.sent, 448);
+        QCOMPARE(sent.refused, 2);
+        QCOMPARE(QSet<QString>(sent.refusedUids.begin(), sent.refusedUids.end()),
+                 (QSet<QString>{many[250].uid, many[420].uid}));
+        QSet<QString> there;
+        QSqlQuery q(QSqlDatabase::database("send"));
+        QVERIFY(q.exec("SELECT uid FROM attempts WHERE graded_at >= '2021-05-01' AND graded_at < "
+                       "'2021-07-01'"));
+        while (q.next())
+            there.insert(q.value(0).toString());
+        QSet<QString> sentHere;
+        for (std::size_t i = 0; i < many.size(); ++i)
+            if (i != 250 && i != 420)
+                sentHere.insert(many[i].uid);
+        QCOMPARE(there, sentHere);
+    }
+
     // More than the server takes in an hour is held back here, not refused: every attempt
     // arrives once the hour has passed (here made to pass by the administrator's clock).
     void limitHoldsBackAndSendsLater() {
