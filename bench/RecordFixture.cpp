@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/RecordFixture.h"
 
+#include "grade/AnswerConversion.h"
 #include "record/RecordStore.h"
+#include "resources/Texts.h"
 
 #include <QDateTime>
 #include <QUuid>
@@ -48,19 +50,21 @@ bool MakeRecordFixture(const QString& path, int attempts, int days) {
             const int roll = int(random() % 1000);
             const bool right_answer = roll < int(skill * 1000);
             const bool blank = !right_answer && roll % 3 == 0;
+            const QString answer =
+                blank ? QString() : QString::number(right_answer ? expected : expected + 1);
+            // Marked as the drill marks (a right answer of 0 is 無), so that every attempt is
+            // one the drill could have made and the server takes.
+            const Text mark = MarkOf(ConvertAnswer(answer), std::int16_t(expected));
             a.rows[r] = {std::int16_t(left),
                          QString::fromLatin1(signs[s]),
                          std::int16_t(right),
                          std::int16_t(expected),
-                         blank ? QString()
-                               : QString::number(right_answer ? expected : expected + 1),
-                         QString::fromUtf8(right_answer ? "正"
-                                           : blank      ? "無"
-                                                        : "誤"),
+                         answer,
+                         LoadText(mark),
                          blank ? std::nullopt : std::optional<int>(800 + int(random() % 5200))};
-            a.correct += right_answer;
-            a.blank += blank;
-            a.wrong += !right_answer && !blank;
+            a.correct += mark == Text::MarkCorrect;
+            a.blank += mark == Text::MarkBlank;
+            a.wrong += mark == Text::MarkWrong;
         }
         if (random() % 3 == 0)
             a.seconds = int(60 + 240 * (1.0 - progress) + random() % 40);
