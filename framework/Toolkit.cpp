@@ -3,6 +3,7 @@
 
 #include "resources/Texts.h"
 
+#include <QEvent>
 #include <QIcon>
 #include <QTimer>
 #include <cstdio>
@@ -29,6 +30,31 @@ void StartupHandler(QtMsgType type, const QMessageLogContext& context, const QSt
     std::_Exit(1);
 }
 
+// Sets the program's icon once the first window has been drawn.
+class IconAfterFirstDrawing : public QObject {
+public:
+    IconAfterFirstDrawing(QApplication* application, QString icon)
+        : QObject(application), icon_(std::move(icon)) {
+        application->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !armed_) {
+            armed_ = true;
+            // After the paint that is under way is on the screen.
+            QTimer::singleShot(0, this, [this] {
+                QApplication::setWindowIcon(QIcon(icon_));
+                deleteLater();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QString icon_;
+    bool armed_ = false;
+};
+
 const char* BaseName(const char* path) {
     const char* slash = path ? std::strrchr(path, '/') : nullptr;
     return slash ? slash + 1 : (path ? path : "");
@@ -41,11 +67,9 @@ std::unique_ptr<QApplication> StartToolkit(int& argc, char** argv, const AppIden
     auto application = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(g_previousHandler);
     QGuiApplication::setDesktopFileName(QString::fromLatin1(identity.desktopFileName));
-    // The icon (256 x 256, decoded and sent to the X server whole) once the event loop runs:
-    // the window is mapped without waiting for it, and has it a moment later.
-    QTimer::singleShot(0, application.get(), [icon = QString::fromLatin1(identity.iconResource)] {
-        QApplication::setWindowIcon(QIcon(icon));
-    });
+    // The icon (256 x 256, decoded and sent to the X server whole) once the first window is
+    // drawn: the window is drawn without waiting for it, and has it a moment later.
+    new IconAfterFirstDrawing(application.get(), QString::fromLatin1(identity.iconResource));
     return application;
 }
 
