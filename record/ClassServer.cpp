@@ -408,14 +408,17 @@ SendResult SendPending(const QString& localPath, const QString& serverConnection
         }
     };
     // Each batch's JSON is made while the server takes the one before (the client's part of
-    // a backlog, most of it Qt's JSON, then costs no time of its own).
-    const auto json = [](std::vector<Pending> batch) {
-        return std::async(std::launch::async, [b = std::move(batch)] { return BatchJson(b); });
+    // a backlog, most of it Qt's JSON, then costs no time of its own). The first batch, and
+    // the empty one that ends a round, have nothing to overlap: made where they are needed.
+    const auto json = [](std::vector<Pending> batch, bool overlapped) {
+        const std::launch how =
+            overlapped && !batch.empty() ? std::launch::async : std::launch::deferred;
+        return std::async(how, [b = std::move(batch)] { return BatchJson(b); });
     };
     std::optional<std::vector<Pending>> coming = next(0);
     if (!coming)
         return result;
-    std::future<QByteArray> comingJson = json(*coming);
+    std::future<QByteArray> comingJson = json(*coming, false);
     for (;;) {
         std::optional<std::vector<Pending>> batch = std::move(coming);
         const QByteArray batchJson = comingJson.get();
@@ -426,7 +429,7 @@ SendResult SendPending(const QString& localPath, const QString& serverConnection
         coming = next(batch->back().id);
         if (!coming)
             return result;
-        comingJson = json(*coming);
+        comingJson = json(*coming, true);
         QString why;
         if (SendJson(server, batchJson, deadline, &why) == Refusal::None) {
             // On the server now; a crash before the mark only means the batch goes again.
