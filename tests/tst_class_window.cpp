@@ -63,6 +63,13 @@ Attempt Make(const QString& gradedAt) {
     a.correct = 20;
     return a;
 }
+// count attempts from start on, apart by seconds each.
+std::vector<Attempt> Spaced(const QDateTime& start, int count, int seconds) {
+    std::vector<Attempt> attempts;
+    for (int i = 0; i < count; ++i)
+        attempts.push_back(Make(start.addSecs(qint64(seconds) * i).toString(Qt::ISODate)));
+    return attempts;
+}
 // A local record in dir holding the attempts.
 QString WriteLocalRecord(const QTemporaryDir& dir, const std::vector<Attempt>& attempts) {
     const QString local = dir.filePath("record.sqlite3");
@@ -904,10 +911,8 @@ private slots:
         if (qgetenv("PGUSER") != "hana")
             QSKIP("for a learner");
         QTemporaryDir dir;
-        std::vector<Attempt> many;
-        const QDateTime start(QDate(2021, 5, 1), QTime(10, 0), QTimeZone(9 * 3600));
-        for (int i = 0; i < 450; ++i)
-            many.push_back(Make(start.addSecs(7200 * i).toString(Qt::ISODate)));
+        std::vector<Attempt> many =
+            Spaced(QDateTime(QDate(2021, 5, 1), QTime(10, 0), QTimeZone(9 * 3600)), 450, 7200);
         many[250].correct = 19;                           // the counts not the marks: never sent
         many[420].gradedAt = "2099-01-01T10:00:00+09:00"; // refused by the server
         const QString local = WriteLocalRecord(dir, many);
@@ -939,10 +944,8 @@ private slots:
         if (qgetenv("PGUSER") != "hana")
             QSKIP("for a learner");
         QTemporaryDir dir;
-        std::vector<Attempt> many;
-        const QDateTime start(QDate(2020, 3, 1), QTime(10, 0), QTimeZone(9 * 3600));
-        for (int i = 0; i < 205; ++i)
-            many.push_back(Make(start.addSecs(10 * i).toString(Qt::ISODate)));
+        const std::vector<Attempt> many =
+            Spaced(QDateTime(QDate(2020, 3, 1), QTime(10, 0), QTimeZone(9 * 3600)), 205, 10);
         const QString local = WriteLocalRecord(dir, many);
         QString error;
         QVERIFY(OpenServer(Server(), "send", &error));
