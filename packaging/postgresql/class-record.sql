@@ -383,7 +383,7 @@ BEGIN
             max(answer_ms) FILTER (WHERE n = 2),
             max(graded_at) FILTER (WHERE n = 3), (array_agg(uid) FILTER (WHERE n = 3))[1],
             max(row) FILTER (WHERE n = 3), max(mark) FILTER (WHERE n = 3),
-            max(answer_ms) FILTER (WHERE n = 3)
+            max(answer_ms) FILTER (WHERE n = 3), min(graded_at)
         FROM (SELECT a.learner, a.graded_at, p.uid, p.row, p.operator, p.left_operand,
                   p.right_operand, p.expected, p.mark, p.answer_ms,
                   row_number() OVER (PARTITION BY a.learner, p.operator, p.left_operand,
@@ -393,7 +393,8 @@ BEGIN
             answers
         GROUP BY learner, operator, left_operand, right_operand;
     END IF;
-    -- A tally from before the oldest answer was kept: found once from the answers.
+    -- A tally kept before its oldest answers were (the one just made has them): found once
+    -- from the answers.
     IF EXISTS (SELECT FROM facts WHERE first_at IS NULL) THEN
         UPDATE facts f SET first_at = o.first
         FROM (SELECT a.learner, p.operator, p.left_operand, p.right_operand,
