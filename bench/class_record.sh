@@ -24,8 +24,7 @@ TRUNCATE problems, attempts, facts;
 -- Loaded in bulk, then tallied and remembered at once below (as a class record from before
 -- the tally and the memory is).
 TRUNCATE fact_memory, learner_memory;
-ALTER TABLE problems DISABLE TRIGGER facts_answered;
-ALTER TABLE problems DISABLE TRIGGER memory_answered;
+ALTER TABLE problems DISABLE TRIGGER problems_arrive;
 INSERT INTO attempts (uid, learner, graded_at, graded_at_text, operation, lengths, seed, reposed,
                       correct, wrong, blank, seconds)
 SELECT gen_random_uuid(), 'learner' || lpad((i % 40)::text, 2, '0'),
@@ -41,8 +40,7 @@ INSERT INTO problems SELECT a.uid, r,
        CASE WHEN r <= a.correct THEN '正' WHEN r <= a.correct + a.wrong THEN '誤' ELSE '無' END,
        800 + (r * 331 + a.seed) % 4000
 FROM attempts a, generate_series(1, 20) r;
-ALTER TABLE problems ENABLE TRIGGER facts_answered;
-ALTER TABLE problems ENABLE TRIGGER memory_answered;
+ALTER TABLE problems ENABLE TRIGGER problems_arrive;
 SQL
 start=$(date +%s%N)
 psql -X -q -h "$sock" -p "$port" -U postgres -d class -f "$root/packaging/postgresql/class-record.sql" >/dev/null

@@ -17,8 +17,7 @@ for triggers in on off; do
     for n in 1000 2000 4000 10000; do
         sql -c "TRUNCATE problems, attempts, facts, fact_memory, learner_memory" >/dev/null
         if [ "$triggers" = off ]; then
-            sql -c "ALTER TABLE problems DISABLE TRIGGER facts_answered" \
-                -c "ALTER TABLE problems DISABLE TRIGGER memory_answered" >/dev/null
+            sql -c "ALTER TABLE problems DISABLE TRIGGER problems_arrive" >/dev/null
         fi
         start=$(date +%s%N)
         {
@@ -40,8 +39,7 @@ for triggers in on off; do
         } | sql >/dev/null
         echo "triggers $triggers: $n attempts ($((n * 20)) problems) in one transaction: $(( ($(date +%s%N) - start) / 1000000 )) ms"
         if [ "$triggers" = off ]; then
-            sql -c "ALTER TABLE problems ENABLE TRIGGER facts_answered" \
-                -c "ALTER TABLE problems ENABLE TRIGGER memory_answered" >/dev/null
+            sql -c "ALTER TABLE problems ENABLE TRIGGER problems_arrive" >/dev/null
         fi
     done
 done

@@ -299,73 +299,126 @@ RETURNS boolean LANGUAGE sql IMMUTABLE AS $f$
         OR (op = '/' AND r BETWEEN 1 AND 9 AND e BETWEEN 0 AND 9 AND r * e = l)
 $f$;
 
--- The tally grows by each statement's problems at once (a transition table), so that a
--- transaction of many attempts updates each fact's row once a statement, not once an answer.
+-- The tally and the memory take in a transaction's problems once, as it commits: a
+-- transaction of many statements updates each fact's row once, not once a statement (every
+-- version of a row it makes stays until it ends, and each later statement looked the row up
+-- along them all). Each statement notes its problems' attempts; a deferred trigger on that note
+-- takes them all in at the commit (its first event: the events after it find none left).
+CREATE TABLE IF NOT EXISTS problems_arrived (uids uuid[] NOT NULL);
+
+-- The tally grows by the problems of the attempts named: each fact's counts, its three newest
+-- answers (newest first by the attempt's time, then its uid and the row, as the readers order),
+-- and its first answer.
 DROP TRIGGER IF EXISTS fact_answered ON problems;
 DROP FUNCTION IF EXISTS kantan_fact_answered();
-CREATE OR REPLACE FUNCTION kantan_facts_answered() RETURNS trigger
+DROP TRIGGER IF EXISTS facts_answered ON problems;
+DROP FUNCTION IF EXISTS kantan_facts_answered();
+CREATE OR REPLACE FUNCTION kantan_facts_take(fresh uuid[]) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp
+    -- A large transaction's problems sorted in memory; no JIT (it took longer than the run).
+    SET work_mem = '64MB' SET jit = off AS $f$
+BEGIN
+    INSERT INTO public.facts AS f
+    SELECT n.learner, n.op, n.left_operand, n.right_operand, max(n.expected), count(*),
+        count(*) FILTER (WHERE n.mark = '正'), count(*) FILTER (WHERE n.mark = '誤'),
+        count(*) FILTER (WHERE n.mark = '無'),
+        max(n.at) FILTER (WHERE n.k = 1), (array_agg(n.uid) FILTER (WHERE n.k = 1))[1],
+        max(n.row) FILTER (WHERE n.k = 1), max(n.mark) FILTER (WHERE n.k = 1),
+        max(n.answer_ms) FILTER (WHERE n.k = 1),
+        max(n.at) FILTER (WHERE n.k = 2), (array_agg(n.uid) FILTER (WHERE n.k = 2))[1],
+        max(n.row) FILTER (WHERE n.k = 2), max(n.mark) FILTER (WHERE n.k = 2),
+        max(n.answer_ms) FILTER (WHERE n.k = 2),
+        max(n.at) FILTER (WHERE n.k = 3), (array_agg(n.uid) FILTER (WHERE n.k = 3))[1],
+        max(n.row) FILTER (WHERE n.k = 3), max(n.mark) FILTER (WHERE n.k = 3),
+        max(n.answer_ms) FILTER (WHERE n.k = 3),
+        min(n.at)
+    -- (The sign compared as bytes: in the database's own collation, sorting a large
+    -- transaction's problems took half the time.)
+    FROM (SELECT x.*, x.operator COLLATE "C" AS op,
+                 row_number() OVER (PARTITION BY x.learner, x.operator COLLATE "C",
+                     x.left_operand, x.right_operand ORDER BY x.at DESC, x.uid DESC, x.row DESC)
+                     AS k
+          FROM unnest(fresh) AS u(uid)
+          -- Each attempt by its key (OFFSET 0: not made a join, as for the memory below; and
+          -- the fact test outside, or the planner took the index of all facts to it).
+          CROSS JOIN LATERAL (
+              SELECT a.learner, a.graded_at AS at, p.uid, p.row, p.operator, p.left_operand,
+                     p.right_operand, p.expected, p.mark, p.answer_ms
+              FROM public.attempts a JOIN public.problems p ON p.uid = a.uid
+              WHERE a.uid = u.uid AND p.uid = u.uid
+              OFFSET 0) x
+          WHERE public.kantan_is_fact(x.operator, x.left_operand, x.right_operand,
+                                      x.expected)) n
+    GROUP BY n.learner, n.op, n.left_operand, n.right_operand
+    ON CONFLICT (learner, operator, left_operand, right_operand) DO UPDATE
+    SET posed = f.posed + excluded.posed, correct = f.correct + excluded.correct,
+        wrong = f.wrong + excluded.wrong, blank = f.blank + excluded.blank,
+        first_at = least(f.first_at, excluded.first_at),  -- an older attempt may arrive later
+        -- The three newest of the old three and the new three.
+        (at1, attempt1, row1, mark1, ms1, at2, attempt2, row2, mark2, ms2,
+         at3, attempt3, row3, mark3, ms3) = (
+            SELECT at[1], uid[1], row_[1], mark[1], ms[1], at[2], uid[2], row_[2], mark[2],
+                   ms[2], at[3], uid[3], row_[3], mark[3], ms[3]
+            FROM (SELECT array_agg(x.at ORDER BY x.at DESC, x.uid DESC, x.row DESC) AS at,
+                         array_agg(x.uid ORDER BY x.at DESC, x.uid DESC, x.row DESC) AS uid,
+                         array_agg(x.row ORDER BY x.at DESC, x.uid DESC, x.row DESC) AS row_,
+                         array_agg(x.mark ORDER BY x.at DESC, x.uid DESC, x.row DESC) AS mark,
+                         array_agg(x.ms ORDER BY x.at DESC, x.uid DESC, x.row DESC) AS ms
+                  FROM (VALUES (f.at1, f.attempt1, f.row1, f.mark1, f.ms1),
+                               (f.at2, f.attempt2, f.row2, f.mark2, f.ms2),
+                               (f.at3, f.attempt3, f.row3, f.mark3, f.ms3),
+                               (excluded.at1, excluded.attempt1, excluded.row1, excluded.mark1,
+                                excluded.ms1),
+                               (excluded.at2, excluded.attempt2, excluded.row2, excluded.mark2,
+                                excluded.ms2),
+                               (excluded.at3, excluded.attempt3, excluded.row3, excluded.mark3,
+                                excluded.ms3)) AS x(at, uid, row, mark, ms)
+                  WHERE x.at IS NOT NULL) newest);
+END
+$f$;
+
+-- Each statement's problems noted by their attempts.
+CREATE OR REPLACE FUNCTION kantan_problems_arrived() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $f$
 BEGIN
-    INSERT INTO public.facts (learner, operator, left_operand, right_operand, expected)
-    SELECT DISTINCT ON (a.learner, p.operator, p.left_operand, p.right_operand)
-           a.learner, p.operator, p.left_operand, p.right_operand, p.expected
-    FROM new_problems p JOIN public.attempts a ON a.uid = p.uid
-    WHERE public.kantan_is_fact(p.operator, p.left_operand, p.right_operand, p.expected)
-    ON CONFLICT DO NOTHING;
-    -- Per fact: the counts of the new answers, and its three newest of the old three and
-    -- the new ones, newest first by the attempt's time, then its uid and the row (as the
-    -- readers order).
-    WITH answers AS (
-        SELECT a.learner, p.operator, p.left_operand, p.right_operand, p.mark,
-               p.answer_ms AS ms, p.uid, p.row, a.graded_at AS at
-        FROM new_problems p JOIN public.attempts a ON a.uid = p.uid
-        WHERE public.kantan_is_fact(p.operator, p.left_operand, p.right_operand, p.expected)
-    ), counted AS (
-        SELECT learner, operator, left_operand, right_operand, count(*) AS posed,
-               count(*) FILTER (WHERE mark = '正') AS correct,
-               count(*) FILTER (WHERE mark = '誤') AS wrong,
-               count(*) FILTER (WHERE mark = '無') AS blank, min(at) AS first,
-               (array_agg(at ORDER BY at DESC, uid DESC, row DESC))[1:3] AS ats,
-               (array_agg(uid ORDER BY at DESC, uid DESC, row DESC))[1:3] AS uids,
-               (array_agg(row ORDER BY at DESC, uid DESC, row DESC))[1:3] AS rows_,
-               (array_agg(mark ORDER BY at DESC, uid DESC, row DESC))[1:3] AS marks,
-               (array_agg(ms ORDER BY at DESC, uid DESC, row DESC))[1:3] AS mss
-        FROM answers GROUP BY learner, operator, left_operand, right_operand
-    ), merged AS (
-        SELECT c.learner, c.operator, c.left_operand, c.right_operand, c.posed, c.correct,
-               c.wrong, c.blank, c.first, s.*
-        FROM counted c
-        JOIN public.facts f USING (learner, operator, left_operand, right_operand)
-        CROSS JOIN LATERAL (
-            SELECT array_agg(x.at ORDER BY x.at DESC, x.uid DESC, x.row DESC) AS at,
-                   array_agg(x.uid ORDER BY x.at DESC, x.uid DESC, x.row DESC) AS uid,
-                   array_agg(x.row ORDER BY x.at DESC, x.uid DESC, x.row DESC) AS row,
-                   array_agg(x.mark ORDER BY x.at DESC, x.uid DESC, x.row DESC) AS mark,
-                   array_agg(x.ms ORDER BY x.at DESC, x.uid DESC, x.row DESC) AS ms
-            FROM (SELECT * FROM unnest(c.ats, c.uids, c.rows_, c.marks, c.mss)
-                      AS n(at, uid, row, mark, ms)
-                  UNION ALL
-                  VALUES (f.at1, f.attempt1, f.row1, f.mark1, f.ms1),
-                         (f.at2, f.attempt2, f.row2, f.mark2, f.ms2),
-                         (f.at3, f.attempt3, f.row3, f.mark3, f.ms3)) x
-            WHERE x.at IS NOT NULL) s
-    )
-    UPDATE public.facts f
-    SET posed = f.posed + m.posed, correct = f.correct + m.correct,
-        wrong = f.wrong + m.wrong, blank = f.blank + m.blank,
-        first_at = least(f.first_at, m.first),  -- an older attempt may arrive later
-        at1 = m.at[1], attempt1 = m.uid[1], row1 = m.row[1], mark1 = m.mark[1], ms1 = m.ms[1],
-        at2 = m.at[2], attempt2 = m.uid[2], row2 = m.row[2], mark2 = m.mark[2], ms2 = m.ms[2],
-        at3 = m.at[3], attempt3 = m.uid[3], row3 = m.row[3], mark3 = m.mark[3], ms3 = m.ms[3]
-    FROM merged m
-    WHERE f.learner = m.learner AND f.operator = m.operator
-      AND f.left_operand = m.left_operand AND f.right_operand = m.right_operand;
+    INSERT INTO public.problems_arrived
+    SELECT array_agg(DISTINCT uid) FROM new_problems HAVING count(*) > 0;
     RETURN NULL;
 END
 $f$;
-DROP TRIGGER IF EXISTS facts_answered ON problems;
-CREATE TRIGGER facts_answered AFTER INSERT ON problems REFERENCING NEW TABLE AS new_problems
-    FOR EACH STATEMENT EXECUTE FUNCTION kantan_facts_answered();
+DROP TRIGGER IF EXISTS problems_arrive ON problems;
+CREATE TRIGGER problems_arrive AFTER INSERT ON problems REFERENCING NEW TABLE AS new_problems
+    FOR EACH STATEMENT EXECUTE FUNCTION kantan_problems_arrived();
+
+-- At the commit: the noted attempts' problems into the tally, and each learner's into their
+-- memory.
+CREATE OR REPLACE FUNCTION kantan_problems_committing() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $f$
+DECLARE
+    fresh uuid[];
+    n record;
+BEGIN
+    WITH noted AS (DELETE FROM public.problems_arrived RETURNING uids)
+    SELECT array_agg(DISTINCT u.uid) INTO fresh FROM noted, unnest(noted.uids) AS u(uid);
+    IF fresh IS NULL THEN
+        RETURN NULL; -- taken in at an earlier event of this commit
+    END IF;
+    PERFORM public.kantan_facts_take(fresh);
+    FOR n IN
+        SELECT a.learner, array_agg(a.uid) AS uids
+        FROM unnest(fresh) AS u(uid)
+        CROSS JOIN LATERAL (SELECT t.learner, t.uid FROM public.attempts t
+                            WHERE t.uid = u.uid OFFSET 0) a
+        GROUP BY a.learner
+    LOOP
+        PERFORM public.kantan_memory_take(n.learner, n.uids);
+    END LOOP;
+    RETURN NULL;
+END
+$f$;
+DROP TRIGGER IF EXISTS problems_committing ON problems_arrived;
+CREATE CONSTRAINT TRIGGER problems_committing AFTER INSERT ON problems_arrived
+    DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION kantan_problems_committing();
 -- A class record from before the tally: counted once from the answers it holds (the trigger
 -- above holds off new problems until this commits).
 DO $$
@@ -515,28 +568,29 @@ $f$;
 -- record's send would run out of the statement's time for good.
 DROP FUNCTION IF EXISTS kantan_memory_take(name, timestamptz);
 CREATE OR REPLACE FUNCTION kantan_memory_take(who name, fresh uuid[]) RETURNS void
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $f$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp
+    SET work_mem = '64MB' SET jit = off AS $f$
 DECLARE
     input text := '';
-    a record;
-    f record;
+    recent integer[];  -- the input times, newest first
+    sorted integer[];  -- the same, smallest first: the median read off it
+    timed boolean := false;
     threshold integer;
-    n integer := 0;
+    a record;
+    f public.fact_memory;
+    p integer;
+    n integer;
+    step record;
+    -- Each fact's memory as its answers are taken in, at the fact's number (k below).
     ops text[] := '{}';
     ls integer[] := '{}';
     rs integer[] := '{}';
-    grades integer[] := '{}';
-    at_mss bigint[] := '{}';
-    days integer[] := '{}';
-    i integer;
-    found_row boolean;
-    s double precision;
-    d double precision;
-    last_ms_ bigint;
-    last_day_ integer;
-    reviews_ integer;
+    ss double precision[] := '{}';
+    ds double precision[] := '{}';
+    reviews integer[] := '{}';
+    last_days integer[] := '{}';
+    last_mss bigint[] := '{}';
     newest timestamptz;
-    step record;
 BEGIN
     IF fresh IS NULL THEN
         DELETE FROM public.fact_memory WHERE learner = who;
@@ -544,9 +598,14 @@ BEGIN
         SELECT l.input INTO input FROM public.learner_memory l WHERE l.learner = who;
         input := coalesce(input, ''); -- a learner's first attempt
     END IF;
-    -- First the grade of each answer, in the order given: each at the threshold the learner
-    -- had then, which changes only with a right answer to a fact that needs no recall.
     threshold := public.kantan_threshold(input);
+    SELECT coalesce(array_agg(x::integer ORDER BY o), '{}'),
+           coalesce(array_agg(x::integer ORDER BY x::integer), '{}')
+    INTO recent, sorted
+    FROM unnest(string_to_array(input, ',')) WITH ORDINALITY AS u(x, o) WHERE x <> '';
+    -- One pass in the order given: each answer graded at the threshold the learner had then
+    -- (it changes only with a right answer to a fact that needs no recall) and taken into
+    -- its fact's memory, read once a fact and written once at the end.
     FOR a IN
         -- The new attempts by their keys (or, made afresh, the learner's every attempt) and
         -- their problems by the attempt, whatever the planner thinks of the tables: asked
@@ -568,8 +627,17 @@ BEGIN
                    p.left_operand, p.right_operand, p.expected, p.mark, p.answer_ms
             FROM public.attempts t JOIN public.problems p ON p.uid = t.uid
             WHERE fresh IS NULL AND t.learner = who)
-        SELECT m.graded_at, m.operator, m.left_operand AS l, m.right_operand AS r, m.mark,
-               m.answer_ms AS ms,
+        SELECT m.graded_at, m.operator, m.left_operand AS l, m.right_operand AS r,
+               -- The fact's number: 100 a sign, by its operands (- and / by the right
+               -- operand and the answer, as their left operands reach 18 and 81).
+               1 + CASE m.operator WHEN '+' THEN 0 WHEN 'x' THEN 100 WHEN '-' THEN 200
+                                   ELSE 300 END
+                 + CASE WHEN m.operator IN ('+', 'x') THEN m.left_operand
+                        ELSE m.expected END * 10 + m.right_operand AS k,
+               m.mark = '正' AS right_, m.answer_ms AS ms,
+               m.mark = '正' AND m.answer_ms IS NOT NULL
+                   AND public.kantan_needs_no_recall(m.operator, m.left_operand,
+                                                     m.right_operand) AS timed,
                (floor(extract(epoch FROM m.graded_at) * 1000))::bigint AS at_ms,
                (substring(m.graded_at_text FROM 1 FOR 10)::date - date '1970-01-01') AS day
         FROM mine m
@@ -577,81 +645,68 @@ BEGIN
           AND public.kantan_is_fact(m.operator, m.left_operand, m.right_operand, m.expected)
         ORDER BY m.graded_at, m.uid, m.row
     LOOP
-        n := n + 1;
-        ops[n] := a.operator;
-        ls[n] := a.l;
-        rs[n] := a.r;
-        grades[n] := CASE WHEN a.mark <> '正' THEN 1 WHEN a.ms IS NULL THEN 3
-                          WHEN a.ms > threshold THEN 2 WHEN a.ms * 2 <= threshold THEN 4 ELSE 3 END;
-        at_mss[n] := a.at_ms;
-        days[n] := a.day;
-        IF a.mark = '正' AND a.ms IS NOT NULL AND public.kantan_needs_no_recall(a.operator, a.l, a.r) THEN
-            input := array_to_string((string_to_array(a.ms::text || CASE WHEN input = '' THEN ''
-                                      ELSE ',' || input END, ','))[1:20], ',');
-            threshold := public.kantan_threshold(input);
+        IF ops[a.k] IS NULL THEN -- the fact's first answer here: its memory so far
+            ops[a.k] := a.operator;
+            ls[a.k] := a.l;
+            rs[a.k] := a.r;
+            SELECT * INTO f FROM public.fact_memory m
+            WHERE m.learner = who AND m.operator = a.operator AND m.left_operand = a.l
+              AND m.right_operand = a.r;
+            ss[a.k] := coalesce(f.stability, 0);
+            ds[a.k] := coalesce(f.difficulty, 0);
+            reviews[a.k] := coalesce(f.reviews, 0);
+            last_days[a.k] := f.last_day; -- none yet: the first answer's day
+            last_mss[a.k] := f.last_ms;
+        END IF;
+        step := public.kantan_fsrs_step(ss[a.k], ds[a.k], reviews[a.k],
+            greatest(0, a.day - last_days[a.k]),
+            CASE WHEN NOT a.right_ THEN 1 WHEN a.ms IS NULL THEN 3
+                 WHEN a.ms > threshold THEN 2 WHEN a.ms * 2 <= threshold THEN 4 ELSE 3 END);
+        ss[a.k] := step.stability;
+        ds[a.k] := step.difficulty;
+        reviews[a.k] := reviews[a.k] + 1;
+        last_days[a.k] := greatest(last_days[a.k], a.day);
+        last_mss[a.k] := greatest(last_mss[a.k], a.at_ms);
+        IF a.timed THEN -- the newest 20 input times; the oldest falls out of both lists
+            recent := a.ms || recent;
+            p := CASE WHEN cardinality(sorted) = 0 THEN 0 ELSE width_bucket(a.ms, sorted) END;
+            sorted := sorted[1:p] || a.ms || sorted[p + 1:];
+            WHILE cardinality(recent) > 20 LOOP
+                p := array_position(sorted, recent[cardinality(recent)]);
+                sorted := sorted[1:p - 1] || sorted[p + 1:];
+                recent := recent[1:cardinality(recent) - 1];
+            END LOOP;
+            -- As kantan_threshold: the median input, 1000 ms below five.
+            n := cardinality(sorted);
+            threshold := least(10000, 3000 + (greatest(0, CASE WHEN n < 5 THEN 1000
+                WHEN n % 2 = 1 THEN sorted[n / 2 + 1]
+                ELSE (sorted[n / 2] + sorted[n / 2 + 1]) / 2 END - 1000) + 50) / 100 * 100);
+            timed := true;
         END IF;
         newest := a.graded_at;
     END LOOP;
     IF newest IS NULL THEN
         RETURN;
     END IF;
-    -- Then each fact: its memory read once, its answers taken in in order, written once.
-    FOR f IN
-        SELECT u.op, u.l, u.r, array_agg(u.i ORDER BY u.i) AS answers
-        FROM unnest(ops, ls, rs) WITH ORDINALITY AS u(op, l, r, i)
-        GROUP BY u.op, u.l, u.r
-    LOOP
-        SELECT m.stability, m.difficulty, m.last_ms, m.last_day, m.reviews
-        INTO s, d, last_ms_, last_day_, reviews_
-        FROM public.fact_memory m
-        WHERE m.learner = who AND m.operator = f.op AND m.left_operand = f.l
-          AND m.right_operand = f.r;
-        found_row := FOUND;
-        IF NOT found_row THEN
-            s := 0; d := 0; last_ms_ := NULL; last_day_ := 0; reviews_ := 0;
-        END IF;
-        FOREACH i IN ARRAY f.answers LOOP
-            -- An expression, not a query: a query an answer was a third of a batch's memory.
-            step := public.kantan_fsrs_step(s, d, reviews_, greatest(0, days[i] - last_day_),
-                                            grades[i]);
-            s := step.stability;
-            d := step.difficulty;
-            last_day_ := CASE WHEN found_row THEN greatest(last_day_, days[i]) ELSE days[i] END;
-            last_ms_ := greatest(last_ms_, at_mss[i]);
-            found_row := true;
-            reviews_ := reviews_ + 1;
-        END LOOP;
-        INSERT INTO public.fact_memory VALUES (who, f.op, f.l, f.r, s, d, last_ms_, last_day_,
-                                               reviews_)
-        ON CONFLICT (learner, operator, left_operand, right_operand) DO UPDATE
-        SET stability = excluded.stability, difficulty = excluded.difficulty,
-            last_ms = excluded.last_ms, last_day = excluded.last_day, reviews = excluded.reviews;
-    END LOOP;
+    INSERT INTO public.fact_memory
+    SELECT who, u.op, u.l, u.r, u.s, u.d, u.lm, u.ld, u.rv
+    FROM unnest(ops, ls, rs, ss, ds, last_mss, last_days, reviews) AS u(op, l, r, s, d, lm, ld, rv)
+    WHERE u.op IS NOT NULL
+    ON CONFLICT (learner, operator, left_operand, right_operand) DO UPDATE
+    SET stability = excluded.stability, difficulty = excluded.difficulty,
+        last_ms = excluded.last_ms, last_day = excluded.last_day, reviews = excluded.reviews;
+    IF timed THEN
+        input := array_to_string(recent, ',');
+    END IF;
     INSERT INTO public.learner_memory VALUES (who, input, newest)
     ON CONFLICT (learner) DO UPDATE SET input = excluded.input,
         last_at = greatest(public.learner_memory.last_at, excluded.last_at);
 END
 $f$;
 
--- After each statement's problems: each learner's memory takes their new answers in.
-CREATE OR REPLACE FUNCTION kantan_memory_answered() RETURNS trigger
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $f$
-DECLARE
-    n record;
-BEGIN
-    FOR n IN
-        SELECT a.learner, array_agg(a.uid) AS uids
-        FROM (SELECT DISTINCT uid FROM new_problems) p JOIN public.attempts a ON a.uid = p.uid
-        GROUP BY a.learner
-    LOOP
-        PERFORM public.kantan_memory_take(n.learner, n.uids);
-    END LOOP;
-    RETURN NULL;
-END
-$f$;
+-- (Taken in at the commit, above.)
 DROP TRIGGER IF EXISTS memory_answered ON problems;
-CREATE TRIGGER memory_answered AFTER INSERT ON problems REFERENCING NEW TABLE AS new_problems
-    FOR EACH STATEMENT EXECUTE FUNCTION kantan_memory_answered();
+DROP FUNCTION IF EXISTS kantan_memory_answered();
 -- A class record from before the memory: made once from the answers it holds.
 DO $$
 DECLARE
@@ -681,9 +736,10 @@ BEGIN
 END
 $$;
 
-REVOKE ALL ON attempts, problems, facts, senders, fact_memory, learner_memory FROM PUBLIC;
-REVOKE ALL ON FUNCTION kantan_send(jsonb), kantan_attempts_committed(),
-    kantan_facts_answered(), kantan_memory_answered(), kantan_memory_take(name, uuid[])
+REVOKE ALL ON attempts, problems, facts, senders, fact_memory, learner_memory,
+    problems_arrived FROM PUBLIC;
+REVOKE ALL ON FUNCTION kantan_send(jsonb), kantan_attempts_committed(), kantan_facts_take(uuid[]),
+    kantan_problems_arrived(), kantan_problems_committing(), kantan_memory_take(name, uuid[])
     FROM PUBLIC;
 -- Attempts arrive through kantan_send only.
 REVOKE INSERT ON attempts, problems FROM kantan_learner;

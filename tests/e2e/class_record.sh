@@ -74,7 +74,7 @@ echo "both learners' attempts are on the server"
 
 # A class record made before answer times and the tally of facts were kept is upgraded in
 # place by running the file again, keeping every row and counting the facts it holds.
-psql_as postgres -c "DROP TABLE facts; DROP FUNCTION kantan_facts_answered CASCADE;
+psql_as postgres -c "DROP TABLE facts, problems_arrived; DROP FUNCTION kantan_problems_arrived CASCADE;
     ALTER TABLE problems DROP COLUMN answer_ms" >/dev/null
 psql_as postgres -f "$sql" >/dev/null
 [ "$(count '')" = 2 ] && [ "$(psql_as sensei -At -c 'SELECT count(*) FROM problems WHERE answer_ms IS NULL')" = 40 ] ||
