@@ -85,6 +85,91 @@ answered=$(psql_as sensei -At -c "SELECT count(*) FROM problems
 [ "$tallied" = "$answered" ] || { echo "the tally counts $tallied of $answered answers to facts"; exit 1; }
 echo "an older class record is upgraded in place"
 
+# The memory takes a transaction's answers in one pass, the threshold following the input
+# times as they come (from none, through fewer than five and odd counts, to the newest 20 with
+# equal times among them): the same, to the last bits, as taking each answer on its own at
+# kantan_threshold's threshold, checked in a database of its own.
+"$pgbin/createdb" -h "$sock" -p "$port" -U postgres memory
+memory_sql() { psql -X -q -v ON_ERROR_STOP=1 -h "$sock" -p "$port" -U postgres -d memory "$@"; }
+memory_sql -f "$sql" >/dev/null
+for part in "1 4" "5 8" "9 14"; do
+    set -- $part
+    memory_sql <<SQL
+BEGIN;
+CREATE TEMP TABLE made ON COMMIT DROP AS
+-- At first one answer in five times the input (1 x n), so that answers are graded at each
+-- threshold of fewer than 20 times; then all but the wrong and the untimed ones.
+SELECT md5('mika' || i)::uuid AS uid, i, r,
+       CASE WHEN r % 5 = 0 OR i > 6 THEN 1 ELSE 2 + r % 8 END AS l,
+       CASE WHEN r % 5 = 0 OR i > 6 THEN (r + i) % 10 ELSE 2 + (r + i) % 8 END AS rr,
+       CASE WHEN (r * 3 + i) % 7 = 0 THEN '誤' WHEN (r + i) % 11 = 0 THEN '無' ELSE '正' END AS mark,
+       CASE WHEN (r + i) % 13 <> 0 THEN 600 + (r * 37 + i * 11) % 9 * 500 END AS ms
+FROM generate_series($1, $2) i, generate_series(1, 20) r;
+INSERT INTO attempts (uid, learner, graded_at, graded_at_text, operation, lengths, seed, reposed,
+                      correct, wrong, blank)
+SELECT uid, 'mika', t, to_char(t AT TIME ZONE 'Asia/Tokyo', 'YYYY-MM-DD"T"HH24:MI:SS') || '+09:00',
+       'x', '1-1 1-1 1-1 1-1', i, false, count(*) FILTER (WHERE mark = '正'),
+       count(*) FILTER (WHERE mark = '誤'), count(*) FILTER (WHERE mark = '無')
+FROM made, LATERAL (SELECT timestamptz '2026-03-01 09:00+09' + i * interval '7 hours') AS g(t)
+GROUP BY uid, i, t;
+-- In two statements, the newer first.
+INSERT INTO problems SELECT uid, r, l, 'x', rr, l * rr,
+       CASE mark WHEN '正' THEN (l * rr)::text WHEN '誤' THEN (l * rr + 1)::text ELSE '' END, mark, ms
+FROM made WHERE i > ($1 + $2) / 2;
+INSERT INTO problems SELECT uid, r, l, 'x', rr, l * rr,
+       CASE mark WHEN '正' THEN (l * rr)::text WHEN '誤' THEN (l * rr + 1)::text ELSE '' END, mark, ms
+FROM made WHERE i <= ($1 + $2) / 2;
+COMMIT;
+SQL
+done
+memory_sql <<'SQL'
+DO $$
+DECLARE
+    input text := '';
+    threshold integer := kantan_threshold('');
+    a record;
+    f record;
+    step record;
+    wrong_ integer;
+BEGIN
+    CREATE TEMP TABLE o (op text, l integer, r integer, s double precision, d double precision,
+                         n integer, day integer, PRIMARY KEY (op, l, r));
+    FOR a IN SELECT p.operator AS op, p.left_operand AS l, p.right_operand AS r, p.mark,
+                    p.answer_ms AS ms,
+                    substring(t.graded_at_text FROM 1 FOR 10)::date - date '1970-01-01' AS day
+             FROM attempts t JOIN problems p USING (uid)
+             WHERE t.learner = 'mika'
+               AND kantan_is_fact(p.operator, p.left_operand, p.right_operand, p.expected)
+             ORDER BY t.graded_at, t.uid, p.row LOOP
+        SELECT * INTO f FROM o WHERE o.op = a.op AND o.l = a.l AND o.r = a.r;
+        step := kantan_fsrs_step(coalesce(f.s, 0), coalesce(f.d, 0), coalesce(f.n, 0),
+            greatest(0, a.day - coalesce(f.day, 0)),
+            CASE WHEN a.mark <> '正' THEN 1 WHEN a.ms IS NULL THEN 3 WHEN a.ms > threshold THEN 2
+                 WHEN a.ms * 2 <= threshold THEN 4 ELSE 3 END);
+        INSERT INTO o VALUES (a.op, a.l, a.r, step.stability, step.difficulty, 1, a.day)
+        ON CONFLICT (op, l, r) DO UPDATE SET s = excluded.s, d = excluded.d, n = o.n + 1,
+            day = greatest(o.day, excluded.day);
+        IF a.mark = '正' AND a.ms IS NOT NULL AND kantan_needs_no_recall(a.op, a.l, a.r) THEN
+            input := array_to_string((string_to_array(a.ms || CASE WHEN input = '' THEN ''
+                                      ELSE ',' || input END, ','))[1:20], ',');
+            threshold := kantan_threshold(input);
+        END IF;
+    END LOOP;
+    SELECT count(*) INTO wrong_
+    FROM o FULL JOIN (SELECT * FROM fact_memory WHERE learner = 'mika') m
+         ON m.operator = o.op AND m.left_operand = o.l AND m.right_operand = o.r
+    WHERE m.learner IS NULL OR o.op IS NULL OR abs(m.stability - o.s) > 1e-9 * o.s
+       OR abs(m.difficulty - o.d) > 1e-9 OR m.reviews <> o.n OR m.last_day <> o.day;
+    IF wrong_ > 0 OR (SELECT count(*) FROM o) < 10
+       OR input IS DISTINCT FROM (SELECT l.input FROM learner_memory l WHERE learner = 'mika') THEN
+        RAISE EXCEPTION 'the memory differs from one answer at a time: % facts; input % there, % here',
+            wrong_, (SELECT l.input FROM learner_memory l WHERE learner = 'mika'), input;
+    END IF;
+END
+$$;
+SQL
+echo "a transaction's answers taken into the memory at once, as one at a time"
+
 # Each learner sees only their own; the teacher sees both.
 [ "$(psql_as hana -At -c 'SELECT count(*), min(learner) FROM attempts')" = "1|hana" ] ||
     { echo "hana sees other attempts"; exit 1; }
