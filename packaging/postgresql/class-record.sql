@@ -51,7 +51,7 @@ CREATE INDEX IF NOT EXISTS attempts_by_time ON attempts (graded_at);
 CREATE INDEX IF NOT EXISTS attempts_by_arrival ON attempts (received_at);
 
 CREATE TABLE IF NOT EXISTS problems (
-    uid uuid NOT NULL REFERENCES attempts (uid),
+    uid uuid NOT NULL,                          -- its attempt's (checked below)
     row smallint NOT NULL CHECK (row BETWEEN 1 AND 20),
     left_operand integer NOT NULL,
     operator text NOT NULL,
@@ -63,6 +63,9 @@ CREATE TABLE IF NOT EXISTS problems (
     PRIMARY KEY (uid, row)
 );
 ALTER TABLE problems ADD COLUMN IF NOT EXISTS answer_ms integer;
+-- Each problem's attempt is checked once a statement (below): as a foreign key, checked once a
+-- problem, it was a fifth of a send's time.
+ALTER TABLE problems DROP CONSTRAINT IF EXISTS problems_uid_fkey;
 ALTER TABLE attempts ADD COLUMN IF NOT EXISTS practice boolean NOT NULL DEFAULT false;
 
 ALTER TABLE attempts ALTER COLUMN learner SET DEFAULT session_user;
@@ -377,15 +380,54 @@ BEGIN
 END
 $f$;
 
--- Each statement's problems noted by their attempts.
+-- Each statement's problems noted by their attempts, which must be there.
 CREATE OR REPLACE FUNCTION kantan_problems_arrived() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $f$
+DECLARE
+    uids uuid[];
 BEGIN
-    INSERT INTO public.problems_arrived
-    SELECT array_agg(DISTINCT uid) FROM new_problems HAVING count(*) > 0;
+    SELECT array_agg(DISTINCT uid) INTO uids FROM new_problems;
+    IF uids IS NULL THEN
+        RETURN NULL;
+    END IF;
+    IF (SELECT count(*) FROM unnest(uids) AS u(uid)
+        CROSS JOIN LATERAL (SELECT FROM public.attempts a WHERE a.uid = u.uid OFFSET 0) a)
+       <> cardinality(uids) THEN
+        RAISE EXCEPTION 'a problem of an attempt that is not stored'
+            USING ERRCODE = 'foreign_key_violation';
+    END IF;
+    INSERT INTO public.problems_arrived VALUES (uids);
     RETURN NULL;
 END
 $f$;
+-- Nor does an attempt go, or change its key, while it has problems.
+CREATE OR REPLACE FUNCTION kantan_attempts_changed() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $f$
+DECLARE
+    gone boolean;
+BEGIN
+    IF TG_OP = 'DELETE' THEN
+        gone := EXISTS (SELECT FROM old_attempts o
+                        WHERE EXISTS (SELECT FROM public.problems p WHERE p.uid = o.uid));
+    ELSE
+        gone := EXISTS (SELECT FROM old_attempts o
+                        WHERE NOT EXISTS (SELECT FROM new_attempts n WHERE n.uid = o.uid)
+                          AND EXISTS (SELECT FROM public.problems p WHERE p.uid = o.uid));
+    END IF;
+    IF gone THEN
+        RAISE EXCEPTION 'an attempt that has problems stays'
+            USING ERRCODE = 'foreign_key_violation';
+    END IF;
+    RETURN NULL;
+END
+$f$;
+DROP TRIGGER IF EXISTS attempts_deleted ON attempts;
+CREATE TRIGGER attempts_deleted AFTER DELETE ON attempts REFERENCING OLD TABLE AS old_attempts
+    FOR EACH STATEMENT EXECUTE FUNCTION kantan_attempts_changed();
+DROP TRIGGER IF EXISTS attempts_updated ON attempts;
+CREATE TRIGGER attempts_updated AFTER UPDATE ON attempts
+    REFERENCING OLD TABLE AS old_attempts NEW TABLE AS new_attempts
+    FOR EACH STATEMENT EXECUTE FUNCTION kantan_attempts_changed();
 DROP TRIGGER IF EXISTS problems_arrive ON problems;
 CREATE TRIGGER problems_arrive AFTER INSERT ON problems REFERENCING NEW TABLE AS new_problems
     FOR EACH STATEMENT EXECUTE FUNCTION kantan_problems_arrived();
@@ -739,8 +781,8 @@ $$;
 REVOKE ALL ON attempts, problems, facts, senders, fact_memory, learner_memory,
     problems_arrived FROM PUBLIC;
 REVOKE ALL ON FUNCTION kantan_send(jsonb), kantan_attempts_committed(), kantan_facts_take(uuid[]),
-    kantan_problems_arrived(), kantan_problems_committing(), kantan_memory_take(name, uuid[])
-    FROM PUBLIC;
+    kantan_problems_arrived(), kantan_attempts_changed(), kantan_problems_committing(),
+    kantan_memory_take(name, uuid[]) FROM PUBLIC;
 -- Attempts arrive through kantan_send only.
 REVOKE INSERT ON attempts, problems FROM kantan_learner;
 GRANT EXECUTE ON FUNCTION kantan_send(jsonb) TO kantan_learner;

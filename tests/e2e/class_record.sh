@@ -169,6 +169,22 @@ END
 $$;
 SQL
 echo "a transaction's answers taken into the memory at once, as one at a time"
+# Each problem's attempt is there, and stays while it has problems (what the owner might slip
+# into; nobody else writes the tables).
+memory_sql -c "INSERT INTO attempts (uid, learner, graded_at, graded_at_text, operation, lengths,
+                  seed, reposed, correct, wrong, blank)
+              VALUES (md5('lone')::uuid, 'mika', '2026-03-09 09:00+09', '2026-03-09T09:00:00+09:00',
+                      '+', '1-1 1-1 1-1 1-1', 99, false, 20, 0, 0)" >/dev/null
+problem="SELECT md5('lone')::uuid, 1, 1, '+', 1, 2, '2', '正', 5"
+for change in "INSERT INTO problems $problem UNION ALL SELECT gen_random_uuid(), 1, 1, '+', 1, 2, '2', '正', 5" \
+              "DELETE FROM attempts WHERE learner = 'mika' AND seed = 3" \
+              "UPDATE attempts SET uid = gen_random_uuid() WHERE seed = 5"; do
+    if memory_sql -c "$change" 2>/dev/null; then echo "the owner was allowed: $change"; exit 1; fi
+done
+memory_sql -c "INSERT INTO problems $problem" -c "UPDATE attempts SET seconds = 60 WHERE seed = 5" \
+    -c "DELETE FROM attempts WHERE seed = 99 AND NOT EXISTS (SELECT FROM problems p WHERE p.uid = attempts.uid)" \
+    >/dev/null || { echo "the owner's own changes were refused"; exit 1; }
+echo "no problem without its attempt"
 
 # Each learner sees only their own; the teacher sees both.
 [ "$(psql_as hana -At -c 'SELECT count(*), min(learner) FROM attempts')" = "1|hana" ] ||
