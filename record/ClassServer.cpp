@@ -364,6 +364,52 @@ bool MarkLocal(QSqlDatabase& localDb, const std::vector<Pending>& attempts, int 
 
 } // namespace
 
+namespace {
+
+// The next batch to send, read in a connection of its own (on the thread that calls this).
+struct Coming {
+    std::optional<std::vector<Pending>> batch; // nullopt: the local record cannot be read
+    std::vector<Pending> misshapen;            // not in the drill's shape: never sent
+    QString lastProblem;
+    QByteArray json;
+    QString error;
+};
+
+Coming NextBatch(const QString& localPath, qint64 after) {
+    Coming c;
+    const LocalConnection connection;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection.name);
+    db.setDatabaseName(localPath);
+    db.setConnectOptions(
+        QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(kRecordBusyTimeoutMs));
+    if (!db.open()) {
+        c.error = db.lastError().text();
+        return c;
+    }
+    for (;;) {
+        c.batch = ReadPending(db, after, &c.error);
+        if (!c.batch || c.batch->empty())
+            break;
+        after = c.batch->back().id;
+        std::erase_if(*c.batch, [&](const Pending& p) {
+            const std::optional<QString> problem = ShapeProblem(p.attempt);
+            if (problem) {
+                c.misshapen.push_back(p);
+                c.lastProblem = *problem;
+            }
+            return problem.has_value();
+        });
+        if (!c.batch->empty()) {
+            c.json = BatchJson(*c.batch);
+            break;
+        }
+    }
+    db = QSqlDatabase();
+    return c;
+}
+
+} // namespace
+
 SendResult SendPending(const QString& localPath, const QString& serverConnection, QString* error,
                        ServerDeadline* deadline) {
     SendResult result;
@@ -380,62 +426,43 @@ SendResult SendPending(const QString& localPath, const QString& serverConnection
         return result;
     }
     QSqlDatabase server = QSqlDatabase::database(serverConnection, false);
-    // The next batch in the drill's shape (what it could never have made, a copied or edited
-    // local record, is not sent); nullopt if the local record cannot be read or marked.
-    const auto next = [&](qint64 after) -> std::optional<std::vector<Pending>> {
-        for (;;) {
-            std::optional<std::vector<Pending>> batch = ReadPending(localDb, after, error);
-            if (!batch || batch->empty())
-                return batch;
-            after = batch->back().id;
-            std::vector<Pending> misshapen;
-            std::erase_if(*batch, [&](const Pending& p) {
-                const std::optional<QString> problem = ShapeProblem(p.attempt);
-                if (problem) {
-                    misshapen.push_back(p);
-                    result.refusedUids << p.uid();
-                    result.refusal = *problem;
-                }
-                return problem.has_value();
-            });
-            if (!misshapen.empty()) {
-                if (!MarkLocal(localDb, misshapen, kRefused, error))
-                    return std::nullopt;
-                result.refused += int(misshapen.size());
-            }
-            if (!batch->empty())
-                return batch;
-        }
+    // The next batch after the one numbered after, read and made JSON while the server takes
+    // the batch before (the client's part of a backlog then costs no time of its own): on a
+    // thread of its own with its own connection, which reads only. The first batch has
+    // nothing to overlap: read where it is needed.
+    const auto prepare = [&localPath](qint64 after, bool overlapped) {
+        return std::async(overlapped ? std::launch::async : std::launch::deferred,
+                          [localPath, after] { return NextBatch(localPath, after); });
     };
-    // Each batch's JSON is made while the server takes the one before (the client's part of
-    // a backlog, most of it Qt's JSON, then costs no time of its own). The first batch, and
-    // the empty one that ends a round, have nothing to overlap: made where they are needed.
-    const auto json = [](std::vector<Pending> batch, bool overlapped) {
-        const std::launch how =
-            overlapped && !batch.empty() ? std::launch::async : std::launch::deferred;
-        return std::async(how, [b = std::move(batch)] { return BatchJson(b); });
-    };
-    std::optional<std::vector<Pending>> coming = next(0);
-    if (!coming)
-        return result;
-    std::future<QByteArray> comingJson = json(*coming, false);
+    std::future<Coming> coming = prepare(0, false);
     for (;;) {
-        std::optional<std::vector<Pending>> batch = std::move(coming);
-        const QByteArray batchJson = comingJson.get();
-        if (batch->empty()) {
+        Coming c = coming.get();
+        if (!c.batch) {
+            *error = c.error;
+            return result;
+        }
+        // What the drill could never have made (a copied or edited local record) is not sent.
+        if (!c.misshapen.empty()) {
+            if (!MarkLocal(localDb, c.misshapen, kRefused, error))
+                return result;
+            for (const Pending& p : c.misshapen)
+                result.refusedUids << p.uid();
+            result.refused += int(c.misshapen.size());
+            result.refusal = c.lastProblem;
+        }
+        const std::vector<Pending> batch = std::move(*c.batch);
+        if (batch.empty()) {
             result.complete = true;
             return result;
         }
-        coming = next(batch->back().id);
-        if (!coming)
-            return result;
-        comingJson = json(*coming, true);
+        coming = prepare(batch.back().id, true);
+        const QByteArray& batchJson = c.json;
         QString why;
         if (SendJson(server, batchJson, deadline, &why) == Refusal::None) {
             // On the server now; a crash before the mark only means the batch goes again.
-            if (!MarkLocal(localDb, *batch, kSentToServer, error))
+            if (!MarkLocal(localDb, batch, kSentToServer, error))
                 return result;
-            result.sent += int(batch->size());
+            result.sent += int(batch.size());
             continue;
         }
         if (!ServerAnswers(server, deadline)) {
@@ -444,7 +471,7 @@ SendResult SendPending(const QString& localPath, const QString& serverConnection
         }
         // The server answers but refused the batch: one attempt at a time, so one it will
         // never take (another learner's, or one out of shape) does not hold back the rest.
-        for (const Pending& p : *batch) {
+        for (const Pending& p : batch) {
             const std::vector<Pending> one{p};
             QString refusal;
             const Refusal said = SendBatch(server, one, deadline, &refusal);
