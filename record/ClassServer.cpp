@@ -2,6 +2,7 @@
 #include "record/ClassServer.h"
 
 #include "record/AttemptShape.h"
+#include "record/Libpq.h"
 #include "record/RecordColumns.h"
 #include "record/RecordStore.h"
 #include "record/ServerDeadline.h"
@@ -293,6 +294,52 @@ QByteArray BatchJson(const std::vector<Pending>& batch) {
 // What the server says of a batch it did not take.
 enum class Refusal { None, Limit, Other };
 
+// The batch as a parameter of the statement, through libpq: Qt's driver writes a parameter
+// into the statement's text, quoted, which the server must then read back out of it (a
+// batch is some 600 KB). nullopt where libpq is not at hand: then through the driver.
+std::optional<Refusal> SendAsParameter(QSqlDatabase& server, const char* statement,
+                                       const QByteArray& json, QString* error) {
+    void* const conn = PgConnOf(server);
+    if (!conn)
+        return std::nullopt;
+    struct Calls {
+        void* (*exec)(void*, const char*, int, const unsigned*, const char* const*, const int*,
+                      const int*, int);
+        int (*status)(const void*);
+        char* (*field)(const void*, int);
+        char* (*message)(const void*);
+        char* (*connMessage)(const void*);
+        void (*clear)(void*);
+    };
+    static const Calls pq{LibpqCall<decltype(Calls::exec)>("PQexecParams"),
+                          LibpqCall<decltype(Calls::status)>("PQresultStatus"),
+                          LibpqCall<decltype(Calls::field)>("PQresultErrorField"),
+                          LibpqCall<decltype(Calls::message)>("PQresultErrorMessage"),
+                          LibpqCall<decltype(Calls::connMessage)>("PQerrorMessage"),
+                          LibpqCall<decltype(Calls::clear)>("PQclear")};
+    if (!pq.exec || !pq.status || !pq.field || !pq.message || !pq.connMessage || !pq.clear)
+        return std::nullopt;
+    constexpr int kTuplesOk = 2;       // PGRES_TUPLES_OK
+    constexpr int kDiagSqlState = 'C'; // PG_DIAG_SQLSTATE
+    constexpr int kDiagMessage = 'M';  // PG_DIAG_MESSAGE_PRIMARY: the server's words alone
+    const char* const values[] = {json.constData()}; // text, NUL-terminated
+    void* const result = pq.exec(conn, statement, 1, nullptr, values, nullptr, nullptr, 0);
+    if (!result) {
+        *error = PrintableServerText(QString::fromUtf8(pq.connMessage(conn)).trimmed());
+        return Refusal::Other;
+    }
+    if (pq.status(result) == kTuplesOk) {
+        pq.clear(result);
+        return Refusal::None; // one statement: committed as it returns
+    }
+    const char* const state = pq.field(result, kDiagSqlState);
+    const bool limit = state && qstrcmp(state, kServerLimitState) == 0;
+    const char* const words = pq.field(result, kDiagMessage);
+    *error = PrintableServerText(QString::fromUtf8(words ? words : pq.message(result)).trimmed());
+    pq.clear(result);
+    return limit ? Refusal::Limit : Refusal::Other;
+}
+
 Refusal SendJson(QSqlDatabase& server, const QByteArray& json, ServerDeadline* deadline,
                  QString* error) {
     const DeadlineScope bounded(deadline, server.connectionName(), kServerStatementTimeoutMs);
@@ -300,6 +347,9 @@ Refusal SendJson(QSqlDatabase& server, const QByteArray& json, ServerDeadline* d
         *error = QStringLiteral("stopped");
         return Refusal::Other;
     }
+    static constexpr char kSend[] = "SELECT kantan_send(CAST($1 AS jsonb))";
+    if (const std::optional<Refusal> said = SendAsParameter(server, kSend, json, error))
+        return *said;
     QSqlQuery q(server);
     if (q.prepare(QStringLiteral("SELECT kantan_send(CAST(? AS jsonb))"))) {
         q.addBindValue(QString::fromUtf8(json));

@@ -1,31 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record/ServerDeadline.h"
 
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QVariant>
-#include <dlfcn.h>
+#include "record/Libpq.h"
+
 #include <sys/socket.h>
 
 namespace {
 
-// The socket of a connection of Qt's PostgreSQL driver. libpq is the driver's, loaded with
-// it; it is looked up, not linked, so the drill never loads it before it is needed.
+// The socket of a connection of Qt's PostgreSQL driver.
 int SocketOf(const QString& connection) {
-    const QSqlDatabase db = QSqlDatabase::database(connection, false);
-    if (!db.isValid() || !db.driver())
+    void* const conn = PgConnOf(QSqlDatabase::database(connection, false));
+    if (!conn)
         return -1;
-    const QVariant handle = db.driver()->handle();
-    // Qt names the type as libpq declares it (struct pg_conn, typedef PGconn).
-    if (!handle.isValid() ||
-        (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
-        return -1;
-    void* const conn = *static_cast<void* const*>(handle.constData());
-    static const auto pqSocket = []() -> int (*)(const void*) {
-        void* libpq = ::dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
-        return libpq ? reinterpret_cast<int (*)(const void*)>(::dlsym(libpq, "PQsocket")) : nullptr;
-    }();
-    return conn && pqSocket ? pqSocket(conn) : -1;
+    // Looked up once libpq is surely loaded: a connection of its own is open.
+    static const auto pqSocket = LibpqCall<int (*)(const void*)>("PQsocket");
+    return pqSocket ? pqSocket(conn) : -1;
 }
 
 } // namespace
