@@ -113,29 +113,26 @@ RETURNS integer LANGUAGE sql IMMUTABLE AS $f$
             + 65536 + 32768) % 65536 - 32768
 $f$;
 
--- The drill's reading of an answer: blanks and tabs, a sign, the ASCII digits that follow,
--- saturated to 16 bits; anything else ends it. One match, read twice: written as one
--- expression, the planner matched each answer eight times a mark.
-CREATE OR REPLACE FUNCTION kantan_answer_value(answer text)
-RETURNS integer LANGUAGE plpgsql IMMUTABLE AS $f$
-DECLARE
-    m text[] := regexp_match(answer, '^[ \t]*([+-]?)0*([0-9]*)'); -- sign, digits after zeros
-BEGIN
-    RETURN greatest(-32768, least(32767,
-        CASE WHEN m[1] = '-' THEN -1 ELSE 1 END *
-        CASE WHEN m[2] = '' THEN 0 WHEN length(m[2]) > 5 THEN 32769
-             ELSE coalesce(least(32769, m[2]::integer), 32769) END));
-END
+-- The drill's reading of an answer and its mark: blanks and tabs, a sign, the ASCII digits
+-- that follow, saturated to 16 bits (anything else ends it); a zero or blank answer is 無. One
+-- match, read twice. A set of one row, so that the planner writes it into the query that
+-- calls it (a send marks every problem): as a scalar expression it matched each answer eight
+-- times a mark, and as a function called once a problem, the calls were a tenth of a send.
+DROP FUNCTION IF EXISTS kantan_answer_value(text);
+CREATE OR REPLACE FUNCTION kantan_read_answer(answer text, expected integer)
+RETURNS TABLE (value integer, mark text) LANGUAGE sql IMMUTABLE AS $f$
+    SELECT v.value,
+           CASE WHEN v.value = 0 THEN '無' WHEN v.value = expected THEN '正' ELSE '誤' END
+    FROM regexp_match(answer, '^[ \t]*([+-]?)0*([0-9]*)') AS m(g) -- sign, digits after zeros
+    CROSS JOIN LATERAL (
+        SELECT greatest(-32768, least(32767,
+                   CASE WHEN m.g[1] = '-' THEN -1 ELSE 1 END *
+                   CASE WHEN m.g[2] = '' THEN 0 WHEN length(m.g[2]) > 5 THEN 32769
+                        ELSE coalesce(least(32769, m.g[2]::integer), 32769) END)) AS value) v
 $f$;
-
--- The mark the drill gives an answer: a zero or blank answer is 無.
 CREATE OR REPLACE FUNCTION kantan_mark(answer text, expected integer)
-RETURNS text LANGUAGE plpgsql IMMUTABLE AS $f$
-DECLARE
-    v integer := public.kantan_answer_value(answer);
-BEGIN
-    RETURN CASE WHEN v = 0 THEN '無' WHEN v = expected THEN '正' ELSE '誤' END;
-END
+RETURNS text LANGUAGE sql IMMUTABLE AS $f$
+    SELECT r.mark FROM public.kantan_read_answer(answer, expected) r
 $f$;
 
 -- One row per learner who sends: their sends wait for one another here, so that the hour's
@@ -199,11 +196,12 @@ BEGIN
                      bool_and(p.operator IN ('+', '-', 'x', '/')
                               AND p.expected = public.kantan_expected(p.operator, p.left_operand,
                                                                       p.right_operand)
-                              AND p.mark = public.kantan_mark(p.answer, p.expected)) AS marks_ok,
+                              AND p.mark = r.mark) AS marks_ok,
                      count(*) FILTER (WHERE p.mark = '正') AS c,
                      count(*) FILTER (WHERE p.mark = '誤') AS w,
                      count(*) FILTER (WHERE p.mark = '無') AS b
-              FROM jsonb_populate_recordset(NULL::public.problems, e.item -> 'problems') p) p) t
+              FROM jsonb_populate_recordset(NULL::public.problems, e.item -> 'problems') p
+              CROSS JOIN LATERAL public.kantan_read_answer(p.answer, p.expected) r) p) t
     ) x
     WHERE x.fault IS NOT NULL ORDER BY x.i LIMIT 1;
     IF fault IS NOT NULL THEN
