@@ -300,6 +300,14 @@ RETURNS boolean LANGUAGE sql IMMUTABLE AS $f$
         OR (op = '/' AND r BETWEEN 1 AND 9 AND e BETWEEN 0 AND 9 AND r * e = l)
 $f$;
 
+-- A fact's number, 1 to 400: 100 a sign, by its operands (- and / by the right operand and the
+-- answer, as their left operands reach 18 and 81).
+CREATE OR REPLACE FUNCTION kantan_fact_number(op text, l integer, r integer, e integer)
+RETURNS integer LANGUAGE sql IMMUTABLE AS $f$
+    SELECT 1 + CASE op WHEN '+' THEN 0 WHEN 'x' THEN 100 WHEN '-' THEN 200 ELSE 300 END
+             + CASE WHEN op IN ('+', 'x') THEN l ELSE e END * 10 + r
+$f$;
+
 -- The tally and the memory take in a transaction's problems once, as it commits: a
 -- transaction of many statements updates each fact's row once, not once a statement (every
 -- version of a row it makes stays until it ends, and each later statement looked the row up
@@ -320,7 +328,8 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp
     SET work_mem = '64MB' SET jit = off AS $f$
 BEGIN
     INSERT INTO public.facts AS f
-    SELECT n.learner, n.op, n.left_operand, n.right_operand, max(n.expected), count(*),
+    SELECT n.learner, max(n.operator), max(n.left_operand), max(n.right_operand),
+        max(n.expected), count(*),
         count(*) FILTER (WHERE n.mark = '正'), count(*) FILTER (WHERE n.mark = '誤'),
         count(*) FILTER (WHERE n.mark = '無'),
         max(n.at) FILTER (WHERE n.k = 1), (array_agg(n.uid) FILTER (WHERE n.k = 1))[1],
@@ -333,24 +342,24 @@ BEGIN
         max(n.row) FILTER (WHERE n.k = 3), max(n.mark) FILTER (WHERE n.k = 3),
         max(n.answer_ms) FILTER (WHERE n.k = 3),
         min(n.at)
-    -- (The sign compared as bytes: in the database's own collation, sorting a large
-    -- transaction's problems took half the time.)
-    FROM (SELECT x.*, x.operator COLLATE "C" AS op,
-                 row_number() OVER (PARTITION BY x.learner, x.operator COLLATE "C",
-                     x.left_operand, x.right_operand ORDER BY x.at DESC, x.uid DESC, x.row DESC)
-                     AS k
+    -- (Each fact by a number, as the memory numbers them: sorting a large transaction's
+    -- problems by the sign, a text in the database's collation, took half the time.)
+    FROM (SELECT x.*, row_number() OVER (PARTITION BY x.fact, x.learner
+                                         ORDER BY x.at DESC, x.uid DESC, x.row DESC) AS k
           FROM unnest(fresh) AS u(uid)
           -- Each attempt by its key (OFFSET 0: not made a join, as for the memory below; and
           -- the fact test outside, or the planner took the index of all facts to it).
           CROSS JOIN LATERAL (
               SELECT a.learner, a.graded_at AS at, p.uid, p.row, p.operator, p.left_operand,
-                     p.right_operand, p.expected, p.mark, p.answer_ms
+                     p.right_operand, p.expected, p.mark, p.answer_ms,
+                     public.kantan_fact_number(p.operator, p.left_operand, p.right_operand,
+                                               p.expected) AS fact
               FROM public.attempts a JOIN public.problems p ON p.uid = a.uid
               WHERE a.uid = u.uid AND p.uid = u.uid
               OFFSET 0) x
           WHERE public.kantan_is_fact(x.operator, x.left_operand, x.right_operand,
                                       x.expected)) n
-    GROUP BY n.learner, n.op, n.left_operand, n.right_operand
+    GROUP BY n.fact, n.learner
     ON CONFLICT (learner, operator, left_operand, right_operand) DO UPDATE
     SET posed = f.posed + excluded.posed, correct = f.correct + excluded.correct,
         wrong = f.wrong + excluded.wrong, blank = f.blank + excluded.blank,
@@ -668,12 +677,8 @@ BEGIN
             FROM public.attempts t JOIN public.problems p ON p.uid = t.uid
             WHERE fresh IS NULL AND t.learner = who)
         SELECT m.graded_at, m.operator, m.left_operand AS l, m.right_operand AS r,
-               -- The fact's number: 100 a sign, by its operands (- and / by the right
-               -- operand and the answer, as their left operands reach 18 and 81).
-               1 + CASE m.operator WHEN '+' THEN 0 WHEN 'x' THEN 100 WHEN '-' THEN 200
-                                   ELSE 300 END
-                 + CASE WHEN m.operator IN ('+', 'x') THEN m.left_operand
-                        ELSE m.expected END * 10 + m.right_operand AS k,
+               public.kantan_fact_number(m.operator, m.left_operand, m.right_operand,
+                                         m.expected) AS k,
                m.mark = '正' AS right_, m.answer_ms AS ms,
                m.mark = '正' AND m.answer_ms IS NOT NULL
                    AND public.kantan_needs_no_recall(m.operator, m.left_operand,

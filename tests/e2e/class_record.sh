@@ -107,7 +107,7 @@ SELECT md5('mika' || i)::uuid AS uid, i, r,
 FROM generate_series($1, $2) i, generate_series(1, 20) r;
 INSERT INTO attempts (uid, learner, graded_at, graded_at_text, operation, lengths, seed, reposed,
                       correct, wrong, blank)
-SELECT uid, 'mika', t, to_char(t AT TIME ZONE 'Asia/Tokyo', 'YYYY-MM-DD"T"HH24:MI:SS') || '+09:00',
+SELECT uid, CASE WHEN i % 3 = 0 THEN 'ken' ELSE 'mika' END, t, to_char(t AT TIME ZONE 'Asia/Tokyo', 'YYYY-MM-DD"T"HH24:MI:SS') || '+09:00',
        'x', '1-1 1-1 1-1 1-1', i, false, count(*) FILTER (WHERE mark = '正'),
        count(*) FILTER (WHERE mark = '誤'), count(*) FILTER (WHERE mark = '無')
 FROM made, LATERAL (SELECT timestamptz '2026-03-01 09:00+09' + i * interval '7 hours') AS g(t)
@@ -169,6 +169,28 @@ END
 $$;
 SQL
 echo "a transaction's answers taken into the memory at once, as one at a time"
+# And the tally of those transactions (two learners' answers in each) is what the answers say.
+[ "$(memory_sql -At <<'SQL'
+SELECT count(*)
+FROM facts f
+FULL JOIN (SELECT a.learner, p.operator, p.left_operand, p.right_operand, count(*) AS posed,
+                  count(*) FILTER (WHERE p.mark = '正') AS correct,
+                  count(*) FILTER (WHERE p.mark = '誤') AS wrong, min(a.graded_at) AS first_at,
+                  array_agg(a.uid ORDER BY a.graded_at DESC, a.uid DESC, p.row DESC) AS uids,
+                  array_agg(p.row ORDER BY a.graded_at DESC, a.uid DESC, p.row DESC) AS rows_,
+                  array_agg(p.answer_ms ORDER BY a.graded_at DESC, a.uid DESC, p.row DESC) AS mss
+           FROM attempts a JOIN problems p USING (uid)
+           WHERE kantan_is_fact(p.operator, p.left_operand, p.right_operand, p.expected)
+           GROUP BY 1, 2, 3, 4) r
+     ON f.learner = r.learner AND f.operator = r.operator AND f.left_operand = r.left_operand
+    AND f.right_operand = r.right_operand
+WHERE (f.posed, f.correct, f.wrong, f.first_at, f.attempt1, f.row1, f.ms1, f.attempt2, f.row2,
+       f.ms2, f.attempt3, f.row3, f.ms3)
+      IS DISTINCT FROM (r.posed, r.correct, r.wrong, r.first_at, r.uids[1], r.rows_[1], r.mss[1],
+                        r.uids[2], r.rows_[2], r.mss[2], r.uids[3], r.rows_[3], r.mss[3])
+SQL
+)" = 0 ] || { echo "the tally of a transaction is not what its answers say"; exit 1; }
+echo "a transaction of two learners' answers tallied as they say"
 # Each problem's attempt is there, and stays while it has problems (what the owner might slip
 # into; nobody else writes the tables).
 memory_sql -c "INSERT INTO attempts (uid, learner, graded_at, graded_at_text, operation, lengths,
@@ -177,7 +199,7 @@ memory_sql -c "INSERT INTO attempts (uid, learner, graded_at, graded_at_text, op
                       '+', '1-1 1-1 1-1 1-1', 99, false, 20, 0, 0)" >/dev/null
 problem="SELECT md5('lone')::uuid, 1, 1, '+', 1, 2, '2', '正', 5"
 for change in "INSERT INTO problems $problem UNION ALL SELECT gen_random_uuid(), 1, 1, '+', 1, 2, '2', '正', 5" \
-              "DELETE FROM attempts WHERE learner = 'mika' AND seed = 3" \
+              "DELETE FROM attempts WHERE learner = 'mika' AND seed = 4" \
               "UPDATE attempts SET uid = gen_random_uuid() WHERE seed = 5"; do
     if memory_sql -c "$change" 2>/dev/null; then echo "the owner was allowed: $change"; exit 1; fi
 done
