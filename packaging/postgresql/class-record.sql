@@ -565,49 +565,48 @@ RETURNS double precision LANGUAGE sql IMMUTABLE AS $f$
                  / stability, -kantan_fsrs_w(20))
 $f$;
 
--- One answer taken into a fact's memory (none yet: reviews = 0).
+-- One answer taken into a fact's memory (none yet: reviews = 0): its stability and its
+-- difficulty, each a single expression of the memory before it (both read the difficulty
+-- before the answer), which the planner writes into the loop that calls them (as a PL/pgSQL
+-- function called once an answer, the calls were most of the memory's own time).
+CREATE OR REPLACE FUNCTION kantan_fsrs_stability(s double precision, d double precision,
+    reviews integer, elapsed_days integer, grade integer)
+RETURNS double precision LANGUAGE sql IMMUTABLE AS $f$
+    SELECT CASE
+        WHEN reviews = 0 THEN least(100.0, greatest(0.1, kantan_fsrs_w(grade - 1)))
+        -- Again the same day: the short-term step (a factor of at least 1 when recalled).
+        WHEN elapsed_days <= 0 THEN least(36500.0, greatest(0.001, s * CASE WHEN grade <> 1
+            THEN greatest(exp(kantan_fsrs_w(17) * (grade - 3 + kantan_fsrs_w(18)))
+                          * power(s, -kantan_fsrs_w(19)), 1.0)
+            ELSE exp(kantan_fsrs_w(17) * (grade - 3 + kantan_fsrs_w(18)))
+                 * power(s, -kantan_fsrs_w(19)) END))
+        WHEN grade = 1 THEN least(36500.0, greatest(0.001, least(
+            kantan_fsrs_w(11) * power(d, -kantan_fsrs_w(12))
+                * (power(s + 1.0, kantan_fsrs_w(13)) - 1.0)
+                * exp(kantan_fsrs_w(14) * (1.0 - kantan_retrievability(elapsed_days, s))),
+            s / exp(kantan_fsrs_w(17) * kantan_fsrs_w(18)))))
+        ELSE least(36500.0, greatest(0.001, s * (1.0 + exp(kantan_fsrs_w(8)) * (11.0 - d)
+            * power(s, -kantan_fsrs_w(9))
+            * (exp(kantan_fsrs_w(10) * (1.0 - kantan_retrievability(elapsed_days, s))) - 1.0)
+            * CASE WHEN grade = 2 THEN kantan_fsrs_w(15) ELSE 1.0 END
+            * CASE WHEN grade = 4 THEN kantan_fsrs_w(16) ELSE 1.0 END))) END
+$f$;
+CREATE OR REPLACE FUNCTION kantan_fsrs_difficulty(d double precision, reviews integer,
+                                                  grade integer)
+RETURNS double precision LANGUAGE sql IMMUTABLE AS $f$
+    SELECT CASE WHEN reviews = 0
+        THEN least(10.0, greatest(1.0, kantan_fsrs_w(4) - exp((grade - 1) * kantan_fsrs_w(5)) + 1.0))
+        -- Damped towards the difficulty of an easy first answer.
+        ELSE least(10.0, greatest(1.0,
+            kantan_fsrs_w(7) * (kantan_fsrs_w(4) - exp(3 * kantan_fsrs_w(5)) + 1.0)
+            + (1.0 - kantan_fsrs_w(7)) * (d + (-kantan_fsrs_w(6) * (grade - 3)) * (10.0 - d) / 9.0)))
+        END
+$f$;
 CREATE OR REPLACE FUNCTION kantan_fsrs_step(INOUT stability double precision,
     INOUT difficulty double precision, reviews integer, elapsed_days integer, grade integer)
-LANGUAGE plpgsql IMMUTABLE AS $f$
-DECLARE
-    w0 double precision;
-    r double precision;
-    d0_easy double precision := kantan_fsrs_w(4) - exp(3 * kantan_fsrs_w(5)) + 1.0;
-    damped double precision;
-    s double precision := stability;
-    d double precision := difficulty;
-BEGIN
-    IF reviews = 0 THEN
-        w0 := kantan_fsrs_w(grade - 1);
-        stability := least(100.0, greatest(0.1, w0));
-        difficulty := least(10.0, greatest(1.0,
-            kantan_fsrs_w(4) - exp((grade - 1) * kantan_fsrs_w(5)) + 1.0));
-        RETURN;
-    END IF;
-    damped := d + (-kantan_fsrs_w(6) * (grade - 3)) * (10.0 - d) / 9.0;
-    difficulty := least(10.0, greatest(1.0,
-        kantan_fsrs_w(7) * d0_easy + (1.0 - kantan_fsrs_w(7)) * damped));
-    IF elapsed_days <= 0 THEN
-        r := exp(kantan_fsrs_w(17) * (grade - 3 + kantan_fsrs_w(18))) * power(s, -kantan_fsrs_w(19));
-        IF grade <> 1 THEN
-            r := greatest(r, 1.0);
-        END IF;
-        stability := least(36500.0, greatest(0.001, s * r));
-        RETURN;
-    END IF;
-    r := kantan_retrievability(elapsed_days, s);
-    IF grade = 1 THEN
-        stability := least(36500.0, greatest(0.001, least(
-            kantan_fsrs_w(11) * power(d, -kantan_fsrs_w(12)) * (power(s + 1.0, kantan_fsrs_w(13)) - 1.0)
-                * exp(kantan_fsrs_w(14) * (1.0 - r)),
-            s / exp(kantan_fsrs_w(17) * kantan_fsrs_w(18)))));
-    ELSE
-        stability := least(36500.0, greatest(0.001, s * (1.0 + exp(kantan_fsrs_w(8)) * (11.0 - d)
-            * power(s, -kantan_fsrs_w(9)) * (exp(kantan_fsrs_w(10) * (1.0 - r)) - 1.0)
-            * CASE WHEN grade = 2 THEN kantan_fsrs_w(15) ELSE 1.0 END
-            * CASE WHEN grade = 4 THEN kantan_fsrs_w(16) ELSE 1.0 END)));
-    END IF;
-END
+LANGUAGE sql IMMUTABLE AS $f$
+    SELECT kantan_fsrs_stability(stability, difficulty, reviews, elapsed_days, grade),
+           kantan_fsrs_difficulty(difficulty, reviews, grade)
 $f$;
 
 -- Takes a learner's answers in, in the order they were given: those of the attempts named, or
@@ -629,7 +628,11 @@ DECLARE
     f public.fact_memory;
     p integer;
     n integer;
-    step record;
+    s double precision;
+    d double precision;
+    seen integer;
+    elapsed integer;
+    grade integer;
     -- Each fact's memory as its answers are taken in, at the fact's number (k below).
     ops text[] := '{}';
     ls integer[] := '{}';
@@ -703,12 +706,15 @@ BEGIN
             last_days[a.k] := f.last_day; -- none yet: the first answer's day
             last_mss[a.k] := f.last_ms;
         END IF;
-        step := public.kantan_fsrs_step(ss[a.k], ds[a.k], reviews[a.k],
-            greatest(0, a.day - last_days[a.k]),
-            CASE WHEN NOT a.right_ THEN 1 WHEN a.ms IS NULL THEN 3
-                 WHEN a.ms > threshold THEN 2 WHEN a.ms * 2 <= threshold THEN 4 ELSE 3 END);
-        ss[a.k] := step.stability;
-        ds[a.k] := step.difficulty;
+        grade := CASE WHEN NOT a.right_ THEN 1 WHEN a.ms IS NULL THEN 3
+                      WHEN a.ms > threshold THEN 2 WHEN a.ms * 2 <= threshold THEN 4 ELSE 3 END;
+        -- (Plain variables as the arguments: the planner writes the steps in then.)
+        s := ss[a.k];
+        d := ds[a.k];
+        seen := reviews[a.k];
+        elapsed := greatest(0, a.day - last_days[a.k]);
+        ss[a.k] := public.kantan_fsrs_stability(s, d, seen, elapsed, grade);
+        ds[a.k] := public.kantan_fsrs_difficulty(d, seen, grade);
         reviews[a.k] := reviews[a.k] + 1;
         last_days[a.k] := greatest(last_days[a.k], a.day);
         last_mss[a.k] := greatest(last_mss[a.k], a.at_ms);
