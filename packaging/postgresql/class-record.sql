@@ -315,6 +315,24 @@ $f$;
 -- takes them all in at the commit (its first event: the events after it find none left).
 CREATE TABLE IF NOT EXISTS problems_arrived (uids uuid[] NOT NULL);
 
+-- The answers of the attempts named: each attempt with its problems, looked up by its key on
+-- its own (OFFSET 0 keeps the planner from making it one join, as which, with the old figures
+-- of a table a backlog is filling, it scanned every problem, and the test of a fact from
+-- taking the index of all facts to it). A set the planner writes into the query reading it.
+CREATE OR REPLACE FUNCTION kantan_answers_of(fresh uuid[])
+RETURNS TABLE (learner name, graded_at timestamptz, graded_at_text text, uid uuid, "row" smallint,
+               operator text, left_operand integer, right_operand integer, expected integer,
+               mark text, answer_ms integer)
+LANGUAGE sql STABLE AS $f$
+    SELECT x.*
+    FROM unnest(fresh) AS k(uid)
+    CROSS JOIN LATERAL (
+        SELECT t.learner, t.graded_at, t.graded_at_text, t.uid, p.row, p.operator,
+               p.left_operand, p.right_operand, p.expected, p.mark, p.answer_ms
+        FROM public.attempts t JOIN public.problems p ON p.uid = t.uid
+        WHERE t.uid = k.uid AND p.uid = k.uid OFFSET 0) x
+$f$;
+
 -- The tally grows by the problems of the attempts named: each fact's counts, its three newest
 -- answers (newest first by the attempt's time, then its uid and the row, as the readers order),
 -- and its first answer.
@@ -346,19 +364,13 @@ BEGIN
     -- problems by the sign, a text in the database's collation, took half the time.)
     FROM (SELECT x.*, row_number() OVER (PARTITION BY x.fact, x.learner
                                          ORDER BY x.at DESC, x.uid DESC, x.row DESC) AS k
-          FROM unnest(fresh) AS u(uid)
-          -- Each attempt by its key (OFFSET 0: not made a join, as for the memory below; and
-          -- the fact test outside, or the planner took the index of all facts to it).
-          CROSS JOIN LATERAL (
-              SELECT a.learner, a.graded_at AS at, p.uid, p.row, p.operator, p.left_operand,
-                     p.right_operand, p.expected, p.mark, p.answer_ms,
-                     public.kantan_fact_number(p.operator, p.left_operand, p.right_operand,
-                                               p.expected) AS fact
-              FROM public.attempts a JOIN public.problems p ON p.uid = a.uid
-              WHERE a.uid = u.uid AND p.uid = u.uid
-              OFFSET 0) x
-          WHERE public.kantan_is_fact(x.operator, x.left_operand, x.right_operand,
-                                      x.expected)) n
+          FROM (SELECT a.learner, a.graded_at AS at, a.uid, a.row, a.operator, a.left_operand,
+                       a.right_operand, a.expected, a.mark, a.answer_ms,
+                       public.kantan_fact_number(a.operator, a.left_operand, a.right_operand,
+                                                 a.expected) AS fact
+                FROM public.kantan_answers_of(fresh) a
+                WHERE public.kantan_is_fact(a.operator, a.left_operand, a.right_operand,
+                                            a.expected)) x) n
     GROUP BY n.fact, n.learner
     ON CONFLICT (learner, operator, left_operand, right_operand) DO UPDATE
     SET posed = f.posed + excluded.posed, correct = f.correct + excluded.correct,
@@ -541,15 +553,20 @@ LANGUAGE sql IMMUTABLE AS $f$
                   0.0912, 0.0658, 0.1542]::double precision[])[i + 1]
 $f$;
 
+-- The threshold of input times sorted smallest first: their median (1000 ms below five).
+-- One expression, which the planner writes into the memory's loop that keeps such a list.
+CREATE OR REPLACE FUNCTION kantan_threshold_sorted(ms integer[]) RETURNS integer
+LANGUAGE sql IMMUTABLE AS $f$
+    SELECT least(10000, 3000 + (greatest(0, CASE WHEN cardinality(ms) < 5 THEN 1000
+        WHEN cardinality(ms) % 2 = 1 THEN ms[cardinality(ms) / 2 + 1]
+        ELSE (ms[cardinality(ms) / 2] + ms[cardinality(ms) / 2 + 1]) / 2 END - 1000)
+        + 50) / 100 * 100)
+$f$;
 CREATE OR REPLACE FUNCTION kantan_threshold(input text) RETURNS integer
 LANGUAGE sql IMMUTABLE AS $f$
-    WITH t AS (SELECT x::integer AS ms FROM unnest(string_to_array(input, ',')) x WHERE x <> ''),
-    m AS (SELECT CASE WHEN count(*) < 5 THEN 1000
-                      WHEN count(*) % 2 = 1 THEN (array_agg(ms ORDER BY ms))[count(*) / 2 + 1]
-                      ELSE ((array_agg(ms ORDER BY ms))[count(*) / 2]
-                            + (array_agg(ms ORDER BY ms))[count(*) / 2 + 1]) / 2 END AS input
-          FROM t)
-    SELECT least(10000, 3000 + (greatest(0, input - 1000) + 50) / 100 * 100) FROM m
+    SELECT public.kantan_threshold_sorted(coalesce(array_agg(x::integer ORDER BY x::integer),
+                                                   '{}'))
+    FROM unnest(string_to_array(input, ',')) x WHERE x <> ''
 $f$;
 
 CREATE OR REPLACE FUNCTION kantan_needs_no_recall(op text, l integer, r integer)
@@ -575,11 +592,10 @@ RETURNS double precision LANGUAGE sql IMMUTABLE AS $f$
     SELECT CASE
         WHEN reviews = 0 THEN least(100.0, greatest(0.1, kantan_fsrs_w(grade - 1)))
         -- Again the same day: the short-term step (a factor of at least 1 when recalled).
-        WHEN elapsed_days <= 0 THEN least(36500.0, greatest(0.001, s * CASE WHEN grade <> 1
-            THEN greatest(exp(kantan_fsrs_w(17) * (grade - 3 + kantan_fsrs_w(18)))
-                          * power(s, -kantan_fsrs_w(19)), 1.0)
-            ELSE exp(kantan_fsrs_w(17) * (grade - 3 + kantan_fsrs_w(18)))
-                 * power(s, -kantan_fsrs_w(19)) END))
+        WHEN elapsed_days <= 0 THEN least(36500.0, greatest(0.001, s
+            * greatest(exp(kantan_fsrs_w(17) * (grade - 3 + kantan_fsrs_w(18)))
+                       * power(s, -kantan_fsrs_w(19)),  -- above 0: the floor only when recalled
+                       CASE WHEN grade <> 1 THEN 1.0 ELSE 0.0 END)))
         WHEN grade = 1 THEN least(36500.0, greatest(0.001, least(
             kantan_fsrs_w(11) * power(d, -kantan_fsrs_w(12))
                 * (power(s + 1.0, kantan_fsrs_w(13)) - 1.0)
@@ -627,7 +643,6 @@ DECLARE
     a record;
     f public.fact_memory;
     p integer;
-    n integer;
     s double precision;
     d double precision;
     seen integer;
@@ -650,30 +665,21 @@ BEGIN
         SELECT l.input INTO input FROM public.learner_memory l WHERE l.learner = who;
         input := coalesce(input, ''); -- a learner's first attempt
     END IF;
-    threshold := public.kantan_threshold(input);
     SELECT coalesce(array_agg(x::integer ORDER BY o), '{}'),
            coalesce(array_agg(x::integer ORDER BY x::integer), '{}')
     INTO recent, sorted
     FROM unnest(string_to_array(input, ',')) WITH ORDINALITY AS u(x, o) WHERE x <> '';
+    threshold := public.kantan_threshold_sorted(sorted);
     -- One pass in the order given: each answer graded at the threshold the learner had then
     -- (it changes only with a right answer to a fact that needs no recall) and taken into
     -- its fact's memory, read once a fact and written once at the end.
     FOR a IN
         -- The new attempts by their keys (or, made afresh, the learner's every attempt) and
-        -- their problems by the attempt, whatever the planner thinks of the tables: asked
-        -- for in one join with the fact test and "fresh IS NULL OR", it took the learner's
-        -- every attempt and the index of all facts for each batch, and as one join by the
-        -- keys, a scan of every problem (the figures of a table a backlog is filling are
-        -- old): ever slower as a backlog went in. Each key is looked up on its own (OFFSET 0
-        -- keeps the lookup from being made a join again).
+        -- their problems: asked for in one join with the fact test and "fresh IS NULL OR",
+        -- the planner took the learner's every attempt and the index of all facts for each
+        -- batch, ever slower as a backlog went in.
         WITH mine AS MATERIALIZED (
-            SELECT x.*
-            FROM unnest(fresh) AS k(uid)
-            CROSS JOIN LATERAL (
-                SELECT t.learner, t.graded_at, t.graded_at_text, t.uid, p.row, p.operator,
-                       p.left_operand, p.right_operand, p.expected, p.mark, p.answer_ms
-                FROM public.attempts t JOIN public.problems p ON p.uid = t.uid
-                WHERE t.uid = k.uid AND p.uid = k.uid OFFSET 0) x
+            SELECT * FROM public.kantan_answers_of(fresh)
             UNION ALL
             SELECT t.learner, t.graded_at, t.graded_at_text, t.uid, p.row, p.operator,
                    p.left_operand, p.right_operand, p.expected, p.mark, p.answer_ms
@@ -727,11 +733,7 @@ BEGIN
                 sorted := sorted[1:p - 1] || sorted[p + 1:];
                 recent := recent[1:cardinality(recent) - 1];
             END LOOP;
-            -- As kantan_threshold: the median input, 1000 ms below five.
-            n := cardinality(sorted);
-            threshold := least(10000, 3000 + (greatest(0, CASE WHEN n < 5 THEN 1000
-                WHEN n % 2 = 1 THEN sorted[n / 2 + 1]
-                ELSE (sorted[n / 2] + sorted[n / 2 + 1]) / 2 END - 1000) + 50) / 100 * 100);
+            threshold := public.kantan_threshold_sorted(sorted);
             timed := true;
         END IF;
         newest := a.graded_at;
