@@ -274,6 +274,7 @@ private slots:
                                      "32768",  "000000000012",
                                      "000000", "100000",
                                      "-0070",  "\xef\xbc\x91\xef\xbc\x92",
+                                     "00000",  "65536",
                                      "12.0",   "1e2"};
         struct Posed {
             const char* op;

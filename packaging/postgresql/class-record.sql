@@ -114,21 +114,27 @@ RETURNS integer LANGUAGE sql IMMUTABLE AS $f$
 $f$;
 
 -- The drill's reading of an answer and its mark: blanks and tabs, a sign, the ASCII digits
--- that follow, saturated to 16 bits (anything else ends it); a zero or blank answer is 無. One
--- match, read twice. A set of one row, so that the planner writes it into the query that
--- calls it (a send marks every problem): as a scalar expression it matched each answer eight
--- times a mark, and as a function called once a problem, the calls were a tenth of a send.
+-- that follow, saturated to 16 bits (anything else ends it); a zero or blank answer is 無. An
+-- answer of up to five digits alone (nearly all of them) is read as a number; any other is
+-- matched once and the match read twice (the match, made for every answer, was half of a
+-- send's check). A set of one row, so that the planner writes it into the query that calls it
+-- (a send marks every problem): as a scalar expression it matched each answer eight times a
+-- mark, and as a function called once a problem, the calls were a tenth of a send.
 DROP FUNCTION IF EXISTS kantan_answer_value(text);
 CREATE OR REPLACE FUNCTION kantan_read_answer(answer text, expected integer)
 RETURNS TABLE (value integer, mark text) LANGUAGE sql IMMUTABLE AS $f$
     SELECT v.value,
            CASE WHEN v.value = 0 THEN '無' WHEN v.value = expected THEN '正' ELSE '誤' END
-    FROM regexp_match(answer, '^[ \t]*([+-]?)0*([0-9]*)') AS m(g) -- sign, digits after zeros
-    CROSS JOIN LATERAL (
-        SELECT greatest(-32768, least(32767,
-                   CASE WHEN m.g[1] = '-' THEN -1 ELSE 1 END *
-                   CASE WHEN m.g[2] = '' THEN 0 WHEN length(m.g[2]) > 5 THEN 32769
-                        ELSE coalesce(least(32769, m.g[2]::integer), 32769) END)) AS value) v
+    FROM (SELECT CASE
+        WHEN answer = '' THEN 0
+        WHEN length(answer) <= 5 AND translate(answer, '0123456789', '') = ''
+            THEN least(32767, answer::integer)
+        ELSE (SELECT greatest(-32768, least(32767,
+                         CASE WHEN m.g[1] = '-' THEN -1 ELSE 1 END *
+                         CASE WHEN m.g[2] = '' THEN 0 WHEN length(m.g[2]) > 5 THEN 32769
+                              ELSE coalesce(least(32769, m.g[2]::integer), 32769) END))
+              FROM regexp_match(answer, '^[ \t]*([+-]?)0*([0-9]*)') AS m(g)) -- sign, digits
+        END AS value) v
 $f$;
 CREATE OR REPLACE FUNCTION kantan_mark(answer text, expected integer)
 RETURNS text LANGUAGE sql IMMUTABLE AS $f$
