@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <future>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -263,17 +264,21 @@ std::optional<std::vector<Pending>> ReadPending(QSqlDatabase& localDb, qint64 af
 
 // The attempts as the server's kantan_send() takes them: a JSON array of objects named by the
 // column list, each with its "problems". One call stores a batch (a copy sent twice is stored
-// once); a round trip per row would make a backlog crawl.
+// once); a round trip per row would make a backlog crawl. A problem's attempt is the one it is
+// in, so its key is not written again in each of the twenty (a third of a batch's bytes, which
+// the server parses).
 QByteArray BatchJson(const std::vector<Pending>& batch) {
-    const auto object = [](const auto& columns, const QVariantList& values) {
+    const auto object = [](const auto& columns, const QVariantList& values,
+                           std::string_view omitted = {}) {
         QJsonObject o;
         qsizetype i = 0;
         for (const auto& c : columns)
             if (Holds(c, Where::Server)) {
                 // A typed null (no time, no seconds) is JSON's null, not the type's zero.
                 const QVariant& v = values[i++];
-                o.insert(QLatin1String(c.column.name),
-                         v.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue::fromVariant(v));
+                if (c.column.name != omitted)
+                    o.insert(QLatin1String(c.column.name), v.isNull() ? QJsonValue(QJsonValue::Null)
+                                                                      : QJsonValue::fromVariant(v));
             }
         return o;
     };
@@ -283,8 +288,8 @@ QByteArray BatchJson(const std::vector<Pending>& batch) {
             object(AttemptColumns(), ValuesOf(AttemptColumns(), Where::Server, p.attempt));
         QJsonArray problems;
         for (std::size_t r = 0; r < p.attempt.rows.size(); ++r)
-            problems.append(
-                object(ProblemColumns(), ValuesOf(ProblemColumns(), Where::Server, p.attempt, r)));
+            problems.append(object(ProblemColumns(),
+                                   ValuesOf(ProblemColumns(), Where::Server, p.attempt, r), "uid"));
         a.insert(QLatin1String("problems"), problems);
         attempts.append(a);
     }
