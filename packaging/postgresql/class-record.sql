@@ -382,16 +382,20 @@ BEGIN
     SET posed = f.posed + excluded.posed, correct = f.correct + excluded.correct,
         wrong = f.wrong + excluded.wrong, blank = f.blank + excluded.blank,
         first_at = least(f.first_at, excluded.first_at),  -- an older attempt may arrive later
-        -- The three newest of the old three and the new three.
+        -- The three newest of the old three and the new three (sorted once: an aggregate
+        -- a column, each sorting its own, was a sixth of taking a batch in).
         (at1, attempt1, row1, mark1, ms1, at2, attempt2, row2, mark2, ms2,
          at3, attempt3, row3, mark3, ms3) = (
-            SELECT at[1], uid[1], row_[1], mark[1], ms[1], at[2], uid[2], row_[2], mark[2],
-                   ms[2], at[3], uid[3], row_[3], mark[3], ms[3]
-            FROM (SELECT array_agg(x.at ORDER BY x.at DESC, x.uid DESC, x.row DESC) AS at,
-                         array_agg(x.uid ORDER BY x.at DESC, x.uid DESC, x.row DESC) AS uid,
-                         array_agg(x.row ORDER BY x.at DESC, x.uid DESC, x.row DESC) AS row_,
-                         array_agg(x.mark ORDER BY x.at DESC, x.uid DESC, x.row DESC) AS mark,
-                         array_agg(x.ms ORDER BY x.at DESC, x.uid DESC, x.row DESC) AS ms
+            SELECT max(x.at) FILTER (WHERE x.k = 1), (array_agg(x.uid) FILTER (WHERE x.k = 1))[1],
+                   max(x.row) FILTER (WHERE x.k = 1), max(x.mark) FILTER (WHERE x.k = 1),
+                   max(x.ms) FILTER (WHERE x.k = 1),
+                   max(x.at) FILTER (WHERE x.k = 2), (array_agg(x.uid) FILTER (WHERE x.k = 2))[1],
+                   max(x.row) FILTER (WHERE x.k = 2), max(x.mark) FILTER (WHERE x.k = 2),
+                   max(x.ms) FILTER (WHERE x.k = 2),
+                   max(x.at) FILTER (WHERE x.k = 3), (array_agg(x.uid) FILTER (WHERE x.k = 3))[1],
+                   max(x.row) FILTER (WHERE x.k = 3), max(x.mark) FILTER (WHERE x.k = 3),
+                   max(x.ms) FILTER (WHERE x.k = 3)
+            FROM (SELECT v.*, row_number() OVER (ORDER BY v.at DESC, v.uid DESC, v.row DESC) AS k
                   FROM (VALUES (f.at1, f.attempt1, f.row1, f.mark1, f.ms1),
                                (f.at2, f.attempt2, f.row2, f.mark2, f.ms2),
                                (f.at3, f.attempt3, f.row3, f.mark3, f.ms3),
@@ -400,8 +404,8 @@ BEGIN
                                (excluded.at2, excluded.attempt2, excluded.row2, excluded.mark2,
                                 excluded.ms2),
                                (excluded.at3, excluded.attempt3, excluded.row3, excluded.mark3,
-                                excluded.ms3)) AS x(at, uid, row, mark, ms)
-                  WHERE x.at IS NOT NULL) newest);
+                                excluded.ms3)) AS v(at, uid, row, mark, ms)
+                  WHERE v.at IS NOT NULL) x);
 END
 $f$;
 
