@@ -465,6 +465,21 @@ Coming NextBatch(const QString& localPath, qint64 after) {
 
 } // namespace
 
+std::optional<std::vector<QByteArray>> PendingBatchJson(const QString& localPath, QString* error) {
+    std::vector<QByteArray> batches;
+    for (qint64 after = 0;;) {
+        Coming c = NextBatch(localPath, after);
+        if (!c.batch) {
+            *error = c.error;
+            return std::nullopt;
+        }
+        if (c.batch->empty())
+            return batches;
+        after = c.batch->back().id;
+        batches.push_back(std::move(c.json));
+    }
+}
+
 SendResult SendPending(const QString& localPath, const QString& serverConnection, QString* error,
                        ServerDeadline* deadline) {
     SendResult result;

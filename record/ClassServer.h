@@ -4,8 +4,10 @@
 // record.ini, never with a password: libpq's own means supply credentials), sending the local
 // record's attempts to it, and reading what the connected role may see.
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include <QStringList>
 
@@ -56,6 +58,10 @@ inline constexpr char kServerLimitState[] = "KK429";
 // exchange is bounded by the deadline, if one is given.
 SendResult SendPending(const QString& localPath, const QString& serverConnection, QString* error,
                        ServerDeadline* deadline = nullptr);
+
+// The JSON of each batch SendPending would send now, oldest first (the benchmark of the
+// server's part sends them itself); nullopt if the local record cannot be read.
+std::optional<std::vector<QByteArray>> PendingBatchJson(const QString& localPath, QString* error);
 
 inline constexpr int kServerConnectTimeoutSeconds = 3;
 // How long the server may take over one statement before the client gives up on it.
