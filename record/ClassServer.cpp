@@ -265,8 +265,8 @@ std::optional<std::vector<Pending>> ReadPending(QSqlDatabase& localDb, qint64 af
 // The attempts as the server's kantan_send() takes them: a JSON array of objects named by the
 // column list, each with its "problems". One call stores a batch (a copy sent twice is stored
 // once); a round trip per row would make a backlog crawl. A problem's attempt is the one it is
-// in, so its key is not written again in each of the twenty (a third of a batch's bytes, which
-// the server parses).
+// in, so its key is not written again in each of the twenty (a quarter of a batch's bytes,
+// which the server parses).
 QByteArray BatchJson(const std::vector<Pending>& batch) {
     const auto object = [](const auto& columns, const QVariantList& values,
                            std::string_view omitted = {}) {

@@ -382,8 +382,8 @@ BEGIN
     SET posed = f.posed + excluded.posed, correct = f.correct + excluded.correct,
         wrong = f.wrong + excluded.wrong, blank = f.blank + excluded.blank,
         first_at = least(f.first_at, excluded.first_at),  -- an older attempt may arrive later
-        -- The three newest of the old three and the new three (sorted once: an aggregate
-        -- a column, each sorting its own, was a sixth of taking a batch in).
+        -- The three newest of the old three and the new three, numbered once (an aggregate a
+        -- column, each sorting the six on its own, cost a batch 2 % more).
         (at1, attempt1, row1, mark1, ms1, at2, attempt2, row2, mark2, ms2,
          at3, attempt3, row3, mark3, ms3) = (
             SELECT max(x.at) FILTER (WHERE x.k = 1), (array_agg(x.uid) FILTER (WHERE x.k = 1))[1],
