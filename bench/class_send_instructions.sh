@@ -18,11 +18,9 @@ trap 'pg_cleanup; rm -rf "$run"' EXIT
 psql -X -q -h "$sock" -p "$port" -U postgres -d class -f "$sql"
 "$build/bench/make_record_fixture" "$run/record.sqlite3" 10000 180
 mkdir "$run/batches"
-"$build/bench/send_backlog" --json "$run/record.sqlite3" "$run/batches"
+"$build/bench/send_backlog" --sql "$run/record.sqlite3" "$run/batches"
 send() { # batch numbers: one statement each, the batch written into it
-    for i in "$@"; do
-        printf "SELECT kantan_send('%s'::jsonb);\n" "$(sed "s/'/''/g" "$run/batches/$(printf %03d "$i").json")"
-    done
+    for i in "$@"; do cat "$run/batches/$(printf %03d "$i").sql"; done
 }
 send $(seq 0 29) | psql -X -q -h "$sock" -p "$port" -U postgres -d class >/dev/null
 psql -X -q -h "$sock" -p "$port" -U postgres -d class -c "VACUUM ANALYZE" -c CHECKPOINT
@@ -32,6 +30,7 @@ mkdir "$run/counts"
 [ ${#as_pg[@]} -eq 0 ] || chown postgres "$run/counts"
 "${as_pg[@]}" valgrind --tool=callgrind --collect-atstart=no --toggle-collect=PortalRun \
     --toggle-collect=CommitTransactionCommand --toggle-collect=jsonb_in \
+    --toggle-collect=array_in \
     --dump-after=CommitTransactionCommand --callgrind-out-file="$run/counts/out" \
     "$pgbin/postgres" --single -D "$cluster" class <"$run/in.sql" >"$run/single.log" 2>"$run/valgrind.log"
 if grep -q ERROR "$run/single.log"; then

@@ -262,48 +262,107 @@ std::optional<std::vector<Pending>> ReadPending(QSqlDatabase& localDb, qint64 af
     return batch;
 }
 
+// A column's values (or an attempt's) as JSON: a typed null (no time, no seconds) is JSON's
+// null, not the type's zero.
+template <typename Columns>
+QJsonObject JsonObject(const Columns& columns, const QVariantList& values,
+                       std::string_view omitted = {}) {
+    QJsonObject o;
+    qsizetype i = 0;
+    for (const auto& c : columns)
+        if (Holds(c, Where::Server)) {
+            const QVariant& v = values[i++];
+            if (c.column.name != omitted)
+                o.insert(QLatin1String(c.column.name),
+                         v.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue::fromVariant(v));
+        }
+    return o;
+}
+
 // The attempts as the server's kantan_send() takes them: a JSON array of objects named by the
-// column list, each with its "problems". One call stores a batch (a copy sent twice is stored
-// once); a round trip per row would make a backlog crawl. A problem's attempt is the one it is
-// in, so its key is not written again in each of the twenty (a quarter of a batch's bytes,
-// which the server parses).
+// column list, each with its "problems" (servers from before kantan_send_rows() take only
+// this). A problem's attempt is the one it is in, so its key is not written again.
 QByteArray BatchJson(const std::vector<Pending>& batch) {
-    const auto object = [](const auto& columns, const QVariantList& values,
-                           std::string_view omitted = {}) {
-        QJsonObject o;
-        qsizetype i = 0;
-        for (const auto& c : columns)
-            if (Holds(c, Where::Server)) {
-                // A typed null (no time, no seconds) is JSON's null, not the type's zero.
-                const QVariant& v = values[i++];
-                if (c.column.name != omitted)
-                    o.insert(QLatin1String(c.column.name), v.isNull() ? QJsonValue(QJsonValue::Null)
-                                                                      : QJsonValue::fromVariant(v));
-            }
-        return o;
-    };
     QJsonArray attempts;
     for (const Pending& p : batch) {
         QJsonObject a =
-            object(AttemptColumns(), ValuesOf(AttemptColumns(), Where::Server, p.attempt));
+            JsonObject(AttemptColumns(), ValuesOf(AttemptColumns(), Where::Server, p.attempt));
         QJsonArray problems;
         for (std::size_t r = 0; r < p.attempt.rows.size(); ++r)
-            problems.append(object(ProblemColumns(),
-                                   ValuesOf(ProblemColumns(), Where::Server, p.attempt, r), "uid"));
+            problems.append(JsonObject(
+                ProblemColumns(), ValuesOf(ProblemColumns(), Where::Server, p.attempt, r), "uid"));
         a.insert(QLatin1String("problems"), problems);
         attempts.append(a);
     }
     return QJsonDocument(attempts).toJson(QJsonDocument::Compact);
 }
 
+// One value in an array literal of PostgreSQL's: a text always quoted (so NULL, braces,
+// commas and blanks in a learner's answer stay text), a number as it is.
+void AppendArrayElement(QByteArray& out, const QVariant& v) {
+    if (v.isNull()) {
+        out += "NULL";
+    } else if (v.typeId() == QMetaType::QString) {
+        out += '"';
+        for (const char c : v.toString().toUtf8()) {
+            if (c == '"' || c == '\\')
+                out += '\\';
+            out += c;
+        }
+        out += '"';
+    } else {
+        out += v.toByteArray();
+    }
+}
+
+// The attempts as the server's kantan_send_rows() takes them: the attempts as JSON objects
+// named by the column list, then each problem column (but the attempt's key) as an array,
+// twenty an attempt in the attempts' order, in the column list's order, which is the
+// function's. A number in an array is read in a fraction of the time a problem as a JSON
+// object took, which was a quarter of what the server spent on a batch.
+std::vector<QByteArray> BatchRows(const std::vector<Pending>& batch) {
+    QJsonArray attempts;
+    std::vector<QByteArray> columns;
+    for (const Pending& p : batch) {
+        attempts.append(
+            JsonObject(AttemptColumns(), ValuesOf(AttemptColumns(), Where::Server, p.attempt)));
+        for (std::size_t r = 0; r < p.attempt.rows.size(); ++r) {
+            const QVariantList values = ValuesOf(ProblemColumns(), Where::Server, p.attempt, r);
+            std::size_t k = 0;
+            qsizetype i = 0;
+            for (const ProblemColumn& c : ProblemColumns()) {
+                if (!Holds(c, Where::Server))
+                    continue;
+                const QVariant& v = values[i++];
+                if (std::string_view(c.column.name) == "uid")
+                    continue;
+                if (k == columns.size())
+                    columns.emplace_back("{");
+                QByteArray& out = columns[k++];
+                if (out.size() > 1)
+                    out += ',';
+                AppendArrayElement(out, v);
+            }
+        }
+    }
+    std::vector<QByteArray> parameters{QJsonDocument(attempts).toJson(QJsonDocument::Compact)};
+    for (QByteArray& c : columns)
+        parameters.push_back(c + '}');
+    return parameters;
+}
+
 // What the server says of a batch it did not take.
 enum class Refusal { None, Limit, Other };
 
-// The batch as a parameter of the statement, through libpq: Qt's driver writes a parameter
-// into the statement's text, quoted, which the server must then read back out of it (a
-// batch is some 600 KB). nullopt where libpq is not at hand: then through the driver.
-std::optional<Refusal> SendAsParameter(QSqlDatabase& server, const char* statement,
-                                       const QByteArray& json, QString* error) {
+// The SQLSTATE of a function the server does not have.
+constexpr char kUndefinedFunction[] = "42883";
+
+// The statement with the batch as its parameters, through libpq: Qt's driver writes a
+// parameter into the statement's text, quoted, which the server must then read back out of
+// it (a batch is some 200 KB). nullopt where libpq is not at hand: then through the driver.
+std::optional<Refusal> SendAsParameters(QSqlDatabase& server, const char* statement,
+                                        const std::vector<QByteArray>& parameters,
+                                        QByteArray* state, QString* error) {
     void* const conn = PgConnOf(server);
     if (!conn)
         return std::nullopt;
@@ -327,8 +386,11 @@ std::optional<Refusal> SendAsParameter(QSqlDatabase& server, const char* stateme
     constexpr int kTuplesOk = 2;       // PGRES_TUPLES_OK
     constexpr int kDiagSqlState = 'C'; // PG_DIAG_SQLSTATE
     constexpr int kDiagMessage = 'M';  // PG_DIAG_MESSAGE_PRIMARY: the server's words alone
-    const char* const values[] = {json.constData()}; // text, NUL-terminated
-    void* const result = pq.exec(conn, statement, 1, nullptr, values, nullptr, nullptr, 0);
+    std::vector<const char*> values;   // texts, NUL-terminated
+    for (const QByteArray& p : parameters)
+        values.push_back(p.constData());
+    void* const result =
+        pq.exec(conn, statement, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
     if (!result) {
         *error = PrintableServerText(QString::fromUtf8(pq.connMessage(conn)).trimmed());
         return Refusal::Other;
@@ -337,38 +399,55 @@ std::optional<Refusal> SendAsParameter(QSqlDatabase& server, const char* stateme
         pq.clear(result);
         return Refusal::None; // one statement: committed as it returns
     }
-    const char* const state = pq.field(result, kDiagSqlState);
-    const bool limit = state && qstrcmp(state, kServerLimitState) == 0;
+    const char* const said = pq.field(result, kDiagSqlState);
+    *state = said ? QByteArray(said) : QByteArray();
     const char* const words = pq.field(result, kDiagMessage);
     *error = PrintableServerText(QString::fromUtf8(words ? words : pq.message(result)).trimmed());
     pq.clear(result);
-    return limit ? Refusal::Limit : Refusal::Other;
+    return *state == kServerLimitState ? Refusal::Limit : Refusal::Other;
 }
 
-Refusal SendJson(QSqlDatabase& server, const QByteArray& json, ServerDeadline* deadline,
-                 QString* error) {
+// statement with $1, $2, ...; driverStatement the same with ? for each.
+Refusal SendStatement(QSqlDatabase& server, const char* statement, const char* driverStatement,
+                      const std::vector<QByteArray>& parameters, QByteArray* state,
+                      QString* error) {
+    state->clear();
+    if (const std::optional<Refusal> said =
+            SendAsParameters(server, statement, parameters, state, error))
+        return *said;
+    QSqlQuery q(server);
+    if (q.prepare(QLatin1String(driverStatement))) {
+        for (const QByteArray& p : parameters)
+            q.addBindValue(QString::fromUtf8(p));
+        if (q.exec())
+            return Refusal::None; // one statement: committed as it returns
+    }
+    *error = ServerErrorText(q.lastError());
+    *state = q.lastError().nativeErrorCode().toLatin1();
+    return *state == kServerLimitState ? Refusal::Limit : Refusal::Other;
+}
+
+// A batch made ready (rows) sent; to a server without kantan_send_rows(), as JSON.
+Refusal SendRows(QSqlDatabase& server, const std::vector<Pending>& batch,
+                 const std::vector<QByteArray>& rows, ServerDeadline* deadline, QString* error) {
     const DeadlineScope bounded(deadline, server.connectionName(), kServerStatementTimeoutMs);
     if (deadline && deadline->Aborted()) {
         *error = QStringLiteral("stopped");
         return Refusal::Other;
     }
-    static constexpr char kSend[] = "SELECT kantan_send(CAST($1 AS jsonb))";
-    if (const std::optional<Refusal> said = SendAsParameter(server, kSend, json, error))
-        return *said;
-    QSqlQuery q(server);
-    if (q.prepare(QStringLiteral("SELECT kantan_send(CAST(? AS jsonb))"))) {
-        q.addBindValue(QString::fromUtf8(json));
-        if (q.exec())
-            return Refusal::None; // one statement: committed as it returns
-    }
-    *error = ServerErrorText(q.lastError());
-    return q.lastError().nativeErrorCode() == QLatin1String(kServerLimitState) ? Refusal::Limit
-                                                                               : Refusal::Other;
+    QByteArray state;
+    const Refusal said =
+        SendStatement(server, "SELECT kantan_send_rows($1, $2, $3, $4, $5, $6, $7, $8, $9)",
+                      "SELECT kantan_send_rows(?, ?, ?, ?, ?, ?, ?, ?, ?)", rows, &state, error);
+    if (said != Refusal::Other || state != kUndefinedFunction)
+        return said;
+    return SendStatement(server, "SELECT kantan_send(CAST($1 AS jsonb))",
+                         "SELECT kantan_send(CAST(? AS jsonb))", {BatchJson(batch)}, &state, error);
 }
 
 Refusal SendBatch(QSqlDatabase& server, const std::vector<Pending>& batch, ServerDeadline* deadline,
                   QString* error) {
-    return SendJson(server, BatchJson(batch), deadline, error);
+    return SendRows(server, batch, BatchRows(batch), deadline, error);
 }
 
 // Whether the server still answers: a refused batch, not a lost connection.
@@ -426,7 +505,7 @@ struct Coming {
     std::optional<std::vector<Pending>> batch; // nullopt: the local record cannot be read
     std::vector<Pending> misshapen;            // not in the drill's shape: never sent
     QString lastProblem;
-    QByteArray json;
+    std::vector<QByteArray> rows; // the batch as kantan_send_rows() takes it
     QString error;
 };
 
@@ -455,7 +534,7 @@ Coming NextBatch(const QString& localPath, qint64 after) {
             return problem.has_value();
         });
         if (!c.batch->empty()) {
-            c.json = BatchJson(*c.batch);
+            c.rows = BatchRows(*c.batch);
             break;
         }
     }
@@ -465,8 +544,9 @@ Coming NextBatch(const QString& localPath, qint64 after) {
 
 } // namespace
 
-std::optional<std::vector<QByteArray>> PendingBatchJson(const QString& localPath, QString* error) {
-    std::vector<QByteArray> batches;
+std::optional<std::vector<std::vector<QByteArray>>> PendingBatchRows(const QString& localPath,
+                                                                     QString* error) {
+    std::vector<std::vector<QByteArray>> batches;
     for (qint64 after = 0;;) {
         Coming c = NextBatch(localPath, after);
         if (!c.batch) {
@@ -476,7 +556,7 @@ std::optional<std::vector<QByteArray>> PendingBatchJson(const QString& localPath
         if (c.batch->empty())
             return batches;
         after = c.batch->back().id;
-        batches.push_back(std::move(c.json));
+        batches.push_back(std::move(c.rows));
     }
 }
 
@@ -526,9 +606,8 @@ SendResult SendPending(const QString& localPath, const QString& serverConnection
             return result;
         }
         coming = prepare(batch.back().id, true);
-        const QByteArray& batchJson = c.json;
         QString why;
-        if (SendJson(server, batchJson, deadline, &why) == Refusal::None) {
+        if (SendRows(server, batch, c.rows, deadline, &why) == Refusal::None) {
             // On the server now; a crash before the mark only means the batch goes again.
             if (!MarkLocal(localDb, batch, kSentToServer, error))
                 return result;

@@ -59,9 +59,11 @@ inline constexpr char kServerLimitState[] = "KK429";
 SendResult SendPending(const QString& localPath, const QString& serverConnection, QString* error,
                        ServerDeadline* deadline = nullptr);
 
-// The JSON of each batch SendPending would send now, oldest first (the benchmark of the
-// server's part sends them itself); nullopt if the local record cannot be read.
-std::optional<std::vector<QByteArray>> PendingBatchJson(const QString& localPath, QString* error);
+// The parameters of kantan_send_rows() for each batch SendPending would send now, oldest first
+// (the benchmark of the server's part sends them itself); nullopt if the local record cannot
+// be read.
+std::optional<std::vector<std::vector<QByteArray>>> PendingBatchRows(const QString& localPath,
+                                                                     QString* error);
 
 inline constexpr int kServerConnectTimeoutSeconds = 3;
 // How long the server may take over one statement before the client gives up on it.

@@ -883,6 +883,77 @@ private slots:
         QVERIFY2(w.Notice()->text().contains("接続できません"), qPrintable(w.Notice()->text()));
     }
 
+    // What a learner typed arrives as typed, whatever it holds (quotes, backslashes, braces,
+    // commas, the word NULL): sent column by column, and sent as JSON to a server from before
+    // that (which has only kantan_send).
+    void answersArriveAsTyped_data() {
+        QTest::addColumn<bool>("olderServer");
+        QTest::newRow("columns") << false;
+        QTest::newRow("JSON, to an older server") << true;
+    }
+    void answersArriveAsTyped() {
+        QFETCH(bool, olderServer);
+        if (qgetenv("PGUSER") != "hana")
+            QSKIP("for a learner");
+        const QStringList typed = {"\"",  "\\",   "a\"b\\c", "{1,2}", "NULL", " 12 ", "12,",
+                                   "'",   "\\\"", "{",       "}",     "$1",   "",     "12",
+                                   "1 2", "\t12", "１２",    "-0",    "12)",  "x\"}"};
+        Attempt a = Make(olderServer ? "2026-12-23T10:00:00+09:00" : "2026-12-23T11:00:00+09:00");
+        a.correct = 0;
+        for (std::size_t r = 0; r < a.rows.size(); ++r) {
+            AttemptRow& row = a.rows[r];
+            row = {3, "x", 4, 12, typed[qsizetype(r)], {}};
+            row.mark = LoadText(MarkOf(ConvertAnswer(row.answer), row.expected));
+            row.answerMs = r % 3 == 0 ? std::nullopt : std::optional<int>(int(500 + r));
+            (row.mark == "正" ? a.correct : row.mark == "誤" ? a.wrong : a.blank) += 1;
+        }
+        QTemporaryDir dir;
+        const QString local = WriteLocalRecord(dir, {a});
+        QString error;
+        if (olderServer) {
+            // What a server from before kantan_send_rows offers: only kantan_send, here the
+            // class record's own, in a schema that is the sender's whole search path.
+            ServerAddress admin = Server();
+            admin.parameters << "user='postgres'";
+            QVERIFY(OpenServer(admin, "admin", &error));
+            QSqlQuery q(QSqlDatabase::database("admin"));
+            QVERIFY2(q.exec("CREATE SCHEMA IF NOT EXISTS older; GRANT USAGE ON SCHEMA older TO "
+                            "kantan_learner; CREATE OR REPLACE FUNCTION older.kantan_send(j jsonb) "
+                            "RETURNS void LANGUAGE sql AS 'SELECT public.kantan_send(j)'"),
+                     qPrintable(q.lastError().text()));
+            CloseServer("admin");
+        }
+        const auto dropOlder = qScopeGuard([&] {
+            ServerAddress admin = Server();
+            admin.parameters << "user='postgres'";
+            if (olderServer && OpenServer(admin, "admin", &error)) {
+                QSqlQuery(QSqlDatabase::database("admin")).exec("DROP SCHEMA older CASCADE");
+                CloseServer("admin");
+            }
+        });
+        QVERIFY(OpenServer(Server(), "send", &error));
+        const auto cleanup = qScopeGuard([] { CloseServer("send"); });
+        if (olderServer)
+            QVERIFY(QSqlQuery(QSqlDatabase::database("send")).exec("SET search_path = older"));
+        const SendResult sent = SendPending(local, "send", &error);
+        QVERIFY2(sent.complete, qPrintable(error));
+        QCOMPARE(sent.sent, 1);
+        QSqlQuery q(QSqlDatabase::database("send"));
+        QVERIFY(q.prepare("SELECT row, answer, mark, answer_ms FROM public.problems WHERE uid = ? "
+                          "ORDER BY row"));
+        q.addBindValue(a.uid);
+        QVERIFY(q.exec());
+        for (const AttemptRow& row : a.rows) {
+            QVERIFY(q.next());
+            QCOMPARE(q.value(1).toString(), row.answer);
+            QCOMPARE(q.value(2).toString(), row.mark);
+            QCOMPARE(q.value(3).isNull(), !row.answerMs.has_value());
+            if (row.answerMs)
+                QCOMPARE(q.value(3).toInt(), *row.answerMs);
+        }
+        QVERIFY(!q.next());
+    }
+
     // An attempt the server will never take (out of shape: graded in 2099) is set aside,
     // and the ones after it still go.
     void refusedAttemptDoesNotHoldBackTheRest() {

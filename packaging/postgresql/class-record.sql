@@ -7,7 +7,8 @@
 -- Learners log in as their own roles, members of kantan_learner; teachers are members of
 -- kantan_teacher. Row-level security: a learner reads only their own attempts; a teacher
 -- reads every attempt; nobody changes or deletes one. Learners write nothing directly: an
--- attempt arrives whole, with its twenty problems, through kantan_send(), which runs as the
+-- attempt arrives whole, with its twenty problems, through kantan_send_rows() (or the older
+-- kantan_send(), which takes the same as JSON and hands it on), which runs as the
 -- owner, books it to the role that logged in (whatever role it set), and holds the shape of
 -- an attempt (expected answers from the operands, marks from the answers, counts from the
 -- marks, the time as the drill writes it), so a learner with psql cannot store more, or
@@ -148,25 +149,42 @@ CREATE TABLE IF NOT EXISTS senders (
     sends bigint NOT NULL DEFAULT 0
 );
 
--- The one way attempts arrive: a JSON array of attempts, each with its columns and its
--- "problems" (an array of twenty, with theirs). A copy sent twice is stored once; one that
--- is not as the drill makes it is refused with the whole call. More than a real learner can
--- grade (200 sets in any hour of grading, of those that arrived within the last hour) is
--- refused with SQLSTATE KK429, which means "send it again later": taken after the hour.
+-- The one way attempts arrive: the attempts, a JSON array of objects with their columns, and
+-- their problems column by column, twenty an attempt in the attempts' order (an array of
+-- numbers or texts is read in a fraction of the time an object a problem took). A copy sent
+-- twice is stored once; one that is not as the drill makes it is refused with the whole call.
+-- More than a real learner can grade (200 sets in any hour of grading, of those that arrived
+-- within the last hour) is refused with SQLSTATE KK429, which means "send it again later":
+-- taken after the hour.
 DROP TRIGGER IF EXISTS attempt_arrives ON attempts;
 DROP FUNCTION IF EXISTS kantan_attempt_arrives();
-CREATE OR REPLACE FUNCTION kantan_send(batch jsonb) RETURNS void
+CREATE OR REPLACE FUNCTION kantan_send_rows(attempts jsonb, p_row smallint[],
+                                            p_left integer[], p_operator text[],
+                                            p_right integer[], p_expected integer[],
+                                            p_answer text[], p_mark text[], p_ms integer[])
+RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $f$
 DECLARE
     who name := session_user;
     fault text;
+    n integer;
+    keys uuid[];
     taken uuid[];
     earliest timestamptz;
     latest timestamptz;
     busiest bigint;
 BEGIN
-    IF jsonb_typeof(batch) IS DISTINCT FROM 'array' OR jsonb_array_length(batch) > 1000 THEN
+    IF jsonb_typeof(attempts) IS DISTINCT FROM 'array' OR jsonb_array_length(attempts) > 1000 THEN
         RAISE EXCEPTION 'a batch is an array of at most 1000 attempts'
+            USING ERRCODE = 'check_violation';
+    END IF;
+    n := jsonb_array_length(attempts);
+    IF EXISTS (SELECT FROM unnest(ARRAY[cardinality(p_row), cardinality(p_left),
+                                        cardinality(p_operator), cardinality(p_right),
+                                        cardinality(p_expected), cardinality(p_answer),
+                                        cardinality(p_mark), cardinality(p_ms)]) AS c(k)
+               WHERE c.k IS DISTINCT FROM 20 * n) THEN
+        RAISE EXCEPTION 'an attempt has twenty problems, rows 1 to 20'
             USING ERRCODE = 'check_violation';
     END IF;
     -- A sender that holds its transaction open holds only its own rows, and not for long.
@@ -174,12 +192,14 @@ BEGIN
     -- The learner's row, held until commit: one send of a learner at a time.
     INSERT INTO public.senders AS s (learner) VALUES (who)
         ON CONFLICT (learner) DO UPDATE SET sends = s.sends + 1;
-    IF EXISTS (SELECT FROM jsonb_array_elements(batch) e(item)
-               WHERE jsonb_typeof(e.item) IS DISTINCT FROM 'object'
-                  OR jsonb_typeof(e.item -> 'problems') IS DISTINCT FROM 'array') THEN
+    IF EXISTS (SELECT FROM jsonb_array_elements(attempts) e(item)
+               WHERE jsonb_typeof(e.item) IS DISTINCT FROM 'object') THEN
         RAISE EXCEPTION 'an attempt is an object with its problems'
             USING ERRCODE = 'check_violation';
     END IF;
+    SELECT array_agg(a.uid ORDER BY e.i) INTO keys
+    FROM jsonb_array_elements(attempts) WITH ORDINALITY AS e(item, i)
+    CROSS JOIN LATERAL jsonb_populate_record(NULL::public.attempts, e.item) a;
     -- Every attempt's shape in one statement (a statement an attempt was most of a send's
     -- time); the first attempt out of shape is said.
     SELECT x.fault INTO fault
@@ -189,25 +209,27 @@ BEGIN
             THEN 'the time is not written as the drill writes it'
         WHEN t.graded_at IS DISTINCT FROM t.graded_at_text::timestamptz
             THEN 'the time and its text differ'
-        WHEN t.n <> 20 OR NOT t.rows_ok THEN 'an attempt has twenty problems, rows 1 to 20'
+        WHEN NOT t.rows_ok THEN 'an attempt has twenty problems, rows 1 to 20'
         WHEN NOT t.marks_ok THEN 'a problem is not as the drill poses and marks it'
         WHEN (t.c, t.w, t.b) IS DISTINCT FROM (t.correct, t.wrong, t.blank)
             THEN 'the counts are not the marks' END AS fault
     FROM (SELECT e.i, a.graded_at, a.graded_at_text, a.correct, a.wrong, a.blank, p.*
-          FROM jsonb_array_elements(batch) WITH ORDINALITY AS e(item, i)
+          FROM jsonb_array_elements(attempts) WITH ORDINALITY AS e(item, i)
           CROSS JOIN LATERAL jsonb_populate_record(NULL::public.attempts, e.item) a
-          CROSS JOIN LATERAL (
-              SELECT count(*) AS n,
-                     count(DISTINCT p.row) = 20 AND bool_and(p.row BETWEEN 1 AND 20) AS rows_ok,
-                     bool_and(p.operator IN ('+', '-', 'x', '/')
-                              AND p.expected = public.kantan_expected(p.operator, p.left_operand,
-                                                                      p.right_operand)
-                              AND p.mark = r.mark) AS marks_ok,
-                     count(*) FILTER (WHERE p.mark = '正') AS c,
-                     count(*) FILTER (WHERE p.mark = '誤') AS w,
-                     count(*) FILTER (WHERE p.mark = '無') AS b
-              FROM jsonb_populate_recordset(NULL::public.problems, e.item -> 'problems') p
-              CROSS JOIN LATERAL public.kantan_read_answer(p.answer, p.expected) r) p) t
+          JOIN (SELECT (q.k - 1) / 20 + 1 AS attempt,
+                       count(DISTINCT q.row) = 20 AND bool_and(q.row BETWEEN 1 AND 20) AS rows_ok,
+                       bool_and(q.operator IN ('+', '-', 'x', '/')
+                                AND q.expected = public.kantan_expected(q.operator, q.left_operand,
+                                                                        q.right_operand)
+                                AND q.mark = r.mark) AS marks_ok,
+                       count(*) FILTER (WHERE q.mark = '正') AS c,
+                       count(*) FILTER (WHERE q.mark = '誤') AS w,
+                       count(*) FILTER (WHERE q.mark = '無') AS b
+                FROM unnest(p_row, p_left, p_operator, p_right, p_expected, p_answer, p_mark)
+                     WITH ORDINALITY AS q(row, left_operand, operator, right_operand, expected,
+                                          answer, mark, k)
+                CROSS JOIN LATERAL public.kantan_read_answer(q.answer, q.expected) r
+                GROUP BY 1) p ON p.attempt = e.i) t
     ) x
     WHERE x.fault IS NOT NULL ORDER BY x.i LIMIT 1;
     IF fault IS NOT NULL THEN
@@ -221,7 +243,7 @@ BEGIN
         SELECT a.uid, who, a.graded_at, a.graded_at_text, a.operation, a.lengths, a.seed,
                a.reposed, a.correct, a.wrong, a.blank, a.seconds, clock_timestamp(),
                coalesce(a.practice, false)
-        FROM jsonb_array_elements(batch) WITH ORDINALITY AS e(item, i)
+        FROM jsonb_array_elements(attempts) WITH ORDINALITY AS e(item, i)
         CROSS JOIN LATERAL jsonb_populate_record(NULL::public.attempts, e.item) a
         ORDER BY e.i
         ON CONFLICT (uid) DO NOTHING
@@ -248,14 +270,54 @@ BEGIN
             USING ERRCODE = 'KK429';
     END IF;
     -- The problems of the attempts taken, in one statement: the tally grows once a batch.
+    -- (Nearly always every attempt is new; then none is looked for among those taken.)
     INSERT INTO public.problems (uid, row, left_operand, operator, right_operand, expected,
                                  answer, mark, answer_ms)
-    SELECT t.uid, p.row, p.left_operand, p.operator, p.right_operand, p.expected, p.answer,
-           p.mark, p.answer_ms
-    FROM jsonb_array_elements(batch) e
-    CROSS JOIN LATERAL (SELECT (e ->> 'uid')::uuid) AS t(uid)
-    CROSS JOIN LATERAL jsonb_populate_recordset(NULL::public.problems, e -> 'problems') p
-    WHERE t.uid = ANY (taken);
+    SELECT keys[(q.k - 1) / 20 + 1], q.row, q.left_operand, q.operator, q.right_operand,
+           q.expected, q.answer, q.mark, q.answer_ms
+    FROM unnest(p_row, p_left, p_operator, p_right, p_expected, p_answer, p_mark, p_ms)
+         WITH ORDINALITY AS q(row, left_operand, operator, right_operand, expected, answer, mark,
+                              answer_ms, k)
+    WHERE cardinality(taken) = n OR keys[(q.k - 1) / 20 + 1] = ANY (taken);
+END
+$f$;
+
+-- The same from a JSON array of attempts, each with its "problems" (an array of twenty
+-- objects with their columns), as senders before kantan_send_rows() sent them.
+CREATE OR REPLACE FUNCTION kantan_send(batch jsonb) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $f$
+DECLARE
+    p record;
+BEGIN
+    -- A batch that is not an array of attempts goes on as it is, to be refused there.
+    IF (CASE WHEN jsonb_typeof(batch) = 'array' THEN jsonb_array_length(batch) <= 1000 END) THEN
+        IF EXISTS (SELECT FROM jsonb_array_elements(batch) e(item)
+                   WHERE jsonb_typeof(e.item) IS DISTINCT FROM 'object'
+                      OR jsonb_typeof(e.item -> 'problems') IS DISTINCT FROM 'array') THEN
+            RAISE EXCEPTION 'an attempt is an object with its problems'
+                USING ERRCODE = 'check_violation';
+        END IF;
+        IF EXISTS (SELECT FROM jsonb_array_elements(batch) e(item)
+                   WHERE jsonb_array_length(e.item -> 'problems') <> 20) THEN
+            RAISE EXCEPTION 'an attempt has twenty problems, rows 1 to 20'
+                USING ERRCODE = 'check_violation';
+        END IF;
+    END IF;
+    SELECT coalesce(array_agg(q.row ORDER BY e.i, j.k), '{}') AS row,
+           coalesce(array_agg(q.left_operand ORDER BY e.i, j.k), '{}') AS l,
+           coalesce(array_agg(q.operator ORDER BY e.i, j.k), '{}') AS op,
+           coalesce(array_agg(q.right_operand ORDER BY e.i, j.k), '{}') AS r,
+           coalesce(array_agg(q.expected ORDER BY e.i, j.k), '{}') AS expected,
+           coalesce(array_agg(q.answer ORDER BY e.i, j.k), '{}') AS answer,
+           coalesce(array_agg(q.mark ORDER BY e.i, j.k), '{}') AS mark,
+           coalesce(array_agg(q.answer_ms ORDER BY e.i, j.k), '{}') AS ms INTO p
+    FROM (SELECT batch WHERE CASE WHEN jsonb_typeof(batch) = 'array'
+                                  THEN jsonb_array_length(batch) <= 1000 END) b
+    CROSS JOIN LATERAL jsonb_array_elements(b.batch) WITH ORDINALITY AS e(item, i)
+    CROSS JOIN LATERAL jsonb_array_elements(e.item -> 'problems') WITH ORDINALITY AS j(v, k)
+    CROSS JOIN LATERAL jsonb_populate_record(NULL::public.problems, j.v) q;
+    PERFORM public.kantan_send_rows(batch, p.row, p.l, p.op, p.r, p.expected, p.answer, p.mark,
+                                    p.ms);
 END
 $f$;
 
@@ -801,12 +863,17 @@ $$;
 
 REVOKE ALL ON attempts, problems, facts, senders, fact_memory, learner_memory,
     problems_arrived FROM PUBLIC;
-REVOKE ALL ON FUNCTION kantan_send(jsonb), kantan_attempts_committed(), kantan_facts_take(uuid[]),
+REVOKE ALL ON FUNCTION kantan_send(jsonb),
+    kantan_send_rows(jsonb, smallint[], integer[], text[], integer[], integer[], text[], text[],
+                     integer[]),
+    kantan_attempts_committed(), kantan_facts_take(uuid[]),
     kantan_problems_arrived(), kantan_attempts_changed(), kantan_problems_committing(),
     kantan_memory_take(name, uuid[]) FROM PUBLIC;
--- Attempts arrive through kantan_send only.
+-- Attempts arrive through kantan_send_rows and kantan_send only.
 REVOKE INSERT ON attempts, problems FROM kantan_learner;
-GRANT EXECUTE ON FUNCTION kantan_send(jsonb) TO kantan_learner;
+GRANT EXECUTE ON FUNCTION kantan_send(jsonb),
+    kantan_send_rows(jsonb, smallint[], integer[], text[], integer[], integer[], text[], text[],
+                     integer[]) TO kantan_learner;
 GRANT SELECT ON attempts, problems, facts, fact_memory, learner_memory TO kantan_learner,
     kantan_teacher;
 

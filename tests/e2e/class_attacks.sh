@@ -40,10 +40,29 @@ attempts() {
         FROM (SELECT date_trunc('second', $t0) - g * interval '10 seconds' AS t
               FROM generate_series(0, $n - 1) g) times) made)"
 }
-# send JSON: the way in the server offers: kantan_send, or (before it) inserting the rows.
+# send JSON [EDIT]: the way in the server offers: kantan_send_rows (the attempts, their
+# problems column by column: r, l, op, rt, ex, an, mk, ms, which EDIT, PL/pgSQL, may change)
+# or, with via=json, kantan_send; before them, inserting the rows.
+via=rows
 send() {
-    echo "DO \$send\$ DECLARE j jsonb := $1; BEGIN
-    IF to_regprocedure('kantan_send(jsonb)') IS NOT NULL THEN PERFORM kantan_send(j); ELSE
+    echo "DO \$send\$ DECLARE j jsonb := $1; r smallint[]; l int[]; op text[]; rt int[]; ex int[];
+        an text[]; mk text[]; ms int[]; BEGIN
+    IF '$via' = 'rows' AND to_regproc('kantan_send_rows') IS NOT NULL THEN
+        SELECT coalesce(array_agg(q.row ORDER BY e.i, x.k), '{}'),
+               coalesce(array_agg(q.left_operand ORDER BY e.i, x.k), '{}'),
+               coalesce(array_agg(q.operator ORDER BY e.i, x.k), '{}'),
+               coalesce(array_agg(q.right_operand ORDER BY e.i, x.k), '{}'),
+               coalesce(array_agg(q.expected ORDER BY e.i, x.k), '{}'),
+               coalesce(array_agg(q.answer ORDER BY e.i, x.k), '{}'),
+               coalesce(array_agg(q.mark ORDER BY e.i, x.k), '{}'),
+               coalesce(array_agg(q.answer_ms ORDER BY e.i, x.k), '{}')
+            INTO r, l, op, rt, ex, an, mk, ms
+        FROM jsonb_array_elements(j) WITH ORDINALITY e(a, i),
+             jsonb_array_elements(e.a->'problems') WITH ORDINALITY x(p, k),
+             jsonb_populate_record(NULL::public.problems, x.p) q;
+        ${2:-}
+        PERFORM kantan_send_rows(j, r, l, op, rt, ex, an, mk, ms);
+    ELSIF to_regprocedure('kantan_send(jsonb)') IS NOT NULL THEN PERFORM kantan_send(j); ELSE
         INSERT INTO public.attempts (uid, graded_at, graded_at_text, operation, lengths, seed, reposed,
             correct, wrong, blank, seconds)
         SELECT uid, graded_at, graded_at_text, operation, lengths, seed, reposed, correct, wrong,
@@ -140,11 +159,7 @@ echo "the hourly limit holds against five sessions at once"
 # the drill writes it, and the earlier bounds.
 p1() { echo "jsonb_set(a, '{problems,0}', '$1'::jsonb)"; }
 rows_before=$(count '')
-while IFS='|' read -r what edit; do
-    refused hana "$(send "$(attempts 1 "now()" "$edit")")"
-    [ "$(count '')" = "$rows_before" ] || fail "stored: $what"
-    echo "  refused, $what: $(head -n 1 "$run/refusal")"
-done <<EOF2
+table=$(cat <<EOF2
 9 x 9 = 81 answered 7, marked 正|$(p1 '{"row":1,"left_operand":9,"operator":"x","right_operand":9,"expected":81,"answer":"7","mark":"正","answer_ms":1000}') || '{"correct":2,"blank":17}'
 2 + 2 expected 99|$(p1 '{"row":1,"left_operand":2,"operator":"+","right_operand":2,"expected":99,"answer":"","mark":"無","answer_ms":1000}')
 20 right with two problem rows|a || jsonb_build_object('correct', 20, 'wrong', 0, 'blank', 0, 'problems', jsonb_path_query_array(a, '\$.problems[0 to 1]'))
@@ -160,6 +175,46 @@ lengths of megabytes|a || jsonb_build_object('lengths', repeat('9-9 ', 500000))
 an answer of megabytes|jsonb_set(a, '{problems,0,answer}', to_jsonb(repeat('=1+1', 100000)))
 an operator that is a formula|$(p1 '{"row":1,"left_operand":7,"operator":"=HYPERLINK","right_operand":1,"expected":7,"answer":"","mark":"無"}')
 EOF2
+)
+for via in json rows; do
+    while IFS='|' read -r what edit; do
+        refused hana "$(send "$(attempts 1 "now()" "$edit")")"
+        [ "$(count '')" = "$rows_before" ] || fail "stored ($via): $what"
+        echo "  refused ($via), $what: $(head -n 1 "$run/refusal")"
+    done <<<"$table"
+done
+# The columns of problems each as long as twenty an attempt, and each problem whole.
+while IFS='|' read -r what edit; do
+    refused hana "$(send "$(attempts 1)" "$edit")"
+    [ "$(count '')" = "$rows_before" ] || fail "stored: $what"
+    echo "  refused, $what: $(head -n 1 "$run/refusal")"
+done <<EOF2
+the marks one short|mk := mk[1:19];
+an answer too many|an := an || '{""}'::text[];
+no columns of problems|r := '{}'; l := '{}'; op := '{}'; rt := '{}'; ex := '{}'; an := '{}'; mk := '{}'; ms := '{}';
+a row of NULL|r[1] := NULL;
+an answer of NULL|an[8] := NULL;
+two attempts, the problems of one|j := j || jsonb_set(j->0, '{uid}', to_jsonb(gen_random_uuid()));
+EOF2
+# A batch that is not an array of at most 1000 attempts, either way in.
+none="'{}', '{}', '{}', '{}', '{}', '{}', '{}', '{}'"
+while IFS='|' read -r what statement said; do
+    refused hana "$statement"
+    [ "$(count '')" = "$rows_before" ] || fail "stored: $what"
+    grep -q "$said" "$run/refusal" || fail "$what: $(cat "$run/refusal")"
+    echo "  refused, $what: $(head -n 1 "$run/refusal")"
+done <<EOF2
+an object for the batch|SELECT kantan_send('{"problems": []}')|at most 1000
+a number for the batch|SELECT kantan_send('5')|at most 1000
+an object for the attempts|SELECT kantan_send_rows('{}', $none)|at most 1000
+a number for an attempt|SELECT kantan_send('[5]')|an attempt is an object
+a number for an attempt, in columns|SELECT kantan_send_rows('[5]', $none)|twenty problems
+EOF2
+for via in json rows; do
+    refused hana "$(send "$(attempts 1001 "now() - interval '30 days'")")"
+    grep -q "at most 1000" "$run/refusal" || fail "1001 attempts ($via): $(cat "$run/refusal")"
+done
+via=rows
 # Nothing is added to an attempt afterwards: not its problems, not by sending it again.
 psql_as hana -c "$(send "$(attempts 1 "now() - interval '7 days'" "$(with_uid 4)")")"
 refused hana "INSERT INTO problems (uid, row, left_operand, operator, right_operand, expected, answer, mark)
