@@ -168,6 +168,7 @@ DECLARE
     who name := session_user;
     fault text;
     n integer;
+    rows public.attempts[];  -- the attempts, read out of the JSON once
     keys uuid[];
     taken uuid[];
     earliest timestamptz;
@@ -197,7 +198,7 @@ BEGIN
         RAISE EXCEPTION 'an attempt is an object with its problems'
             USING ERRCODE = 'check_violation';
     END IF;
-    SELECT array_agg(a.uid ORDER BY e.i) INTO keys
+    SELECT array_agg(a ORDER BY e.i), array_agg(a.uid ORDER BY e.i) INTO rows, keys
     FROM jsonb_array_elements(attempts) WITH ORDINALITY AS e(item, i)
     CROSS JOIN LATERAL jsonb_populate_record(NULL::public.attempts, e.item) a;
     -- Every attempt's shape in one statement (a statement an attempt was most of a send's
@@ -213,9 +214,9 @@ BEGIN
         WHEN NOT t.marks_ok THEN 'a problem is not as the drill poses and marks it'
         WHEN (t.c, t.w, t.b) IS DISTINCT FROM (t.correct, t.wrong, t.blank)
             THEN 'the counts are not the marks' END AS fault
-    FROM (SELECT e.i, a.graded_at, a.graded_at_text, a.correct, a.wrong, a.blank, p.*
-          FROM jsonb_array_elements(attempts) WITH ORDINALITY AS e(item, i)
-          CROSS JOIN LATERAL jsonb_populate_record(NULL::public.attempts, e.item) a
+    FROM (SELECT a.ordinality AS i, a.graded_at, a.graded_at_text, a.correct, a.wrong, a.blank,
+                 p.*
+          FROM unnest(rows) WITH ORDINALITY AS a
           JOIN (SELECT (q.k - 1) / 20 + 1 AS attempt,
                        count(DISTINCT q.row) = 20 AND bool_and(q.row BETWEEN 1 AND 20) AS rows_ok,
                        bool_and(q.operator IN ('+', '-', 'x', '/')
@@ -229,7 +230,7 @@ BEGIN
                      WITH ORDINALITY AS q(row, left_operand, operator, right_operand, expected,
                                           answer, mark, k)
                 CROSS JOIN LATERAL public.kantan_read_answer(q.answer, q.expected) r
-                GROUP BY 1) p ON p.attempt = e.i) t
+                GROUP BY 1) p ON p.attempt = a.ordinality) t
     ) x
     WHERE x.fault IS NOT NULL ORDER BY x.i LIMIT 1;
     IF fault IS NOT NULL THEN
@@ -243,9 +244,8 @@ BEGIN
         SELECT a.uid, who, a.graded_at, a.graded_at_text, a.operation, a.lengths, a.seed,
                a.reposed, a.correct, a.wrong, a.blank, a.seconds, clock_timestamp(),
                coalesce(a.practice, false)
-        FROM jsonb_array_elements(attempts) WITH ORDINALITY AS e(item, i)
-        CROSS JOIN LATERAL jsonb_populate_record(NULL::public.attempts, e.item) a
-        ORDER BY e.i
+        FROM unnest(rows) WITH ORDINALITY AS a
+        ORDER BY a.ordinality
         ON CONFLICT (uid) DO NOTHING
         RETURNING uid, graded_at)
     SELECT array_agg(uid), min(graded_at), max(graded_at) INTO taken, earliest, latest
@@ -383,22 +383,40 @@ $f$;
 -- takes them all in at the commit (its first event: the events after it find none left).
 CREATE TABLE IF NOT EXISTS problems_arrived (uids uuid[] NOT NULL);
 
+-- An attempt's instant in ms since 1970, and its day on the learner's own calendar (the date
+-- of the time as the drill wrote it), as the memory counts them.
+CREATE OR REPLACE FUNCTION kantan_at_ms(at timestamptz) RETURNS bigint
+LANGUAGE sql STABLE AS $f$
+    SELECT (floor(extract(epoch FROM at) * 1000))::bigint
+$f$;
+CREATE OR REPLACE FUNCTION kantan_day(at_text text) RETURNS integer
+LANGUAGE sql STABLE AS $f$
+    SELECT substring(at_text FROM 1 FOR 10)::date - date '1970-01-01'
+$f$;
+
 -- The answers of the attempts named: each attempt with its problems, looked up by its key on
 -- its own (OFFSET 0 keeps the planner from making it one join, as which, with the old figures
 -- of a table a backlog is filling, it scanned every problem, and the test of a fact from
--- taking the index of all facts to it). A set the planner writes into the query reading it.
-CREATE OR REPLACE FUNCTION kantan_answers_of(fresh uuid[])
+-- taking the index of all facts to it). With the attempt's time in ms since 1970 and its day
+-- on the learner's calendar, worked out once an attempt, not once a problem. A set the
+-- planner writes into the query reading it.
+DROP FUNCTION IF EXISTS kantan_answers_of(uuid[]);
+CREATE FUNCTION kantan_answers_of(fresh uuid[])
 RETURNS TABLE (learner name, graded_at timestamptz, graded_at_text text, uid uuid, "row" smallint,
                operator text, left_operand integer, right_operand integer, expected integer,
-               mark text, answer_ms integer)
+               mark text, answer_ms integer, at_ms bigint, day integer)
 LANGUAGE sql STABLE AS $f$
-    SELECT x.*
+    SELECT t.learner, t.graded_at, t.graded_at_text, t.uid, p.row, p.operator, p.left_operand,
+           p.right_operand, p.expected, p.mark, p.answer_ms, t.at_ms, t.day
     FROM unnest(fresh) AS k(uid)
     CROSS JOIN LATERAL (
-        SELECT t.learner, t.graded_at, t.graded_at_text, t.uid, p.row, p.operator,
-               p.left_operand, p.right_operand, p.expected, p.mark, p.answer_ms
-        FROM public.attempts t JOIN public.problems p ON p.uid = t.uid
-        WHERE t.uid = k.uid AND p.uid = k.uid OFFSET 0) x
+        SELECT a.learner, a.graded_at, a.graded_at_text, a.uid,
+               public.kantan_at_ms(a.graded_at) AS at_ms,
+               public.kantan_day(a.graded_at_text) AS day
+        FROM public.attempts a WHERE a.uid = k.uid OFFSET 0) t
+    CROSS JOIN LATERAL (
+        SELECT q.row, q.operator, q.left_operand, q.right_operand, q.expected, q.mark, q.answer_ms
+        FROM public.problems q WHERE q.uid = k.uid OFFSET 0) p
 $f$;
 
 -- The tally grows by the problems of the attempts named: each fact's counts, its three newest
@@ -754,7 +772,8 @@ BEGIN
             SELECT * FROM public.kantan_answers_of(fresh)
             UNION ALL
             SELECT t.learner, t.graded_at, t.graded_at_text, t.uid, p.row, p.operator,
-                   p.left_operand, p.right_operand, p.expected, p.mark, p.answer_ms
+                   p.left_operand, p.right_operand, p.expected, p.mark, p.answer_ms,
+                   public.kantan_at_ms(t.graded_at), public.kantan_day(t.graded_at_text)
             FROM public.attempts t JOIN public.problems p ON p.uid = t.uid
             WHERE fresh IS NULL AND t.learner = who)
         SELECT m.graded_at, m.operator, m.left_operand AS l, m.right_operand AS r,
@@ -764,8 +783,7 @@ BEGIN
                m.mark = '正' AND m.answer_ms IS NOT NULL
                    AND public.kantan_needs_no_recall(m.operator, m.left_operand,
                                                      m.right_operand) AS timed,
-               (floor(extract(epoch FROM m.graded_at) * 1000))::bigint AS at_ms,
-               (substring(m.graded_at_text FROM 1 FOR 10)::date - date '1970-01-01') AS day
+               m.at_ms, m.day
         FROM mine m
         WHERE m.learner = who
           AND public.kantan_is_fact(m.operator, m.left_operand, m.right_operand, m.expected)
