@@ -386,9 +386,9 @@ std::optional<Refusal> SendAsParameters(QSqlDatabase& server, const char* statem
     constexpr int kTuplesOk = 2;       // PGRES_TUPLES_OK
     constexpr int kDiagSqlState = 'C'; // PG_DIAG_SQLSTATE
     constexpr int kDiagMessage = 'M';  // PG_DIAG_MESSAGE_PRIMARY: the server's words alone
-    std::vector<const char*> values;   // texts, NUL-terminated
-    for (const QByteArray& p : parameters)
-        values.push_back(p.constData());
+    std::vector<const char*> values(parameters.size()); // texts, NUL-terminated
+    std::ranges::transform(parameters, values.begin(),
+                           [](const QByteArray& p) { return p.constData(); });
     void* const result =
         pq.exec(conn, statement, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
     if (!result) {
