@@ -351,8 +351,19 @@ std::vector<QByteArray> BatchRows(const std::vector<Pending>& batch) {
     return parameters;
 }
 
-// What the server says of a batch it did not take.
-enum class Refusal { None, Limit, Other };
+// What the server says of a batch it did not take: over the hourly limit (again later); the
+// attempts themselves not as the drill makes them (data the server will never take); or the
+// server's own trouble (a function or a right missing, a timeout, the connection lost), which
+// says nothing of the attempts.
+enum class Refusal { None, Limit, Attempts, Server };
+
+Refusal RefusalOf(const QByteArray& state) {
+    if (state == kServerLimitState)
+        return Refusal::Limit;
+    // SQLSTATE classes 22 (data exception) and 23 (integrity constraint violation): what the
+    // server's checks raise of an attempt.
+    return state.startsWith("22") || state.startsWith("23") ? Refusal::Attempts : Refusal::Server;
+}
 
 // The SQLSTATE of a function the server does not have.
 constexpr char kUndefinedFunction[] = "42883";
@@ -393,7 +404,7 @@ std::optional<Refusal> SendAsParameters(QSqlDatabase& server, const char* statem
         pq.exec(conn, statement, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
     if (!result) {
         *error = PrintableServerText(QString::fromUtf8(pq.connMessage(conn)).trimmed());
-        return Refusal::Other;
+        return Refusal::Server;
     }
     if (pq.status(result) == kTuplesOk) {
         pq.clear(result);
@@ -404,7 +415,7 @@ std::optional<Refusal> SendAsParameters(QSqlDatabase& server, const char* statem
     const char* const words = pq.field(result, kDiagMessage);
     *error = PrintableServerText(QString::fromUtf8(words ? words : pq.message(result)).trimmed());
     pq.clear(result);
-    return *state == kServerLimitState ? Refusal::Limit : Refusal::Other;
+    return RefusalOf(*state);
 }
 
 // statement with $1, $2, ...; driverStatement the same with ? for each.
@@ -424,7 +435,7 @@ Refusal SendStatement(QSqlDatabase& server, const char* statement, const char* d
     }
     *error = ServerErrorText(q.lastError());
     *state = q.lastError().nativeErrorCode().toLatin1();
-    return *state == kServerLimitState ? Refusal::Limit : Refusal::Other;
+    return RefusalOf(*state);
 }
 
 // A batch made ready (rows) sent; to a server without kantan_send_rows(), as JSON.
@@ -433,13 +444,13 @@ Refusal SendRows(QSqlDatabase& server, const std::vector<Pending>& batch,
     const DeadlineScope bounded(deadline, server.connectionName(), kServerStatementTimeoutMs);
     if (deadline && deadline->Aborted()) {
         *error = QStringLiteral("stopped");
-        return Refusal::Other;
+        return Refusal::Server;
     }
     QByteArray state;
     const Refusal said =
         SendStatement(server, "SELECT kantan_send_rows($1, $2, $3, $4, $5, $6, $7, $8, $9)",
                       "SELECT kantan_send_rows(?, ?, ?, ?, ?, ?, ?, ?, ?)", rows, &state, error);
-    if (said != Refusal::Other || state != kUndefinedFunction)
+    if (said != Refusal::Server || state != kUndefinedFunction)
         return said;
     return SendStatement(server, "SELECT kantan_send(CAST($1 AS jsonb))",
                          "SELECT kantan_send(CAST(? AS jsonb))", {BatchJson(batch)}, &state, error);
@@ -624,7 +635,11 @@ SendResult SendPending(const QString& localPath, const QString& serverConnection
             const std::vector<Pending> one{p};
             QString refusal;
             const Refusal said = SendBatch(server, one, deadline, &refusal);
-            if (said != Refusal::None && !ServerAnswers(server, deadline)) {
+            // Only what the server says of the attempt sets it aside for good: its own trouble
+            // (for one, a server without the functions to take attempts) ends the round, and
+            // the attempts wait here.
+            if (said == Refusal::Server ||
+                (said != Refusal::None && !ServerAnswers(server, deadline))) {
                 *error = refusal;
                 return result;
             }

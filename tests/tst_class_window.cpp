@@ -927,7 +927,8 @@ private slots:
             ServerAddress admin = Server();
             admin.parameters << "user='postgres'";
             if (olderServer && OpenServer(admin, "admin", &error)) {
-                QSqlQuery(QSqlDatabase::database("admin")).exec("DROP SCHEMA older CASCADE");
+                QSqlQuery(QSqlDatabase::database("admin"))
+                    .exec("DROP FUNCTION older.kantan_send(jsonb); DROP SCHEMA older");
                 CloseServer("admin");
             }
         });
@@ -952,6 +953,47 @@ private slots:
                 QCOMPARE(q.value(3).toInt(), *row.answerMs);
         }
         QVERIFY(!q.next());
+    }
+
+    // A server that cannot take attempts at all (here its functions to take them are gone, as
+    // on a server set up wrong) refuses each attempt too, but that says nothing of them: none
+    // is set aside, the round ends and says why, and they all go once the server is mended.
+    void serverFaultSetsNothingAside() {
+        if (qgetenv("PGUSER") != "hana")
+            QSKIP("for a learner");
+        QTemporaryDir dir;
+        const QString local = WriteLocalRecord(
+            dir, {Make("2026-12-24T10:00:00+09:00"), Make("2026-12-24T11:00:00+09:00")});
+        QString error;
+        ServerAddress admin = Server();
+        admin.parameters << "user='postgres'";
+        const auto rename = [&](const QString& suffix, const QString& to) {
+            QVERIFY(OpenServer(admin, "admin", &error));
+            QSqlQuery q(QSqlDatabase::database("admin"));
+            QVERIFY2(q.exec(QStringLiteral("ALTER FUNCTION kantan_send%1(jsonb) RENAME TO "
+                                           "kantan_send%2; ALTER FUNCTION kantan_send_rows%1("
+                                           "jsonb, smallint[], integer[], text[], integer[], "
+                                           "integer[], text[], text[], integer[]) RENAME TO "
+                                           "kantan_send_rows%2")
+                                .arg(suffix, to)),
+                     qPrintable(q.lastError().text()));
+            CloseServer("admin");
+        };
+        rename("", "_away");
+        auto restore = qScopeGuard([&] { rename("_away", ""); });
+        QVERIFY(OpenServer(Server(), "send", &error));
+        const auto cleanup = qScopeGuard([] { CloseServer("send"); });
+        const SendResult broken = SendPending(local, "send", &error);
+        QVERIFY(!broken.complete);
+        QCOMPARE(broken.sent, 0);
+        QCOMPARE(broken.refused, 0);
+        QVERIFY2(error.contains("kantan_send"), qPrintable(error));
+        restore.dismiss();
+        rename("_away", "");
+        const SendResult mended = SendPending(local, "send", &error);
+        QVERIFY2(mended.complete, qPrintable(error));
+        QCOMPARE(mended.sent, 2);
+        QCOMPARE(mended.refused, 0);
     }
 
     // An attempt the server will never take (out of shape: graded in 2099) is set aside,
