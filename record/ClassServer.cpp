@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -262,6 +263,9 @@ std::optional<std::vector<Pending>> ReadPending(QSqlDatabase& localDb, qint64 af
     return batch;
 }
 
+// A problem's attempt key: the attempt it is sent in says it, so it is not sent again.
+constexpr std::string_view kAttemptKeyColumn = "uid";
+
 // A column's values (or an attempt's) as JSON: a typed null (no time, no seconds) is JSON's
 // null, not the type's zero.
 template <typename Columns>
@@ -281,7 +285,7 @@ QJsonObject JsonObject(const Columns& columns, const QVariantList& values,
 
 // The attempts as the server's kantan_send() takes them: a JSON array of objects named by the
 // column list, each with its "problems" (servers from before kantan_send_rows() take only
-// this). A problem's attempt is the one it is in, so its key is not written again.
+// this).
 QByteArray BatchJson(const std::vector<Pending>& batch) {
     QJsonArray attempts;
     for (const Pending& p : batch) {
@@ -289,8 +293,9 @@ QByteArray BatchJson(const std::vector<Pending>& batch) {
             JsonObject(AttemptColumns(), ValuesOf(AttemptColumns(), Where::Server, p.attempt));
         QJsonArray problems;
         for (std::size_t r = 0; r < p.attempt.rows.size(); ++r)
-            problems.append(JsonObject(
-                ProblemColumns(), ValuesOf(ProblemColumns(), Where::Server, p.attempt, r), "uid"));
+            problems.append(JsonObject(ProblemColumns(),
+                                       ValuesOf(ProblemColumns(), Where::Server, p.attempt, r),
+                                       kAttemptKeyColumn));
         a.insert(QLatin1String("problems"), problems);
         attempts.append(a);
     }
@@ -334,7 +339,7 @@ std::vector<QByteArray> BatchRows(const std::vector<Pending>& batch) {
                 if (!Holds(c, Where::Server))
                     continue;
                 const QVariant& v = values[i++];
-                if (std::string_view(c.column.name) == "uid")
+                if (c.column.name == kAttemptKeyColumn)
                     continue;
                 if (k == columns.size())
                     columns.emplace_back("{");
@@ -418,8 +423,8 @@ std::optional<Refusal> SendAsParameters(QSqlDatabase& server, const char* statem
     return RefusalOf(*state);
 }
 
-// statement with $1, $2, ...; driverStatement the same with ? for each.
-Refusal SendStatement(QSqlDatabase& server, const char* statement, const char* driverStatement,
+// The statement, its parameters written $1, $2, ... (through Qt's driver, each a ?).
+Refusal SendStatement(QSqlDatabase& server, const char* statement,
                       const std::vector<QByteArray>& parameters, QByteArray* state,
                       QString* error) {
     state->clear();
@@ -427,7 +432,8 @@ Refusal SendStatement(QSqlDatabase& server, const char* statement, const char* d
             SendAsParameters(server, statement, parameters, state, error))
         return *said;
     QSqlQuery q(server);
-    if (q.prepare(QLatin1String(driverStatement))) {
+    static const QRegularExpression kPlaceholder(QStringLiteral("\\$[0-9]+"));
+    if (q.prepare(QString::fromLatin1(statement).replace(kPlaceholder, QStringLiteral("?")))) {
         for (const QByteArray& p : parameters)
             q.addBindValue(QString::fromUtf8(p));
         if (q.exec())
@@ -447,13 +453,12 @@ Refusal SendRows(QSqlDatabase& server, const std::vector<Pending>& batch,
         return Refusal::Server;
     }
     QByteArray state;
-    const Refusal said =
-        SendStatement(server, "SELECT kantan_send_rows($1, $2, $3, $4, $5, $6, $7, $8, $9)",
-                      "SELECT kantan_send_rows(?, ?, ?, ?, ?, ?, ?, ?, ?)", rows, &state, error);
+    const Refusal said = SendStatement(
+        server, "SELECT kantan_send_rows($1, $2, $3, $4, $5, $6, $7, $8, $9)", rows, &state, error);
     if (said != Refusal::Server || state != kUndefinedFunction)
         return said;
-    return SendStatement(server, "SELECT kantan_send(CAST($1 AS jsonb))",
-                         "SELECT kantan_send(CAST(? AS jsonb))", {BatchJson(batch)}, &state, error);
+    return SendStatement(server, "SELECT kantan_send(CAST($1 AS jsonb))", {BatchJson(batch)},
+                         &state, error);
 }
 
 Refusal SendBatch(QSqlDatabase& server, const std::vector<Pending>& batch, ServerDeadline* deadline,

@@ -51,6 +51,25 @@ ServerAddress Server() {
     const auto address = ParseServerUri(qEnvironmentVariable("KK_TEST_SERVER"));
     return address.value_or(ServerAddress{});
 }
+// The same server, logged in as its owner.
+ServerAddress OwnerServer() {
+    ServerAddress owner = Server();
+    owner.parameters << "user='postgres'";
+    return owner;
+}
+// Runs sql on the server as its owner: empty, or what went wrong.
+QString AsOwner(const QString& sql) {
+    QString error;
+    if (!OpenServer(OwnerServer(), "admin", &error))
+        return error.isEmpty() ? QStringLiteral("no connection") : error;
+    {
+        QSqlQuery q(QSqlDatabase::database("admin"));
+        if (!q.exec(sql))
+            error = q.lastError().text();
+    }
+    CloseServer("admin");
+    return error;
+}
 Attempt Make(const QString& gradedAt) {
     Attempt a;
     a.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -913,24 +932,15 @@ private slots:
         if (olderServer) {
             // What a server from before kantan_send_rows offers: only kantan_send, here the
             // class record's own, in a schema that is the sender's whole search path.
-            ServerAddress admin = Server();
-            admin.parameters << "user='postgres'";
-            QVERIFY(OpenServer(admin, "admin", &error));
-            QSqlQuery q(QSqlDatabase::database("admin"));
-            QVERIFY2(q.exec("CREATE SCHEMA IF NOT EXISTS older; GRANT USAGE ON SCHEMA older TO "
-                            "kantan_learner; CREATE OR REPLACE FUNCTION older.kantan_send(j jsonb) "
-                            "RETURNS void LANGUAGE sql AS 'SELECT public.kantan_send(j)'"),
-                     qPrintable(q.lastError().text()));
-            CloseServer("admin");
+            const QString failed =
+                AsOwner("CREATE SCHEMA IF NOT EXISTS older; GRANT USAGE ON SCHEMA older TO "
+                        "kantan_learner; CREATE OR REPLACE FUNCTION older.kantan_send(j jsonb) "
+                        "RETURNS void LANGUAGE sql AS 'SELECT public.kantan_send(j)'");
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
         }
         const auto dropOlder = qScopeGuard([&] {
-            ServerAddress admin = Server();
-            admin.parameters << "user='postgres'";
-            if (olderServer && OpenServer(admin, "admin", &error)) {
-                QSqlQuery(QSqlDatabase::database("admin"))
-                    .exec("DROP FUNCTION older.kantan_send(jsonb); DROP SCHEMA older");
-                CloseServer("admin");
-            }
+            if (olderServer)
+                AsOwner("DROP FUNCTION older.kantan_send(jsonb); DROP SCHEMA older");
         });
         QVERIFY(OpenServer(Server(), "send", &error));
         const auto cleanup = qScopeGuard([] { CloseServer("send"); });
@@ -965,19 +975,14 @@ private slots:
         const QString local = WriteLocalRecord(
             dir, {Make("2026-12-24T10:00:00+09:00"), Make("2026-12-24T11:00:00+09:00")});
         QString error;
-        ServerAddress admin = Server();
-        admin.parameters << "user='postgres'";
-        const auto rename = [&](const QString& suffix, const QString& to) {
-            QVERIFY(OpenServer(admin, "admin", &error));
-            QSqlQuery q(QSqlDatabase::database("admin"));
-            QVERIFY2(q.exec(QStringLiteral("ALTER FUNCTION kantan_send%1(jsonb) RENAME TO "
-                                           "kantan_send%2; ALTER FUNCTION kantan_send_rows%1("
-                                           "jsonb, smallint[], integer[], text[], integer[], "
-                                           "integer[], text[], text[], integer[]) RENAME TO "
-                                           "kantan_send_rows%2")
-                                .arg(suffix, to)),
-                     qPrintable(q.lastError().text()));
-            CloseServer("admin");
+        const auto rename = [](const QString& suffix, const QString& to) {
+            const QString failed = AsOwner(
+                QStringLiteral("ALTER FUNCTION kantan_send%1(jsonb) RENAME TO kantan_send%2; "
+                               "ALTER FUNCTION kantan_send_rows%1(jsonb, smallint[], integer[], "
+                               "text[], integer[], integer[], text[], text[], integer[]) RENAME "
+                               "TO kantan_send_rows%2")
+                    .arg(suffix, to));
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
         };
         rename("", "_away");
         auto restore = qScopeGuard([&] { rename("_away", ""); });
@@ -1077,9 +1082,7 @@ private slots:
             sender.Kick();
             QTRY_COMPARE(sender.HeldBack(), 5);
         }
-        ServerAddress admin = Server();
-        admin.parameters << "user='postgres'";
-        QVERIFY(OpenServer(admin, "admin", &error));
+        QVERIFY(OpenServer(OwnerServer(), "admin", &error));
         {
             QSqlQuery q(QSqlDatabase::database("admin"));
             QVERIFY(q.exec("UPDATE attempts SET received_at = received_at - interval '2 hours' "

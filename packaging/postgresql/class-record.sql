@@ -287,10 +287,12 @@ $f$;
 CREATE OR REPLACE FUNCTION kantan_send(batch jsonb) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $f$
 DECLARE
+    -- A batch that is not an array of attempts goes on as it is, to be refused there.
+    shaped boolean := CASE WHEN jsonb_typeof(batch) = 'array'
+                           THEN jsonb_array_length(batch) <= 1000 END;
     p record;
 BEGIN
-    -- A batch that is not an array of attempts goes on as it is, to be refused there.
-    IF (CASE WHEN jsonb_typeof(batch) = 'array' THEN jsonb_array_length(batch) <= 1000 END) THEN
+    IF shaped THEN
         IF EXISTS (SELECT FROM jsonb_array_elements(batch) e(item)
                    WHERE jsonb_typeof(e.item) IS DISTINCT FROM 'object'
                       OR jsonb_typeof(e.item -> 'problems') IS DISTINCT FROM 'array') THEN
@@ -311,8 +313,7 @@ BEGIN
            coalesce(array_agg(q.answer ORDER BY e.i, j.k), '{}') AS answer,
            coalesce(array_agg(q.mark ORDER BY e.i, j.k), '{}') AS mark,
            coalesce(array_agg(q.answer_ms ORDER BY e.i, j.k), '{}') AS ms INTO p
-    FROM (SELECT batch WHERE CASE WHEN jsonb_typeof(batch) = 'array'
-                                  THEN jsonb_array_length(batch) <= 1000 END) b
+    FROM (SELECT batch WHERE shaped) b
     CROSS JOIN LATERAL jsonb_array_elements(b.batch) WITH ORDINALITY AS e(item, i)
     CROSS JOIN LATERAL jsonb_array_elements(e.item -> 'problems') WITH ORDINALITY AS j(v, k)
     CROSS JOIN LATERAL jsonb_populate_record(NULL::public.problems, j.v) q;

@@ -159,6 +159,11 @@ echo "the hourly limit holds against five sessions at once"
 # the drill writes it, and the earlier bounds.
 p1() { echo "jsonb_set(a, '{problems,0}', '$1'::jsonb)"; }
 rows_before=$(count '')
+refused_whole() { # what, SQL: refused, and nothing stored
+    refused hana "$2"
+    [ "$(count '')" = "$rows_before" ] || fail "stored: $1"
+    echo "  refused, $1: $(head -n 1 "$run/refusal")"
+}
 table=$(cat <<EOF2
 9 x 9 = 81 answered 7, marked 正|$(p1 '{"row":1,"left_operand":9,"operator":"x","right_operand":9,"expected":81,"answer":"7","mark":"正","answer_ms":1000}') || '{"correct":2,"blank":17}'
 2 + 2 expected 99|$(p1 '{"row":1,"left_operand":2,"operator":"+","right_operand":2,"expected":99,"answer":"","mark":"無","answer_ms":1000}')
@@ -178,16 +183,12 @@ EOF2
 )
 for via in json rows; do
     while IFS='|' read -r what edit; do
-        refused hana "$(send "$(attempts 1 "now()" "$edit")")"
-        [ "$(count '')" = "$rows_before" ] || fail "stored ($via): $what"
-        echo "  refused ($via), $what: $(head -n 1 "$run/refusal")"
+        refused_whole "$what ($via)" "$(send "$(attempts 1 "now()" "$edit")")"
     done <<<"$table"
 done
 # The columns of problems each as long as twenty an attempt, and each problem whole.
 while IFS='|' read -r what edit; do
-    refused hana "$(send "$(attempts 1)" "$edit")"
-    [ "$(count '')" = "$rows_before" ] || fail "stored: $what"
-    echo "  refused, $what: $(head -n 1 "$run/refusal")"
+    refused_whole "$what" "$(send "$(attempts 1)" "$edit")"
 done <<EOF2
 the marks one short|mk := mk[1:19];
 an answer too many|an := an || '{""}'::text[];
@@ -199,10 +200,8 @@ EOF2
 # A batch that is not an array of at most 1000 attempts, either way in.
 none="'{}', '{}', '{}', '{}', '{}', '{}', '{}', '{}'"
 while IFS='|' read -r what statement said; do
-    refused hana "$statement"
-    [ "$(count '')" = "$rows_before" ] || fail "stored: $what"
+    refused_whole "$what" "$statement"
     grep -q "$said" "$run/refusal" || fail "$what: $(cat "$run/refusal")"
-    echo "  refused, $what: $(head -n 1 "$run/refusal")"
 done <<EOF2
 an object for the batch|SELECT kantan_send('{"problems": []}')|at most 1000
 a number for the batch|SELECT kantan_send('5')|at most 1000
@@ -211,7 +210,7 @@ a number for an attempt|SELECT kantan_send('[5]')|an attempt is an object
 a number for an attempt, in columns|SELECT kantan_send_rows('[5]', $none)|twenty problems
 EOF2
 for via in json rows; do
-    refused hana "$(send "$(attempts 1001 "now() - interval '30 days'")")"
+    refused_whole "1001 attempts ($via)" "$(send "$(attempts 1001 "now() - interval '30 days'")")"
     grep -q "at most 1000" "$run/refusal" || fail "1001 attempts ($via): $(cat "$run/refusal")"
 done
 via=rows
