@@ -21,9 +21,12 @@
 #include <QUuid>
 #include <QVariant>
 #include <algorithm>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -444,9 +447,16 @@ Refusal SendStatement(QSqlDatabase& server, const char* statement,
     return RefusalOf(*state);
 }
 
-// A batch made ready (rows) sent; to a server without kantan_send_rows(), as JSON.
+// Whether a batch's commit takes its problems into the tally and the memory itself, or leaves
+// them to kantan_take_in() (a backlog's batches after the first, while a second connection
+// takes each in as the next is stored).
+enum class TakeIn { AtCommit, Later };
+
+// A batch made ready (rows) sent; to a server without kantan_send_rows(), as JSON (taken in
+// at its commit: such a server leaves nothing for later).
 Refusal SendRows(QSqlDatabase& server, const std::vector<Pending>& batch,
-                 const std::vector<QByteArray>& rows, ServerDeadline* deadline, QString* error) {
+                 const std::vector<QByteArray>& rows, ServerDeadline* deadline, QString* error,
+                 TakeIn takeIn = TakeIn::AtCommit) {
     const DeadlineScope bounded(deadline, server.connectionName(), kServerStatementTimeoutMs);
     if (deadline && deadline->Aborted()) {
         *error = QStringLiteral("stopped");
@@ -454,7 +464,11 @@ Refusal SendRows(QSqlDatabase& server, const std::vector<Pending>& batch,
     }
     QByteArray state;
     const Refusal said = SendStatement(
-        server, "SELECT kantan_send_rows($1, $2, $3, $4, $5, $6, $7, $8, $9)", rows, &state, error);
+        server,
+        takeIn == TakeIn::Later ? "SELECT kantan_send_rows($1, $2, $3, $4, $5, $6, $7, $8, $9) "
+                                  "FROM set_config('kantan.take_in', 'later', true)"
+                                : "SELECT kantan_send_rows($1, $2, $3, $4, $5, $6, $7, $8, $9)",
+        rows, &state, error);
     if (said != Refusal::Server || state != kUndefinedFunction)
         return said;
     return SendStatement(server, "SELECT kantan_send(CAST($1 AS jsonb))", {BatchJson(batch)},
@@ -576,6 +590,102 @@ std::optional<std::vector<std::vector<QByteArray>>> PendingBatchRows(const QStri
     }
 }
 
+namespace {
+
+// A second connection to the server that takes in what a backlog's batches left for later,
+// on a thread of its own, while the sender stores the next batch: the server's two parts of
+// a batch then run side by side. It stops at the first failure (the server too old to have
+// kantan_take_in(), or in trouble): the batches after it are taken in at their commits, and
+// what it left is taken in at the learner's next commit.
+class TakingIn {
+public:
+    // sender: the deadline of the sender's own exchanges; when they are stopped, so is this.
+    TakingIn(const QString& serverConnection, const ServerDeadline* sender)
+        : m_sender(sender), m_thread([this, serverConnection] { Run(serverConnection); }) {}
+    // Takes in what is left, then ends.
+    ~TakingIn() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_finishing = true;
+        }
+        m_changed.notify_all();
+        if (m_sender && m_sender->Aborted())
+            m_deadline.Abort();
+        m_thread.join();
+    }
+    TakingIn(const TakingIn&) = delete;
+    TakingIn& operator=(const TakingIn&) = delete;
+
+    // Whether the next batch may leave its problems for later.
+    bool Working() const {
+        const std::lock_guard lock(m_mutex);
+        return !m_failed;
+    }
+    // A batch stored with its problems left for later.
+    void Stored() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_waiting = true;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    void Run(const QString& serverConnection) {
+        const QString name =
+            QStringLiteral("take-in-") + QUuid::createUuid().toString(QUuid::Id128);
+        {
+            QSqlDatabase db = QSqlDatabase::cloneDatabase(serverConnection, name);
+            bool ok = db.open();
+            for (;;) {
+                bool finishing = false;
+                {
+                    std::unique_lock lock(m_mutex);
+                    if (!ok) {
+                        m_failed = true;
+                        break;
+                    }
+                    m_changed.wait(lock, [this] { return m_waiting || m_finishing; });
+                    finishing = m_finishing;
+                    m_waiting = false;
+                }
+                ok = TakeAll(db);
+                if (finishing) {
+                    const std::lock_guard lock(m_mutex);
+                    m_failed = m_failed || !ok;
+                    break;
+                }
+            }
+        }
+        RemoveSqlConnection(name);
+    }
+    // Calls kantan_take_in() while it says more is left.
+    bool TakeAll(QSqlDatabase& db) {
+        for (;;) {
+            const DeadlineScope bounded(&m_deadline, db.connectionName(),
+                                        kServerStatementTimeoutMs);
+            if (m_deadline.Aborted())
+                return false;
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("SELECT kantan_take_in()")) || !q.next())
+                return false;
+            if (!q.value(0).toBool())
+                return true;
+        }
+    }
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_waiting = false;
+    bool m_finishing = false;
+    bool m_failed = false;
+    const ServerDeadline* m_sender;
+    ServerDeadline m_deadline;
+    std::thread m_thread;
+};
+
+} // namespace
+
 SendResult SendPending(const QString& localPath, const QString& serverConnection, QString* error,
                        ServerDeadline* deadline) {
     SendResult result;
@@ -601,6 +711,9 @@ SendResult SendPending(const QString& localPath, const QString& serverConnection
                           [localPath, after] { return NextBatch(localPath, after); });
     };
     std::future<Coming> coming = prepare(0, false);
+    // From a backlog's second batch on (the first's commit takes in what an earlier round
+    // left, and a single batch, the usual round, needs no second connection).
+    std::optional<TakingIn> takingIn;
     for (;;) {
         Coming c = coming.get();
         if (!c.batch) {
@@ -622,8 +735,14 @@ SendResult SendPending(const QString& localPath, const QString& serverConnection
             return result;
         }
         coming = prepare(batch.back().id, true);
+        if (result.sent > 0 && !takingIn)
+            takingIn.emplace(serverConnection, deadline);
+        const bool later = takingIn && takingIn->Working();
         QString why;
-        if (SendRows(server, batch, c.rows, deadline, &why) == Refusal::None) {
+        if (SendRows(server, batch, c.rows, deadline, &why,
+                     later ? TakeIn::Later : TakeIn::AtCommit) == Refusal::None) {
+            if (later)
+                takingIn->Stored();
             // On the server now; a crash before the mark only means the batch goes again.
             if (!MarkLocal(localDb, batch, kSentToServer, error))
                 return result;

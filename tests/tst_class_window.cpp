@@ -97,6 +97,17 @@ QString WriteLocalRecord(const QTemporaryDir& dir, const std::vector<Attempt>& a
         qWarning("the local record could not be written");
     return local;
 }
+// Tallies in one order, by what a reader shows of them.
+auto Sorted(const std::vector<FactTally>& tallies) {
+    std::vector<std::tuple<QString, QString, int, int, int, int, int, int, int, FactStatus,
+                           std::optional<int>>>
+        keys;
+    for (const FactTally& t : tallies)
+        keys.emplace_back(t.learner, t.op, t.left, t.right, t.expected, t.posed, t.correct, t.wrong,
+                          t.blank, StatusOf(t.newest), t.newest.front().answerMs);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
 int Rows(RecordWindow& w) {
     return w.Attempts()->model()->rowCount();
 }
@@ -271,6 +282,82 @@ private slots:
         }
     }
 
+    // A backlog of several batches, each stored while a second connection takes the one
+    // before into the tally and the memory: both as if every answer had been taken in one at
+    // a time, in order, and nothing left waiting. (A learner of its own, whose record starts
+    // empty here.)
+    void backlogTakenInWhileStored() {
+        if (qgetenv("PGUSER") != "hana")
+            QSKIP("for a learner");
+        QCOMPARE(AsOwner("CREATE ROLE yuki LOGIN IN ROLE kantan_learner"), QString());
+        std::vector<Attempt> backlog;
+        const QDateTime start(QDate(2020, 4, 6), QTime(9, 0), QTimeZone(9 * 3600));
+        for (int n = 0; n < 650; ++n) {
+            Attempt a;
+            a.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            a.gradedAt = start.addSecs(qint64(n) * 5400).toString(Qt::ISODate);
+            a.learner = "yuki";
+            a.operation = "x";
+            a.lengths = "2-1 2-1 1-1 2-1";
+            for (int r = 0; r < 20; ++r) {
+                // Facts that need no recall (1 x n) among them, for the learner's input time.
+                const auto left = std::int16_t(r % 5 == 0 ? 1 : 2 + (r + n) % 8);
+                const auto right = std::int16_t(1 + (r * 3 + n) % 9);
+                const bool correct = (r * 3 + n) % 7 != 0;
+                a.rows[std::size_t(r)] = {left,
+                                          "x",
+                                          right,
+                                          std::int16_t(left * right),
+                                          QString::number(left * right + (correct ? 0 : 1)),
+                                          correct ? "正" : "誤",
+                                          700 + 613 * ((r * 5 + n * 3) % 11)};
+                (correct ? a.correct : a.wrong) += 1;
+            }
+            backlog.push_back(a);
+        }
+        QTemporaryDir dir;
+        const QString local = WriteLocalRecord(dir, backlog);
+        ServerAddress yuki = Server();
+        yuki.parameters << "user='yuki'";
+        QString error;
+        QVERIFY2(OpenServer(yuki, "yuki", &error), qPrintable(error));
+        const auto closing = qScopeGuard([] { CloseServer("yuki"); });
+        const SendResult sent = SendPending(local, "yuki", &error);
+        QVERIFY2(sent.complete && sent.sent == 650, qPrintable(error + sent.refusal));
+        QCOMPARE(AsOwner("DO $$ BEGIN IF EXISTS (SELECT FROM problems_arrived) THEN "
+                         "RAISE 'answers left waiting'; END IF; END $$"),
+                 QString());
+        const auto tallies = ClassRecord("yuki").FactTallies();
+        const auto answers = ClassRecord("yuki").FactAnswers();
+        QVERIFY(tallies && answers);
+        QCOMPARE(answers->size(), std::size_t(650 * 20));
+        QCOMPARE(Sorted(*tallies), Sorted(TallyAnswers(*answers)));
+        std::vector<practice::Answer> given;
+        for (const Attempt& a : backlog)
+            AppendFactAnswers(a, given);
+        practice::LearnerMemory expected;
+        expected.Learn(given);
+        const auto kept = ClassRecord("yuki").LearnerMemory("yuki");
+        QVERIFY(kept);
+        QCOMPARE(kept->inputMs, expected.inputMs);
+        QCOMPARE(kept->facts.size(), expected.facts.size());
+        for (const auto& [fact, here] : expected.facts) {
+            const practice::FactState& there = kept->facts.at(fact);
+            QCOMPARE(there.reviews, here.reviews);
+            QCOMPARE(there.lastMs, here.lastMs);
+            QVERIFY2(std::abs(there.memory.stability - here.memory.stability) <=
+                             1e-9 * here.memory.stability &&
+                         std::abs(there.memory.difficulty - here.memory.difficulty) <= 1e-9,
+                     qPrintable(QString("%1 x %2: %3 %4 there, %5 %6 here")
+                                    .arg(fact.left)
+                                    .arg(fact.right)
+                                    .arg(there.memory.stability)
+                                    .arg(there.memory.difficulty)
+                                    .arg(here.memory.stability)
+                                    .arg(here.memory.difficulty)));
+        }
+    }
+
     // The server marks an answer as the drill does (it refuses an attempt whose marks are
     // not the drill's): its reading of the text, saturation, 0 as 無.
     void serverMarksAsTheDrill() {
@@ -393,27 +480,7 @@ private slots:
         CloseServer("tally");
         QVERIFY(tallies && answers);
         QVERIFY(!tallies->empty());
-        const auto key = [](const FactTally& t) {
-            return std::tuple{t.learner,
-                              t.op,
-                              t.left,
-                              t.right,
-                              t.expected,
-                              t.posed,
-                              t.correct,
-                              t.wrong,
-                              t.blank,
-                              StatusOf(t.newest),
-                              t.newest.front().answerMs};
-        };
-        std::vector<decltype(key(tallies->front()))> there, here;
-        for (const FactTally& t : *tallies)
-            there.push_back(key(t));
-        for (const FactTally& t : TallyAnswers(*answers))
-            here.push_back(key(t));
-        std::sort(there.begin(), there.end());
-        std::sort(here.begin(), here.end());
-        QCOMPARE(there, here);
+        QCOMPARE(Sorted(*tallies), Sorted(TallyAnswers(*answers)));
         // And its memory holds every answer of each learner's facts, the newest last. (In what
         // order: as they arrived, which only the server knows; its arithmetic is checked in
         // memoryArithmeticIsTheLocalOne.)

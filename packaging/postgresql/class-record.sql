@@ -382,7 +382,12 @@ $f$;
 -- version of a row it makes stays until it ends, and each later statement looked the row up
 -- along them all). Each statement notes its problems' attempts; a deferred trigger on that note
 -- takes them all in at the commit (its first event: the events after it find none left).
+-- A sender with a backlog may leave its transactions' notes for kantan_take_in() instead
+-- (below), which it calls on a second connection while it stores the next batch.
 CREATE TABLE IF NOT EXISTS problems_arrived (uids uuid[] NOT NULL);
+ALTER TABLE problems_arrived ADD COLUMN IF NOT EXISTS id bigint GENERATED ALWAYS AS IDENTITY,
+    ADD COLUMN IF NOT EXISTS learner name NOT NULL DEFAULT session_user,
+    ADD COLUMN IF NOT EXISTS noted_by xid8 NOT NULL DEFAULT pg_current_xact_id();
 
 -- An attempt's instant in ms since 1970, and its day on the learner's own calendar (the date
 -- of the time as the drill wrote it), as the memory counts them.
@@ -495,18 +500,24 @@ CREATE OR REPLACE FUNCTION kantan_problems_arrived() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $f$
 DECLARE
     uids uuid[];
+    stored integer;
 BEGIN
     SELECT array_agg(DISTINCT uid) INTO uids FROM new_problems;
     IF uids IS NULL THEN
         RETURN NULL;
     END IF;
-    IF (SELECT count(*) FROM unnest(uids) AS u(uid)
-        CROSS JOIN LATERAL (SELECT FROM public.attempts a WHERE a.uid = u.uid OFFSET 0) a)
-       <> cardinality(uids) THEN
+    -- A note a learner: each learner's are taken in under their own lock.
+    WITH found AS MATERIALIZED (
+        SELECT a.learner, a.uid FROM unnest(uids) AS u(uid)
+        CROSS JOIN LATERAL (SELECT t.learner, t.uid FROM public.attempts t
+                            WHERE t.uid = u.uid OFFSET 0) a),
+    noted AS (INSERT INTO public.problems_arrived (uids, learner)
+              SELECT array_agg(f.uid), f.learner FROM found f GROUP BY f.learner)
+    SELECT count(*) INTO stored FROM found;
+    IF stored <> cardinality(uids) THEN
         RAISE EXCEPTION 'a problem of an attempt that is not stored'
             USING ERRCODE = 'foreign_key_violation';
     END IF;
-    INSERT INTO public.problems_arrived VALUES (uids);
     RETURN NULL;
 END
 $f$;
@@ -542,18 +553,32 @@ DROP TRIGGER IF EXISTS problems_arrive ON problems;
 CREATE TRIGGER problems_arrive AFTER INSERT ON problems REFERENCING NEW TABLE AS new_problems
     FOR EACH STATEMENT EXECUTE FUNCTION kantan_problems_arrived();
 
--- At the commit: the noted attempts' problems into the tally, and each learner's into their
--- memory.
-CREATE OR REPLACE FUNCTION kantan_problems_committing() RETURNS trigger
+-- The noted attempts' problems into the tally, and each learner's into their memory: the
+-- notes named, and with leftovers, those of their learners left over from earlier
+-- transactions (older: taken in first). Each learner's memory is read and written under their own lock, taken in
+-- the learners' order, so that two transactions taking in one learner's answers do not both
+-- start from the same memory.
+CREATE OR REPLACE FUNCTION kantan_take_noted(notes bigint[], leftovers boolean) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $f$
 DECLARE
+    who name;
     fresh uuid[];
     n record;
 BEGIN
-    WITH noted AS (DELETE FROM public.problems_arrived RETURNING uids)
+    FOR who IN SELECT DISTINCT a.learner FROM public.problems_arrived a
+               WHERE a.id = ANY (notes) ORDER BY 1 LOOP
+        PERFORM pg_advisory_xact_lock(hashtextextended('kantan memory ' || who, 0));
+    END LOOP;
+    -- Notes another transaction took in meanwhile are gone (waited for, then passed over).
+    WITH noted AS (DELETE FROM public.problems_arrived a
+                   WHERE a.id = ANY (notes)
+                      OR leftovers AND a.learner IN (SELECT b.learner
+                                                     FROM public.problems_arrived b
+                                                     WHERE b.id = ANY (notes))
+                   RETURNING a.uids)
     SELECT array_agg(DISTINCT u.uid) INTO fresh FROM noted, unnest(noted.uids) AS u(uid);
     IF fresh IS NULL THEN
-        RETURN NULL; -- taken in at an earlier event of this commit
+        RETURN;
     END IF;
     PERFORM public.kantan_facts_take(fresh);
     FOR n IN
@@ -561,11 +586,49 @@ BEGIN
         FROM unnest(fresh) AS u(uid)
         CROSS JOIN LATERAL (SELECT t.learner, t.uid FROM public.attempts t
                             WHERE t.uid = u.uid OFFSET 0) a
-        GROUP BY a.learner
+        GROUP BY a.learner ORDER BY a.learner
     LOOP
         PERFORM public.kantan_memory_take(n.learner, n.uids);
     END LOOP;
+END
+$f$;
+
+-- At the commit: this transaction's notes (unless its sender takes them in itself).
+CREATE OR REPLACE FUNCTION kantan_problems_committing() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $f$
+DECLARE
+    mine bigint[];
+BEGIN
+    IF current_setting('kantan.take_in', true) = 'later' THEN
+        RETURN NULL;
+    END IF;
+    SELECT array_agg(a.id) INTO mine FROM public.problems_arrived a
+    WHERE a.noted_by = pg_current_xact_id();
+    IF mine IS NOT NULL THEN -- (none left at a later event of this commit)
+        PERFORM public.kantan_take_noted(mine, true);
+    END IF;
     RETURN NULL;
+END
+$f$;
+
+-- The notes left for later, the oldest first, a few at a time: true while more are left. A
+-- sender sending a backlog calls it on a second connection while it stores the next batch
+-- (whose commit then leaves its notes: SET kantan.take_in = 'later'), so that a backlog takes
+-- the time of storing it, not of storing and taking in; a sender that stops between the two
+-- leaves its notes to its learner's next commit, or the next call of anyone.
+CREATE OR REPLACE FUNCTION kantan_take_in() RETURNS boolean
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $f$
+DECLARE
+    oldest bigint[];
+BEGIN
+    SELECT array_agg(a.id) INTO oldest
+    FROM (SELECT a.id FROM public.problems_arrived a ORDER BY a.id LIMIT 10) a;
+    IF oldest IS NULL THEN
+        RETURN false;
+    END IF;
+    PERFORM public.kantan_take_noted(oldest, false);
+    PERFORM pg_notify('kantan_attempts', '');
+    RETURN EXISTS (SELECT FROM public.problems_arrived);
 END
 $f$;
 DROP TRIGGER IF EXISTS problems_committing ON problems_arrived;
@@ -887,12 +950,13 @@ REVOKE ALL ON FUNCTION kantan_send(jsonb),
                      integer[]),
     kantan_attempts_committed(), kantan_facts_take(uuid[]),
     kantan_problems_arrived(), kantan_attempts_changed(), kantan_problems_committing(),
-    kantan_memory_take(name, uuid[]) FROM PUBLIC;
+    kantan_take_noted(bigint[], boolean), kantan_take_in(), kantan_memory_take(name, uuid[]) FROM PUBLIC;
 -- Attempts arrive through kantan_send_rows and kantan_send only.
 REVOKE INSERT ON attempts, problems FROM kantan_learner;
 GRANT EXECUTE ON FUNCTION kantan_send(jsonb),
     kantan_send_rows(jsonb, smallint[], integer[], text[], integer[], integer[], text[], text[],
-                     integer[]) TO kantan_learner;
+                     integer[]), kantan_take_in() TO kantan_learner;
+GRANT EXECUTE ON FUNCTION kantan_take_in() TO kantan_teacher;
 GRANT SELECT ON attempts, problems, facts, fact_memory, learner_memory TO kantan_learner,
     kantan_teacher;
 

@@ -257,4 +257,27 @@ refused hana "UPDATE fact_memory SET stability = 36500"
 refused hana "SELECT kantan_memory_take('taro', NULL)"
 echo "the memory of the facts: read by its own learner and the teacher, written by nobody"
 
+# 6. Answers left for later (as a sender does while a second connection takes a backlog in)
+# are not kept out of the tally and the memory: the learner's next commit takes them in, and
+# so does anyone's kantan_take_in(); the notes of them are nobody's to read or remove.
+posed() { teacher "SELECT coalesce(sum(posed), 0) || ' ' || (SELECT coalesce(sum(reviews), 0)
+    FROM fact_memory WHERE learner = '$1') FROM facts WHERE learner = '$1'"; }
+t6="timestamptz '2025-08-01 10:00:00+00'"
+was=$(posed taro)
+psql_as taro -c "SET kantan.take_in = 'later'" -c "$(send "$(attempts 3 "$t6")")"
+[ "$(posed taro)" = "$was" ] || fail "answers left for later were taken in at once"
+refused taro "DELETE FROM problems_arrived"
+refused taro "SELECT * FROM problems_arrived"
+refused taro "SELECT kantan_take_noted(ARRAY[1], true)"
+psql_as taro -c "$(send "$(attempts 1 "$t6 + interval '1 hour'")")"
+set -- $was
+[ "$(posed taro)" = "$(($1 + 80)) $(($2 + 80))" ] ||
+    fail "the learner's next commit left answers out: $(posed taro), $was before"
+psql_as taro -c "SET kantan.take_in = 'later'" -c "$(send "$(attempts 2 "$t6 + interval '2 hours'")")"
+[ "$(psql_as hana -At -c "SELECT kantan_take_in()")" = f ] || fail "kantan_take_in() says more is left"
+[ "$(posed taro)" = "$(($1 + 120)) $(($2 + 120))" ] ||
+    fail "another learner's kantan_take_in() left answers out: $(posed taro), $was before"
+[ "$(psql_as postgres -At -c "SELECT count(*) FROM problems_arrived")" = 0 ] || fail "notes left over"
+echo "answers left for later: taken in by the learner's next commit or anyone's kantan_take_in()"
+
 echo "class record attacks: all checks passed"
