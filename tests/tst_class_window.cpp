@@ -283,20 +283,38 @@ private slots:
     }
 
     // A backlog of several batches, each stored while a second connection takes the one
-    // before into the tally and the memory: both as if every answer had been taken in one at
-    // a time, in order, and nothing left waiting. (A learner of its own, whose record starts
-    // empty here.)
+    // before into the tally and the memory, then one attempt more: both as if every answer
+    // had been taken in one at a time, in order, and nothing left waiting. Also where the
+    // server has no kantan_take_in() (the second connection fails at once): the batches after
+    // are taken in at their commits, and what it left, at the learner's next commit. (Each
+    // a learner of its own, whose record starts empty here.)
+    void backlogTakenInWhileStored_data() {
+        QTest::addColumn<QString>("learner");
+        QTest::addColumn<bool>("takeIn");
+        QTest::newRow("on a second connection") << "yuki" << true;
+        QTest::newRow("no kantan_take_in()") << "ken" << false;
+    }
     void backlogTakenInWhileStored() {
         if (qgetenv("PGUSER") != "hana")
             QSKIP("for a learner");
-        QCOMPARE(AsOwner("CREATE ROLE yuki LOGIN IN ROLE kantan_learner"), QString());
+        QFETCH(QString, learner);
+        QFETCH(bool, takeIn);
+        QCOMPARE(AsOwner(QString("CREATE ROLE %1 LOGIN IN ROLE kantan_learner").arg(learner)),
+                 QString());
+        if (!takeIn)
+            QCOMPARE(AsOwner("ALTER FUNCTION kantan_take_in() RENAME TO kantan_take_in_away"),
+                     QString());
+        const auto restoring = qScopeGuard([takeIn] {
+            if (!takeIn)
+                AsOwner("ALTER FUNCTION kantan_take_in_away() RENAME TO kantan_take_in");
+        });
         std::vector<Attempt> backlog;
         const QDateTime start(QDate(2020, 4, 6), QTime(9, 0), QTimeZone(9 * 3600));
-        for (int n = 0; n < 650; ++n) {
+        for (int n = 0; n < 651; ++n) {
             Attempt a;
             a.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
             a.gradedAt = start.addSecs(qint64(n) * 5400).toString(Qt::ISODate);
-            a.learner = "yuki";
+            a.learner = learner;
             a.operation = "x";
             a.lengths = "2-1 2-1 1-1 2-1";
             for (int r = 0; r < 20; ++r) {
@@ -316,28 +334,34 @@ private slots:
             backlog.push_back(a);
         }
         QTemporaryDir dir;
-        const QString local = WriteLocalRecord(dir, backlog);
-        ServerAddress yuki = Server();
-        yuki.parameters << "user='yuki'";
+        const QString local = WriteLocalRecord(dir, {backlog.begin(), backlog.end() - 1});
+        ServerAddress address = Server();
+        address.parameters << QString("user='%1'").arg(learner);
         QString error;
-        QVERIFY2(OpenServer(yuki, "yuki", &error), qPrintable(error));
-        const auto closing = qScopeGuard([] { CloseServer("yuki"); });
-        const SendResult sent = SendPending(local, "yuki", &error);
+        QVERIFY2(OpenServer(address, "backlog", &error), qPrintable(error));
+        const auto closing = qScopeGuard([] { CloseServer("backlog"); });
+        const SendResult sent = SendPending(local, "backlog", &error);
         QVERIFY2(sent.complete && sent.sent == 650, qPrintable(error + sent.refusal));
+        {
+            RecordStore store(local);
+            QVERIFY(store.Write({backlog.back()}, nullptr));
+        }
+        const SendResult more = SendPending(local, "backlog", &error);
+        QVERIFY2(more.complete && more.sent == 1, qPrintable(error + more.refusal));
         QCOMPARE(AsOwner("DO $$ BEGIN IF EXISTS (SELECT FROM problems_arrived) THEN "
                          "RAISE 'answers left waiting'; END IF; END $$"),
                  QString());
-        const auto tallies = ClassRecord("yuki").FactTallies();
-        const auto answers = ClassRecord("yuki").FactAnswers();
+        const auto tallies = ClassRecord("backlog").FactTallies();
+        const auto answers = ClassRecord("backlog").FactAnswers();
         QVERIFY(tallies && answers);
-        QCOMPARE(answers->size(), std::size_t(650 * 20));
+        QCOMPARE(answers->size(), std::size_t(651 * 20));
         QCOMPARE(Sorted(*tallies), Sorted(TallyAnswers(*answers)));
         std::vector<practice::Answer> given;
         for (const Attempt& a : backlog)
             AppendFactAnswers(a, given);
         practice::LearnerMemory expected;
         expected.Learn(given);
-        const auto kept = ClassRecord("yuki").LearnerMemory("yuki");
+        const auto kept = ClassRecord("backlog").LearnerMemory(learner);
         QVERIFY(kept);
         QCOMPARE(kept->inputMs, expected.inputMs);
         QCOMPARE(kept->facts.size(), expected.facts.size());
