@@ -21,6 +21,7 @@
 #include <QUuid>
 #include <QVariant>
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -602,15 +603,16 @@ public:
     // sender: the deadline of the sender's own exchanges; when they are stopped, so is this.
     TakingIn(const QString& serverConnection, const ServerDeadline* sender)
         : m_sender(sender), m_thread([this, serverConnection] { Run(serverConnection); }) {}
-    // Takes in what is left, then ends.
+    // Takes in what is left, then ends: at once when the sender's exchanges are stopped
+    // meanwhile (the program closing), whatever call is under way.
     ~TakingIn() {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_finishing = true;
-        }
+        std::unique_lock lock(m_mutex);
+        m_finishing = true;
         m_changed.notify_all();
-        if (m_sender && m_sender->Aborted())
-            m_deadline.Abort();
+        while (!m_changed.wait_for(lock, std::chrono::milliseconds(50), [this] { return m_done; }))
+            if (Stopped())
+                m_deadline.Abort();
+        lock.unlock();
         m_thread.join();
     }
     TakingIn(const TakingIn&) = delete;
@@ -658,13 +660,17 @@ private:
             }
         }
         RemoveSqlConnection(name);
+        const std::lock_guard lock(m_mutex);
+        m_done = true;
+        m_changed.notify_all();
     }
+    bool Stopped() const { return m_sender && m_sender->Aborted(); }
     // Calls kantan_take_in() while it says more is left.
     bool TakeAll(QSqlDatabase& db) {
         for (;;) {
             const DeadlineScope bounded(&m_deadline, db.connectionName(),
                                         kServerStatementTimeoutMs);
-            if (m_deadline.Aborted())
+            if (m_deadline.Aborted() || Stopped())
                 return false;
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("SELECT kantan_take_in()")) || !q.next())
@@ -679,6 +685,7 @@ private:
     bool m_waiting = false;
     bool m_finishing = false;
     bool m_failed = false;
+    bool m_done = false;
     const ServerDeadline* m_sender;
     ServerDeadline m_deadline;
     std::thread m_thread;

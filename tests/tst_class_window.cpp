@@ -24,6 +24,7 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMap>
@@ -45,6 +46,7 @@
 #include <csignal>
 #include <map>
 #include <tuple>
+#include <utility>
 
 namespace {
 ServerAddress Server() {
@@ -96,6 +98,36 @@ QString WriteLocalRecord(const QTemporaryDir& dir, const std::vector<Attempt>& a
     if (!store.Write(attempts, nullptr))
         qWarning("the local record could not be written");
     return local;
+}
+// A learner's backlog of count attempts, 90 minutes apart from April 2020 (under the hourly
+// limit), of products with varied marks and input times.
+std::vector<Attempt> Backlog(const QString& learner, int count) {
+    std::vector<Attempt> backlog;
+    const QDateTime start(QDate(2020, 4, 6), QTime(9, 0), QTimeZone(9 * 3600));
+    for (int n = 0; n < count; ++n) {
+        Attempt a;
+        a.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        a.gradedAt = start.addSecs(qint64(n) * 5400).toString(Qt::ISODate);
+        a.learner = learner;
+        a.operation = "x";
+        a.lengths = "2-1 2-1 1-1 2-1";
+        for (int r = 0; r < 20; ++r) {
+            // Facts that need no recall (1 x n) among them, for the learner's input time.
+            const auto left = std::int16_t(r % 5 == 0 ? 1 : 2 + (r + n) % 8);
+            const auto right = std::int16_t(1 + (r * 3 + n) % 9);
+            const bool correct = (r * 3 + n) % 7 != 0;
+            a.rows[std::size_t(r)] = {left,
+                                      "x",
+                                      right,
+                                      std::int16_t(left * right),
+                                      QString::number(left * right + (correct ? 0 : 1)),
+                                      correct ? "正" : "誤",
+                                      700 + 613 * ((r * 5 + n * 3) % 11)};
+            (correct ? a.correct : a.wrong) += 1;
+        }
+        backlog.push_back(a);
+    }
+    return backlog;
 }
 // Tallies in one order, by what a reader shows of them.
 auto Sorted(const std::vector<FactTally>& tallies) {
@@ -308,31 +340,7 @@ private slots:
             if (!takeIn)
                 AsOwner("ALTER FUNCTION kantan_take_in_away() RENAME TO kantan_take_in");
         });
-        std::vector<Attempt> backlog;
-        const QDateTime start(QDate(2020, 4, 6), QTime(9, 0), QTimeZone(9 * 3600));
-        for (int n = 0; n < 651; ++n) {
-            Attempt a;
-            a.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-            a.gradedAt = start.addSecs(qint64(n) * 5400).toString(Qt::ISODate);
-            a.learner = learner;
-            a.operation = "x";
-            a.lengths = "2-1 2-1 1-1 2-1";
-            for (int r = 0; r < 20; ++r) {
-                // Facts that need no recall (1 x n) among them, for the learner's input time.
-                const auto left = std::int16_t(r % 5 == 0 ? 1 : 2 + (r + n) % 8);
-                const auto right = std::int16_t(1 + (r * 3 + n) % 9);
-                const bool correct = (r * 3 + n) % 7 != 0;
-                a.rows[std::size_t(r)] = {left,
-                                          "x",
-                                          right,
-                                          std::int16_t(left * right),
-                                          QString::number(left * right + (correct ? 0 : 1)),
-                                          correct ? "正" : "誤",
-                                          700 + 613 * ((r * 5 + n * 3) % 11)};
-                (correct ? a.correct : a.wrong) += 1;
-            }
-            backlog.push_back(a);
-        }
+        const std::vector<Attempt> backlog = Backlog(learner, 651);
         QTemporaryDir dir;
         const QString local = WriteLocalRecord(dir, {backlog.begin(), backlog.end() - 1});
         ServerAddress address = Server();
@@ -1188,6 +1196,54 @@ private slots:
         QVERIFY(q.exec("SELECT count(*) FROM attempts WHERE graded_at < '2020-03-02'"));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 205);
+    }
+
+    // The program closing while a backlog's last batches are being taken in on a server whose
+    // process for that has stopped answering: the sender ends as soon as its stop comes, not
+    // after the second connection's own deadline.
+    void closingNeverWaitsForAStalledTakeIn() {
+        if (qgetenv("PGUSER") != "hana")
+            QSKIP("for a learner");
+        QCOMPARE(AsOwner("CREATE ROLE rin LOGIN IN ROLE kantan_learner"), QString());
+        QTemporaryDir dir;
+        const QString local = WriteLocalRecord(dir, Backlog("rin", 1000));
+        ServerAddress rin = Server();
+        rin.parameters << "user='rin'";
+        QString error;
+        QVERIFY(OpenServer(OwnerServer(), "pids", &error));
+        const auto closing = qScopeGuard([] { CloseServer("pids"); });
+        const auto ask = [](const QString& sql) {
+            QSqlQuery q(QSqlDatabase::database("pids"));
+            return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+        };
+        pid_t stopped = 0;
+        const auto resume = qScopeGuard([&] {
+            if (stopped)
+                ::kill(stopped, SIGCONT);
+        });
+        QElapsedTimer stopping;
+        {
+            ServerSender sender(local, rin, nullptr, 60000);
+            sender.Kick();
+            QTRY_VERIFY(ask("SELECT count(*) FROM pg_stat_activity WHERE usename = 'rin' AND "
+                            "query = 'SELECT kantan_take_in()'") == 1);
+            stopped = pid_t(ask("SELECT pid FROM pg_stat_activity WHERE usename = 'rin' AND "
+                                "query = 'SELECT kantan_take_in()'"));
+            if (::kill(stopped, SIGSTOP) != 0) {
+                stopped = 0;
+                QSKIP("the server's processes cannot be stopped from here");
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(ask("SELECT count(*) FROM attempts WHERE learner = 'rin'"),
+                                      1000, 30000);
+            stopping.start();
+        }
+        // The sender's own stop waits kSenderStopMs; the second connection's deadline is 10 s.
+        QVERIFY2(stopping.elapsed() < kSenderStopMs + 4000,
+                 qPrintable(QString("%1 ms").arg(stopping.elapsed())));
+        // What the stalled connection did not take in is taken in by the next call.
+        ::kill(std::exchange(stopped, 0), SIGCONT);
+        QCOMPARE(AsOwner("DO $$ BEGIN WHILE kantan_take_in() LOOP END LOOP; END $$"), QString());
+        QCOMPARE(ask("SELECT count(*) FROM problems_arrived"), 0);
     }
 
     // A sender that could not reach the server tries again by itself, with no grading or
