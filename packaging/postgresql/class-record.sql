@@ -356,8 +356,19 @@ CREATE TABLE IF NOT EXISTS facts (
     PRIMARY KEY (learner, operator, left_operand, right_operand)
 );
 ALTER TABLE facts ADD COLUMN IF NOT EXISTS first_at timestamptz;
--- One fact's answers, for the list of them.
-CREATE INDEX IF NOT EXISTS problems_by_fact ON problems (operator, left_operand, right_operand)
+-- One fact's answers, for the list of them. The operands first, compared as numbers, and
+-- the sign (a text, in the database's collation) only between equal ones: first, it was
+-- compared at every step of each problem's insert, a twelfth of storing a batch. (Made
+-- afresh once where an earlier version made it sign first.)
+DO $$
+BEGIN
+    IF EXISTS (SELECT FROM pg_indexes WHERE schemaname = 'public' AND indexname = 'problems_by_fact'
+               AND indexdef LIKE '%(operator, left_operand, right_operand)%') THEN
+        DROP INDEX public.problems_by_fact;
+    END IF;
+END
+$$;
+CREATE INDEX IF NOT EXISTS problems_by_fact ON problems (left_operand, right_operand, operator)
     WHERE right_operand BETWEEN 0 AND 9;
 
 -- Whether a problem is a fact: + and x of two operands 0 to 9; - with the right operand and

@@ -107,6 +107,8 @@ psql_as postgres -f "$sql" >>"$run/upgrade.out" 2>&1
     has_table_privilege('hana', 'problems', 'INSERT'), has_database_privilege('hana', 'class', 'TEMP'),
     to_regprocedure('kantan_fact_answered()') IS NULL")" = "f|f|f|t" ] ||
     fail "after the upgrade a learner inserts directly, makes temporary tables, or the old trigger stayed"
+psql_as postgres -At -c "SELECT indexdef FROM pg_indexes WHERE indexname = 'problems_by_fact'" |
+    grep -q '(left_operand, right_operand, operator)' || fail "the index of facts was not made afresh"
 echo "upgraded in place: rows and tally kept, direct inserts and temporary tables revoked, quiet"
 
 # What the drill sends is taken, once however often it is sent.
