@@ -88,14 +88,18 @@ echo "an older class record is upgraded in place"
 # The memory takes a transaction's answers in one pass, the threshold following the input
 # times as they come (from none, through fewer than five and odd counts, to the newest 20 with
 # equal times among them): the same, to the last bits, as taking each answer on its own at
-# kantan_threshold's threshold, checked in a database of its own.
+# kantan_threshold's threshold, checked in a database of its own. The last attempts come one
+# a transaction, each leaving its answers for later, and are taken in by kantan_take_in(), ten
+# transactions' a call: one call after another, in the order they came.
 "$pgbin/createdb" -h "$sock" -p "$port" -U postgres memory
 memory_sql() { psql -X -q -v ON_ERROR_STOP=1 -h "$sock" -p "$port" -U postgres -d memory "$@"; }
 memory_sql -f "$sql" >/dev/null
-for part in "1 4" "5 8" "9 14"; do
-    set -- $part
+for part in "1 4" "5 8" "9 14" $(for i in $(seq 15 40); do echo "$i-$i-later"; done); do
+    IFS=' -' read -r first last later <<<"$part"
+    set -- "$first" "$last"
     memory_sql <<SQL
 BEGIN;
+SET LOCAL kantan.take_in = '${later:-}';
 CREATE TEMP TABLE made ON COMMIT DROP AS
 -- At first one answer in five times the input (1 x n), so that answers are graded at each
 -- threshold of fewer than 20 times; then all but the wrong and the untimed ones.
@@ -122,6 +126,7 @@ FROM made WHERE i <= ($1 + $2) / 2;
 COMMIT;
 SQL
 done
+until [ "$(memory_sql -At -c "SELECT kantan_take_in()")" = f ]; do :; done
 memory_sql <<'SQL'
 DO $$
 DECLARE
