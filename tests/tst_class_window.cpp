@@ -46,7 +46,6 @@
 #include <csignal>
 #include <map>
 #include <tuple>
-#include <utility>
 
 namespace {
 ServerAddress Server() {
@@ -1198,9 +1197,11 @@ private slots:
         QCOMPARE(q.value(0).toInt(), 205);
     }
 
-    // The program closing while a backlog's last batches are being taken in on a server whose
-    // process for that has stopped answering: the sender ends as soon as its stop comes, not
-    // after the second connection's own deadline.
+    // The program closing while a backlog's last batches are being taken in on a server that
+    // does not answer the call (here it waits for the learner's lock, which the test holds):
+    // the sender ends as soon as its stop comes, not after the second connection's own
+    // deadline. (Stopping the server's process instead could catch it holding a lock of the
+    // server's own, and stall the sender's other connection too.)
     void closingNeverWaitsForAStalledTakeIn() {
         if (qgetenv("PGUSER") != "hana")
             QSKIP("for a learner");
@@ -1210,38 +1211,34 @@ private slots:
         ServerAddress rin = Server();
         rin.parameters << "user='rin'";
         QString error;
-        QVERIFY(OpenServer(OwnerServer(), "pids", &error));
-        const auto closing = qScopeGuard([] { CloseServer("pids"); });
+        QVERIFY(OpenServer(OwnerServer(), "locks", &error));
+        const auto closing = qScopeGuard([] { CloseServer("locks"); }); // the lock with it
         const auto ask = [](const QString& sql) {
-            QSqlQuery q(QSqlDatabase::database("pids"));
+            QSqlQuery q(QSqlDatabase::database("locks"));
             return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
         };
-        pid_t stopped = 0;
-        const auto resume = qScopeGuard([&] {
-            if (stopped)
-                ::kill(stopped, SIGCONT);
-        });
+        const auto stored = [&ask] {
+            return ask("SELECT count(*) FROM attempts WHERE learner = 'rin'");
+        };
+        const QString lock = "hashtextextended('kantan memory rin', 0)";
         QElapsedTimer stopping;
         {
             ServerSender sender(local, rin, nullptr, 60000);
             sender.Kick();
-            QTRY_VERIFY(ask("SELECT count(*) FROM pg_stat_activity WHERE usename = 'rin' AND "
-                            "query = 'SELECT kantan_take_in()'") == 1);
-            stopped = pid_t(ask("SELECT pid FROM pg_stat_activity WHERE usename = 'rin' AND "
-                                "query = 'SELECT kantan_take_in()'"));
-            if (::kill(stopped, SIGSTOP) != 0) {
-                stopped = 0;
-                QSKIP("the server's processes cannot be stopped from here");
-            }
-            QTRY_COMPARE_WITH_TIMEOUT(ask("SELECT count(*) FROM attempts WHERE learner = 'rin'"),
-                                      1000, 30000);
+            // After the first batch, which is taken in at its commit.
+            QTRY_VERIFY_WITH_TIMEOUT(stored() >= 200, 30000);
+            QCOMPARE(ask(QString("SELECT 1 FROM pg_advisory_lock(%1)").arg(lock)), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(stored(), 1000, 30000);
+            QTRY_COMPARE(ask("SELECT count(*) FROM pg_stat_activity WHERE usename = 'rin' AND "
+                             "query = 'SELECT kantan_take_in()' AND wait_event_type = 'Lock'"),
+                         1);
             stopping.start();
         }
         // The sender's own stop waits kSenderStopMs; the second connection's deadline is 10 s.
         QVERIFY2(stopping.elapsed() < kSenderStopMs + 4000,
                  qPrintable(QString("%1 ms").arg(stopping.elapsed())));
-        // What the stalled connection did not take in is taken in by the next call.
-        ::kill(std::exchange(stopped, 0), SIGCONT);
+        // What the stalled call did not take in is taken in by the next.
+        QCOMPARE(ask(QString("SELECT 1 FROM pg_advisory_unlock(%1)").arg(lock)), 1);
         QCOMPARE(AsOwner("DO $$ BEGIN WHILE kantan_take_in() LOOP END LOOP; END $$"), QString());
         QCOMPARE(ask("SELECT count(*) FROM problems_arrived"), 0);
     }
