@@ -566,13 +566,14 @@ CREATE TRIGGER problems_arrive AFTER INSERT ON problems REFERENCING NEW TABLE AS
 
 -- The noted attempts' problems into the tally, and each learner's into their memory: the
 -- notes named, and with leftovers, those of their learners left over from earlier
--- transactions (older: taken in first). Each learner's memory is read and written under their own lock, taken in
--- the learners' order, so that two transactions taking in one learner's answers do not both
--- start from the same memory.
+-- transactions (older: taken in first). Each learner's memory is read and written under their
+-- own lock, taken in the learners' order, so that two transactions taking in one learner's
+-- answers do not both start from the same memory.
 CREATE OR REPLACE FUNCTION kantan_take_noted(notes bigint[], leftovers boolean) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $f$
 DECLARE
     who name;
+    taken public.problems_arrived[];
     fresh uuid[];
     n record;
 BEGIN
@@ -586,18 +587,18 @@ BEGIN
                       OR leftovers AND a.learner IN (SELECT b.learner
                                                      FROM public.problems_arrived b
                                                      WHERE b.id = ANY (notes))
-                   RETURNING a.uids)
-    SELECT array_agg(DISTINCT u.uid) INTO fresh FROM noted, unnest(noted.uids) AS u(uid);
+                   RETURNING a.*)
+    SELECT array_agg(noted) INTO taken FROM noted;
+    SELECT array_agg(DISTINCT u.uid) INTO fresh FROM unnest(taken) t, unnest(t.uids) AS u(uid);
     IF fresh IS NULL THEN
         RETURN;
     END IF;
     PERFORM public.kantan_facts_take(fresh);
+    -- Each note is one learner's (the arrival found them).
     FOR n IN
-        SELECT a.learner, array_agg(a.uid) AS uids
-        FROM unnest(fresh) AS u(uid)
-        CROSS JOIN LATERAL (SELECT t.learner, t.uid FROM public.attempts t
-                            WHERE t.uid = u.uid OFFSET 0) a
-        GROUP BY a.learner ORDER BY a.learner
+        SELECT t.learner, array_agg(DISTINCT u.uid) AS uids
+        FROM unnest(taken) t, unnest(t.uids) AS u(uid)
+        GROUP BY t.learner ORDER BY t.learner
     LOOP
         PERFORM public.kantan_memory_take(n.learner, n.uids);
     END LOOP;
@@ -961,7 +962,8 @@ REVOKE ALL ON FUNCTION kantan_send(jsonb),
                      integer[]),
     kantan_attempts_committed(), kantan_facts_take(uuid[]),
     kantan_problems_arrived(), kantan_attempts_changed(), kantan_problems_committing(),
-    kantan_take_noted(bigint[], boolean), kantan_take_in(), kantan_memory_take(name, uuid[]) FROM PUBLIC;
+    kantan_take_noted(bigint[], boolean), kantan_take_in(), kantan_memory_take(name, uuid[])
+    FROM PUBLIC;
 -- Attempts arrive through kantan_send_rows and kantan_send only.
 REVOKE INSERT ON attempts, problems FROM kantan_learner;
 GRANT EXECUTE ON FUNCTION kantan_send(jsonb),
