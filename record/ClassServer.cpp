@@ -636,31 +636,24 @@ private:
     void Run(const QString& serverConnection) {
         const QString name =
             QStringLiteral("take-in-") + QUuid::createUuid().toString(QUuid::Id128);
+        bool ok = false;
         {
             QSqlDatabase db = QSqlDatabase::cloneDatabase(serverConnection, name);
-            bool ok = db.open();
-            for (;;) {
-                bool finishing = false;
+            ok = db.open();
+            // Once more after the sender finishes, for what its last batch left.
+            for (bool finishing = false; ok && !finishing;) {
                 {
                     std::unique_lock lock(m_mutex);
-                    if (!ok) {
-                        m_failed = true;
-                        break;
-                    }
                     m_changed.wait(lock, [this] { return m_waiting || m_finishing; });
                     finishing = m_finishing;
                     m_waiting = false;
                 }
                 ok = TakeAll(db);
-                if (finishing) {
-                    const std::lock_guard lock(m_mutex);
-                    m_failed = m_failed || !ok;
-                    break;
-                }
             }
         }
         RemoveSqlConnection(name);
         const std::lock_guard lock(m_mutex);
+        m_failed = !ok;
         m_done = true;
         m_changed.notify_all();
     }
