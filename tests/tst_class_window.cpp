@@ -98,6 +98,19 @@ QString WriteLocalRecord(const QTemporaryDir& dir, const std::vector<Attempt>& a
         qWarning("the local record could not be written");
     return local;
 }
+// Row r of the nth attempt a: the product left x right, right or wrong and its input time
+// varied by n and r.
+void SetProduct(Attempt& a, int n, int r, int left, int right) {
+    const bool correct = (r * 3 + n) % 7 != 0;
+    a.rows[std::size_t(r)] = {std::int16_t(left),
+                              "x",
+                              std::int16_t(right),
+                              std::int16_t(left * right),
+                              QString::number(left * right + (correct ? 0 : 1)),
+                              correct ? "正" : "誤",
+                              700 + 613 * ((r * 5 + n * 3) % 11)};
+    (correct ? a.correct : a.wrong) += 1;
+}
 // A learner's backlog of count attempts, 90 minutes apart from April 2020 (under the hourly
 // limit), of products with varied marks and input times.
 std::vector<Attempt> Backlog(const QString& learner, int count) {
@@ -110,20 +123,9 @@ std::vector<Attempt> Backlog(const QString& learner, int count) {
         a.learner = learner;
         a.operation = "x";
         a.lengths = "2-1 2-1 1-1 2-1";
-        for (int r = 0; r < 20; ++r) {
-            // Facts that need no recall (1 x n) among them, for the learner's input time.
-            const auto left = std::int16_t(r % 5 == 0 ? 1 : 2 + (r + n) % 8);
-            const auto right = std::int16_t(1 + (r * 3 + n) % 9);
-            const bool correct = (r * 3 + n) % 7 != 0;
-            a.rows[std::size_t(r)] = {left,
-                                      "x",
-                                      right,
-                                      std::int16_t(left * right),
-                                      QString::number(left * right + (correct ? 0 : 1)),
-                                      correct ? "正" : "誤",
-                                      700 + 613 * ((r * 5 + n * 3) % 11)};
-            (correct ? a.correct : a.wrong) += 1;
-        }
+        // Facts that need no recall (1 x n) among them, for the learner's input time.
+        for (int r = 0; r < 20; ++r)
+            SetProduct(a, n, r, r % 5 == 0 ? 1 : 2 + (r + n) % 8, 1 + (r * 3 + n) % 9);
         backlog.push_back(a);
     }
     return backlog;
@@ -266,15 +268,7 @@ private slots:
             a.lengths = "2-1 2-1 1-1 2-1";
             for (int r = 0; r < 20; ++r) {
                 const auto [left, right] = facts[std::size_t(r % 4)];
-                const bool correct = (r * 3 + n) % 7 != 0;
-                a.rows[std::size_t(r)] = {std::int16_t(left),
-                                          "x",
-                                          std::int16_t(right),
-                                          std::int16_t(left * right),
-                                          QString::number(left * right + (correct ? 0 : 1)),
-                                          correct ? "正" : "誤",
-                                          700 + 613 * ((r * 5 + n * 3) % 11)};
-                (correct ? a.correct : a.wrong) += 1;
+                SetProduct(a, n, r, left, right);
             }
             batch.push_back(a);
         }
