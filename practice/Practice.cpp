@@ -4,6 +4,7 @@
 #include "drill/Int16.h"
 #include "generate/Random.h"
 #include "record/AttemptShape.h"
+#include "record/Facts.h"
 
 #include <algorithm>
 #include <limits>
@@ -56,30 +57,25 @@ bool NeedsNoRecall(const FactKey& f) {
         return f.left == 0 || f.right == 0;
     if (f.op == QLatin1String("-"))
         return f.right == 0;
-    return f.op == QLatin1String("/") && f.right == 1;
+    // n / 1 and n / n: the 1 x n and n x 1 of division
+    return f.op == QLatin1String("/") && (f.right == 1 || f.left == f.right);
 }
 
 bool IsPractised(const FactKey& f) {
-    return ExpectedOf(f) != 0;
+    return !PracticeLeavesOut(f.left, ExpectedOf(f));
 }
 
 bool IsTaught(const FactKey& f) {
-    if (!IsPractised(f) || NeedsNoRecall(f))
-        return false;
-    if (f.op == QLatin1String("x"))
-        return f.left >= 2 && f.right >= 2;
-    if (f.op == QLatin1String("/")) // n / n is the 1 x n of division
-        return f.left / f.right >= 2;
-    return true;
+    return IsPractised(f) && !NeedsNoRecall(f);
 }
 
 bool IsTypingProbe(const FactKey& f) {
-    return NeedsNoRecall(f) && IsPractised(f) && f.left != 0;
+    return IsPractised(f) && NeedsNoRecall(f);
 }
 
 namespace {
 bool MeasuresInput(const Answer& a) {
-    return a.right && a.ms && NeedsNoRecall(a.fact) && IsPractised(a.fact);
+    return a.right && a.ms && NeedsNoRecall(a.fact) && ExpectedOf(a.fact) != 0;
 }
 
 int MedianInput(std::vector<int> times) {

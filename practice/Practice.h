@@ -4,7 +4,7 @@
 // practice set poses. Pure functions over the answers; the record and the drill supply them.
 //
 // A learner's threshold: their input time (the median of their newest 20 right answers, at
-// least 5, to facts that need no recall and whose answer is not 0: x 1, + 0, - 0, / 1; else
+// least 5, to facts that need no recall and whose answer is not 0: x 1, + 0, - 0, / 1, n / n; else
 // 1.0 s) above 1.0 s is added to 3.0 s, at most 10 s. A fluent answer is right within the
 // threshold (a right answer with no time, as in row 1, counts as fluent).
 //
@@ -117,13 +117,13 @@ struct LearnerMemory {
 // backwards; for + the sums up to 10 before those over 10, smaller sums first; for - the
 // differences of those sums, in the same order.
 std::vector<FactKey> TeachingOrder(const QString& op);
-// Whether answering it needs no recall (x 0, x 1, + 0, - 0, / 1).
+// Whether answering it needs no recall (x 0, x 1, + 0, - 0, / 1, n / n).
 bool NeedsNoRecall(const FactKey& fact);
 // Whether practice poses it: never a fact whose answer is 0, which the drill marks 無 however
-// it is answered (x 0, 0 x n, n - n, 0 / n).
+// it is answered (x 0, 0 x n, n - n, 0 / n), nor one whose left operand is 0 (PracticeLeavesOut).
 bool IsPractised(const FactKey& fact);
 // What practice teaches (needs recall: for x 2..9 x 2..9), and what it poses only to measure
-// the learner's typing (needs none, answer not 0, left operand not 0).
+// the learner's typing (needs none).
 bool IsTaught(const FactKey& fact);
 bool IsTypingProbe(const FactKey& fact);
 

@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 QString IsoLocalNow() {
-    const QDateTime now = QDateTime::currentDateTime();
+    return IsoLocal(QDateTime::currentDateTime());
+}
+
+QString IsoLocal(const QDateTime& now) {
     const int offset = now.offsetFromUtc();
     const int minutes = (offset < 0 ? -offset : offset) / 60;
     return now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + (offset < 0 ? u'-' : u'+') +

@@ -2,6 +2,7 @@
 #pragma once
 // One grading of a set, as the learning record keeps it.
 
+#include <QDateTime>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -45,6 +46,7 @@ public:
     virtual void Record(const Attempt& attempt) = 0;
 };
 
-// The local time now, as gradedAt holds it.
+// A local time, and the local time now, as gradedAt holds them.
+QString IsoLocal(const QDateTime& local);
 QString IsoLocalNow();
 QString LoginName();

@@ -14,6 +14,7 @@ constexpr std::array<FactStatusRow, kFactStatusCount> kStatuses{{
     {FactStatus::Nearly, Text::FactNearly, "nearly", "○", qRgb(0xff, 0xf0, 0xa0), 1},
     {FactStatus::Practise, Text::FactPractise, "practise", "△", qRgb(0xf7, 0xb7, 0xb7), 0},
     {FactStatus::NotYet, Text::FactNotYet, "not_yet", "", 0, 4},
+    {FactStatus::LeftOut, Text::FactLeftOut, "not_practised", "－", qRgb(0xe4, 0xe4, 0xe4), 5},
 }};
 
 } // namespace

@@ -15,8 +15,10 @@
 
 class QSqlQuery;
 
-enum class FactStatus { NotYet, Practise, Nearly, Known, Review };
-inline constexpr std::size_t kFactStatusCount = 5;
+// LeftOut: a fact practice never poses (its answer or its left operand is 0), whatever its
+// answers: the drill marks an answer of 0 as 無, so such a fact could never be learnt.
+enum class FactStatus { NotYet, Practise, Nearly, Known, Review, LeftOut };
+inline constexpr std::size_t kFactStatusCount = 6;
 
 // A number per status, as counts of learners are kept.
 template <typename T> struct PerStatus {

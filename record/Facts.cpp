@@ -33,3 +33,13 @@ std::vector<FactCellKey> FactGridOf(const QString& op) {
         }
     return cells;
 }
+
+bool PracticeLeavesOut(int left, int expected) {
+    return left == 0 || expected == 0;
+}
+
+FactStatus StatusOfFact(const FactCellKey& fact, std::span<const FactAnswer> newestFirst,
+                        const StatusContext& context) {
+    return PracticeLeavesOut(fact.left, fact.expected) ? FactStatus::LeftOut
+                                                       : StatusOf(newestFirst, context);
+}

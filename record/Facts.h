@@ -21,3 +21,11 @@ struct FactCellKey {
 std::vector<FactCellKey> FactGridOf(const QString& op);
 // Its first row's number (1 for /, else 0).
 int FactGridFirstRow(const QString& op);
+
+// Whether practice leaves the fact out: an answer of 0, which the drill marks 無 however it is
+// answered (x 0, 0 x n, n - n, 0 / n), or a left operand of 0, which row 1 cannot hold.
+bool PracticeLeavesOut(int left, int expected);
+// The fact's status from its answers (StatusOf), and 練習しない for a fact practice leaves
+// out, whatever its answers: older records keep their rows, which no longer make 要練習.
+FactStatus StatusOfFact(const FactCellKey& fact, std::span<const FactAnswer> newestFirst,
+                        const StatusContext& context = {});

@@ -44,6 +44,10 @@ QString MarkOf(FactStatus status) {
     return QString::fromUtf8(RowOf(status).mark);
 }
 
+bool LeftOut(const FactCell& cell) {
+    return PracticeLeavesOut(cell.left, cell.expected);
+}
+
 QVariant ColourOf(FactStatus status) {
     const QRgb colour = RowOf(status).colour;
     return colour ? QVariant(QColor(colour)) : QVariant();
@@ -106,6 +110,7 @@ void FactGridModel::ShowClass(const std::vector<FactClassCount>& counts) {
         fresh.left = cell.left;
         fresh.right = cell.right;
         fresh.expected = cell.expected;
+        fresh.status = LeftOut(cell) ? FactStatus::LeftOut : FactStatus::NotYet;
         cell = fresh;
     }
     for (const FactClassCount& c : counts) {
@@ -113,7 +118,7 @@ void FactGridModel::ShowClass(const std::vector<FactClassCount>& counts) {
         const int expected = m_op == QLatin1String("-")                   ? c.left - c.right
                              : m_op == QLatin1String("/") && c.right != 0 ? c.left / c.right
                                                                           : 0;
-        if (const auto at = CellOf(c.op, c.left, c.right, expected)) {
+        if (const auto at = CellOf(c.op, c.left, c.right, expected); at && !LeftOut(m_cells[*at])) {
             FactCell& cell = m_cells[*at];
             cell.learners = c.learners;
             // The cell's colour: what most of the class is at, the weaker (the one practice
@@ -144,7 +149,7 @@ void FactGridModel::Show(const std::vector<FactTally>& tallies) {
     for (FactCell& cell : m_cells) {
         cell.posed = cell.correct = 0;
         cell.lastMs.reset();
-        cell.status = FactStatus::NotYet;
+        cell.status = LeftOut(cell) ? FactStatus::LeftOut : FactStatus::NotYet;
     }
     for (const FactTally& t : tallies)
         if (const auto at = CellOf(t.op, t.left, t.right, t.expected)) {
@@ -152,7 +157,8 @@ void FactGridModel::Show(const std::vector<FactTally>& tallies) {
             cell.posed = t.posed;
             cell.correct = t.correct;
             cell.lastMs = t.newest.empty() ? std::nullopt : t.newest.front().answerMs;
-            cell.status = StatusOf(t.newest, {t.thresholdMs, t.retrievability, t.box});
+            cell.status = StatusOfFact({cell.left, cell.right, cell.expected}, t.newest,
+                                       {t.thresholdMs, t.retrievability, t.box});
         }
     Changed();
 }
@@ -189,7 +195,8 @@ QVariant FactGridModel::data(const QModelIndex& index, int role) const {
     const FactCell* cell = CellAt(index);
     if (!cell)
         return {};
-    if (m_class &&
+    // A fact practice leaves out is said as one learner's is: its status, no counts.
+    if (m_class && cell->status != FactStatus::LeftOut &&
         (role == Qt::DisplayRole || role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)) {
         if (role == Qt::DisplayRole) {
             QString text = QString::number(cell->expected);
@@ -201,7 +208,7 @@ QVariant FactGridModel::data(const QModelIndex& index, int role) const {
         }
         QStringList counts; // every status a learner can be at, in the table's order
         for (const FactStatusRow& row : FactStatuses())
-            if (row.status != FactStatus::NotYet)
+            if (row.status != FactStatus::NotYet && row.status != FactStatus::LeftOut)
                 counts << LoadText(Text::FactCellClassCount)
                               .arg(LoadText(row.name))
                               .arg(cell->learners[row.status]);

@@ -188,7 +188,9 @@ std::optional<ClassReport> MakeClassReport(const RecordRepository& record, const
         answered[std::size_t(op)] = true;
         ClassReportLine& line = lines[t.learner];
         line.learner = t.learner;
-        const FactStatus now = StatusOf(t.newest, {t.thresholdMs, t.retrievability, t.box});
+        const FactCellKey cell{t.left, t.right, t.expected};
+        const FactStatus now =
+            StatusOfFact(cell, t.newest, {t.thresholdMs, t.retrievability, t.box});
         const bool knows = now == FactStatus::Known || now == FactStatus::Review;
         line.knownNow[std::size_t(op)] += knows;
         auto& fact = perFact[{t.op, t.left, t.right}];
@@ -206,7 +208,8 @@ std::optional<ClassReport> MakeClassReport(const RecordRepository& record, const
         }
         line.knownBefore[std::size_t(op)] +=
             !then->empty() &&
-            StatusOf(*then, {t.thresholdMs, std::nullopt, std::nullopt}) == FactStatus::Known;
+            StatusOfFact(cell, *then, {t.thresholdMs, std::nullopt, std::nullopt}) ==
+                FactStatus::Known;
     }
     for (auto& [name, line] : lines)
         report.learners.push_back(line);
@@ -217,7 +220,14 @@ std::optional<ClassReport> MakeClassReport(const RecordRepository& record, const
         ClassReportOperation operation;
         operation.op = QLatin1String(kOperations[op]);
         for (const FactCellKey& key : FactGridOf(operation.op)) {
-            ClassReportFact fact{key.left, key.right, key.expected, 0, std::nullopt, false};
+            ClassReportFact fact{key.left,
+                                 key.right,
+                                 key.expected,
+                                 0,
+                                 std::nullopt,
+                                 false,
+                                 PracticeLeavesOut(key.left, key.expected)};
+            operation.practised += !fact.leftOut;
             if (const auto found = perFact.find({operation.op, key.left, key.right});
                 found != perFact.end()) {
                 fact.knowing = found->second.first;
@@ -228,7 +238,8 @@ std::optional<ClassReport> MakeClassReport(const RecordRepository& record, const
         }
         operation.facts = int(operation.grid.size());
         for (const ClassReportLine& line : report.learners)
-            ++operation.bands[std::size_t(BandOf(line.knownNow[std::size_t(op)], operation.facts))];
+            ++operation
+                  .bands[std::size_t(BandOf(line.knownNow[std::size_t(op)], operation.practised))];
         report.operations.push_back(std::move(operation));
     }
     return report;

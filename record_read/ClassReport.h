@@ -40,11 +40,13 @@ struct ClassReportFact {
     int knowing = 0;                     // learners who know it now
     std::optional<double> medianSeconds; // of the learners' newest answers to it
     bool asked = false;                  // any learner answered it
+    bool leftOut = false;                // practice never poses it: nobody can know it
 };
 
 struct ClassReportOperation {
     QString op;
-    int facts = 0; // how many facts the operation has (100, or 90 for /)
+    int facts = 0;     // how many facts the operation has (100, or 90 for /)
+    int practised = 0; // of them, those practice poses: the bands are shares of these
     std::array<int, kReportBands> bands{};
     std::vector<ClassReportFact> grid; // every fact of the operation, row by row
 };

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record_read/WeekReport.h"
 
+#include "practice/FactMemory.h"
+#include "practice/RecordPractice.h"
 #include "record/Facts.h"
-#include "record_read/PracticeChoice.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -211,7 +212,7 @@ std::optional<WeekReport> MakeWeekReport(const RecordRepository& record, const Q
         for (const FactCellKey& key : FactGridOf(op)) {
             const FactId id{op, key.left, key.right};
             const auto tally = byFact.find(id);
-            ReportFact fact{key.left, key.right, FactStatus::NotYet};
+            ReportFact fact{key.left, key.right, StatusOfFact(key, {})};
             if (tally == byFact.end()) {
                 operation.facts.push_back(fact);
                 continue;
@@ -224,16 +225,17 @@ std::optional<WeekReport> MakeWeekReport(const RecordRepository& record, const Q
                     return std::nullopt;
                 atEnd = *answers;
             }
-            fact.status = report.current
-                              ? StatusOf(atEnd, {thresholdMs, tally->second->retrievability,
-                                                 tally->second->box})
-                              : StatusOf(atEnd, plain);
+            fact.status =
+                report.current
+                    ? StatusOfFact(key, atEnd,
+                                   {thresholdMs, tally->second->retrievability, tally->second->box})
+                    : StatusOfFact(key, atEnd, plain);
             const auto earlier = before.Of(learner, id, *from);
             if (!earlier)
                 return std::nullopt;
             const bool knownEnd =
                 fact.status == FactStatus::Known || fact.status == FactStatus::Review;
-            const bool knownBefore = StatusOf(*earlier, plain) == FactStatus::Known;
+            const bool knownBefore = StatusOfFact(key, *earlier, plain) == FactStatus::Known;
             operation.knownNow += knownEnd;
             operation.knownBefore += knownBefore;
             operation.newlyKnown += knownEnd && !knownBefore;
@@ -250,15 +252,25 @@ std::optional<WeekReport> MakeWeekReport(const RecordRepository& record, const Q
         report.knownMedianSeconds =
             (n % 2 ? knownMs[n / 2] : (knownMs[n / 2 - 1] + knownMs[n / 2]) / 2.0) / 1000.0;
     }
-    // What practice would pose next, as the practice sheet of now has it.
-    RecordScope scope;
-    scope.learner = learner;
-    if (const auto sheet = MakePracticeSheet(record, scope, {}, calendarSeconds))
-        for (const PosedRow& row : sheet->rows)
-            if (std::none_of(
-                    report.nextFacts.begin(), report.nextFacts.end(), [&](const PosedRow& r) {
-                        return r.op == row.op && r.left == row.left && r.right == row.right;
-                    }))
-                report.nextFacts.push_back(row);
+    // What practice would pose next in each operation practised, as practice mode's own set
+    // of now has it, each fact once; the facts known now (覚えた) last.
+    const int today = LocalDayOf(calendarSeconds * 1000);
+    if (const auto memory = record.LearnerMemory(learner))
+        for (ReportOperation& operation : report.operations) {
+            std::vector<PosedRow> known;
+            for (const PosedRow& row : PracticeSetAt(*memory, operation.op, calendarSeconds)) {
+                const auto same = [&](const PosedRow& r) {
+                    return r.left == row.left && r.right == row.right;
+                };
+                if (std::any_of(operation.next.begin(), operation.next.end(), same) ||
+                    std::any_of(known.begin(), known.end(), same))
+                    continue;
+                const auto state = memory->facts.find({row.op, row.left, row.right});
+                const bool isKnown = state != memory->facts.end() &&
+                                     practice::StatusOf(&state->second, today) == FactStatus::Known;
+                (isKnown ? known : operation.next).push_back(row);
+            }
+            operation.next.insert(operation.next.end(), known.begin(), known.end());
+        }
     return report;
 }

@@ -29,6 +29,7 @@ struct ReportOperation {
     QString op; // "+", "-", "x", "/"
     int knownNow = 0, knownBefore = 0, newlyKnown = 0, due = 0;
     std::vector<ReportFact> facts; // every fact of the operation, row by row
+    std::vector<PosedRow> next;    // what practice would pose next, once each, known ones last
 };
 
 struct WeekReport {
@@ -38,7 +39,6 @@ struct WeekReport {
     std::array<ReportDay, 7> days;
     int goalMinutes = 10;
     std::vector<ReportOperation> operations; // those with a fact answered in the week
-    std::vector<PosedRow> nextFacts;         // what practice would pose next, once each
     std::optional<double> knownMedianSeconds;
     int Sets() const {
         int sets = 0;

@@ -150,8 +150,8 @@ enum class Text {
     FactTableOf,          // %1 the table of the 九九
     ReportUnknownLearner, // %1 the name, %2 the record, %3 its learners
     PracticeNoLengths,
-    PracticeSetLine,      // %1 new, %2 review, %3 the rest, in problems
-    PracticeNewProblem,   // %1 the problem as spoken
+    PracticeSetLine,    // %1 new, %2 review, %3 the rest, in problems
+    PracticeNewProblem, // %1 the problem as spoken
     ColRow,
     ColProblem,
     ColExpected,
@@ -164,6 +164,7 @@ enum class Text {
     FactNearly,
     FactKnown,
     FactReview,
+    FactLeftOut,
     TabFacts,
     FactsGridAdd,
     FactsGridSub,

@@ -5,6 +5,15 @@
 
 #include "practice/Practice.h"
 
+#include "bench/RecordFixture.h"
+#include "practice/FactMemory.h"
+#include "practice/RecordPractice.h"
+#include "record/RecordReader.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+
 #include <QRandomGenerator>
 #include <QTest>
 #include <algorithm>
@@ -370,6 +379,42 @@ private slots:
                     QVERIFY2(!(restPosed && dueLeft), qPrintable(where));
                 }
             }
+        }
+    }
+
+    // Every second of a day (every seed the drill draws) on a beginner's, a month's and a
+    // year's made-up record, read as practice mode reads it, for every operation: row 1 never
+    // has a left operand of 0 and no row an answer of 0.
+    void everySecondOfADayOnMadeUpRecords() {
+        QTemporaryDir dir;
+        const qint64 midnight = QDate::currentDate().startOfDay().toSecsSinceEpoch();
+        for (const auto& [attempts, days] : {std::pair{3, 1}, {60, 30}, {700, 365}}) {
+            const QString path = dir.filePath(QString("record-%1.sqlite3").arg(days));
+            QVERIFY(MakeRecordFixture(path, attempts, days));
+            const OpenedRecord opened = OpenRecordReadOnly(path);
+            std::optional<practice::LearnerMemory> memory;
+            {
+                QSqlDatabase db = QSqlDatabase::database(opened.connection, false);
+                memory = ReadLearnerMemory(db, "hana");
+            }
+            CloseRecord(opened.connection);
+            QVERIFY(memory && !memory->facts.empty());
+            for (const QString op : {"+", "-", "x", "/", "ALL"})
+                for (qint64 second = 0; second < 86400; ++second) {
+                    const PosedSet set = PracticeSetAt(*memory, op, midnight + second);
+                    const auto bad = std::find_if(set.begin(), set.end(), [&](const PosedRow& r) {
+                        return r.expected == 0 || (&r == &set[0] && r.left == 0);
+                    });
+                    if (bad != set.end())
+                        QFAIL(qPrintable(QString("%1 days, %2 at second %3: row %4 is %5 %6 %7")
+                                             .arg(days)
+                                             .arg(op)
+                                             .arg(second)
+                                             .arg(bad - set.begin() + 1)
+                                             .arg(bad->left)
+                                             .arg(bad->op)
+                                             .arg(bad->right)));
+                }
         }
     }
 };

@@ -1457,6 +1457,7 @@ private slots:
         older.rows[1] = {15, "-", 7, 8, "9", "誤", 2500};
         older.rows[2] = {35, "-", 4, 31, "31", "正", 900}; // no fact
         older.rows[3] = {56, "/", 8, 7, "", "無"};
+        older.rows[5] = {7, "x", 0, 0, "0", "無"}; // 0 is no answer: practice leaves it out
         Attempt newer = older;
         newer.uid = "b";
         newer.gradedAt = "2026-12-02T09:00:00+09:00";
@@ -1489,20 +1490,21 @@ private slots:
                 line.truncate(line.lastIndexOf(','));
                 line += '\r';
             }
-        QCOMPARE(lines.join('\n'),
-                 QByteArray("learner,operation,left,right,answer,status,posed,correct,"
-                            "wrong,blank,last_seconds,last_answered,due\r\n"
-                            "hana,-,15,7,8,要練習,1,0,1,0,2.5,2026-12-01T09:00:00+09:00,") +
-                     due("-", 15, 7) +
-                     "\r\nhana,x,7,8,56,もう少し,3,3,0,0,3.5,2026-12-02T09:00:00+09:00," +
-                     due("x", 7, 8) +
-                     "\r\nhana,/,56,8,7,要練習,1,0,0,1,,2026-12-01T09:00:00+09:00," +
-                     due("/", 56, 8) + "\r\n");
-        QCOMPARE(recall.size(), 4);
+        QCOMPARE(
+            lines.join('\n'),
+            QByteArray("learner,operation,left,right,answer,status,posed,correct,"
+                       "wrong,blank,last_seconds,last_answered,due\r\n"
+                       "hana,-,15,7,8,要練習,1,0,1,0,2.5,2026-12-01T09:00:00+09:00,") +
+                due("-", 15, 7) +
+                "\r\nhana,x,7,0,0,練習しない,1,0,0,1,,2026-12-01T09:00:00+09:00," + due("x", 7, 0) +
+                "\r\nhana,x,7,8,56,もう少し,3,3,0,0,3.5,2026-12-02T09:00:00+09:00," +
+                due("x", 7, 8) + "\r\nhana,/,56,8,7,要練習,1,0,0,1,,2026-12-01T09:00:00+09:00," +
+                due("/", 56, 8) + "\r\n");
+        QCOMPARE(recall.size(), 5);
         QCOMPARE(recall[0], QByteArray("retrievability"));
         const double now = double(QDateTime::currentMSecsSinceEpoch());
         for (const auto& [line, fact] :
-             {std::pair{1, practice::FactKey{"-", 15, 7}}, {2, {"x", 7, 8}}, {3, {"/", 56, 8}}}) {
+             {std::pair{1, practice::FactKey{"-", 15, 7}}, {3, {"x", 7, 8}}, {4, {"/", 56, 8}}}) {
             const double r = practice::RetrievabilityAt(states.at(fact), std::int64_t(now));
             QVERIFY2(std::abs(recall[line].toDouble() - r) <= 0.011, recall[line].constData());
             QCOMPARE(recall[line].size(), 4); // two decimals

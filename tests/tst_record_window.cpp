@@ -589,7 +589,7 @@ private slots:
     // its accessible text in words; the period filter applies, the 計算 filter picks the grid;
     // a cell's answers listed when it is selected; arrows move between the cells.
     void factsPage() {
-        std::vector<Attempt> attempts{Make("a", 40, "x", {{7, "x", 8, "誤"}}),
+        std::vector<Attempt> attempts{Make("a", 40, "x", {{7, "x", 8, "誤"}, {7, "x", 0, "無"}}),
                                       Make("c", 1, "ALL", {{7, "x", 8, "正"}, {7, "x", 8, "正"}})};
         for (int i = 0; i < 3; ++i) { // 2 x 3, right within a second three times
             Attempt a = Make(QStringLiteral("d%1").arg(i), 2 + i, "x", {});
@@ -616,9 +616,17 @@ private slots:
             two.data(Qt::AccessibleTextRole).toString(),
             QString(
                 "2 かける 3 は 6、にさんがろく、覚えた、3回のうち3回正解、いちばん最近は1.0秒"));
-        QCOMPARE(nine->model()->index(0, 0).data().toString(), QString("0")); // まだ: no mark
+        QCOMPARE(nine->model()->index(2, 2).data().toString(), QString("4")); // まだ: no mark
+        // Practice never poses a fact whose answer or left operand is 0 (the drill marks an
+        // answer of 0 無): answered or not, 練習しない, never 要練習.
+        QCOMPARE(nine->model()->index(0, 5).data().toString(), QString("0 －"));
+        const QModelIndex zero = nine->model()->index(7, 0);
+        QCOMPARE(zero.data().toString(), QString("0 －"));
+        QCOMPARE(zero.data(Qt::AccessibleTextRole).toString(),
+                 QString("7 かける 0 は 0、練習しない、1回のうち0回正解"));
         QCOMPARE(facts->Summary("x")->text(),
-                 QString("九九 100問のうち 覚えた 1、復習 0、もう少し 1、要練習 0、まだ 98"));
+                 QString("九九 100問のうち 覚えた 1、復習 0、もう少し 1、要練習 0、まだ 79、"
+                         "練習しない 19"));
         QCOMPARE(facts->Grid("/")->model()->rowCount(), 9);
         // The last 30 days: the old miss is out; two right answers are not yet three.
         w.PeriodFilter()->setCurrentIndex(1);
@@ -657,8 +665,10 @@ private slots:
         const QRect shown = w.Facts()->Grids()->viewport()->rect();
         const QPoint at = w.Facts()->Grid("x")->mapTo(w.Facts()->Grids()->viewport(), QPoint(0, 0));
         QVERIFY2(shown.contains(at), qPrintable(QString("the 九九 grid at %1").arg(at.y())));
-        QCOMPARE(w.Facts()->Legend()->text(),
-                 QString("しるし: 覚えた（◎）・復習（◇）・もう少し（○）・要練習（△）"));
+        QCOMPARE(
+            w.Facts()->Legend()->text(),
+            QString(
+                "しるし: 覚えた（◎）・復習（◇）・もう少し（○）・要練習（△）・練習しない（－）"));
         QVERIFY(w.Facts()->Legend()->isVisible());
         bar->setValue(0);
         Write({Make("b", 1, "x", {{6, "x", 6, "誤"}})});

@@ -387,6 +387,56 @@ private slots:
         QCOMPARE(Worksheet({"--report", "--db", db, "--week", "12/07", "-o", pdf}).exitCode, 2);
     }
 
+    // What comes next, for each operation practised, from practice's own chooser: the fact
+    // missed today before the one known (fluent on three days), which comes last; a fact
+    // whose answer is 0 is 練習しない, on the grid and in the legend, and never comes next.
+    void weekReportNextPerOperation() {
+        QTemporaryDir dir;
+        const QString db = dir.filePath("record.sqlite3");
+        const QDateTime now = QDateTime::currentDateTime().addSecs(-60);
+        std::vector<Attempt> attempts;
+        for (int back = 2; back >= 0; --back) {
+            Attempt a = HanasAttempt(QString("d%1").arg(back), IsoLocal(now.addDays(-back)), 60);
+            a.operation = "ALL";
+            a.rows[0] = {6, "x", 7, 42, "42", "正", std::nullopt}; // row 1: no time, fluent
+            a.rows[1] = {5, "+", 8, 13, "13", "正", 900};
+            if (back == 0) {
+                a.rows[2] = {4, "x", 8, 32, "31", "誤", 2000};
+                a.rows[3] = {9, "+", 7, 16, "15", "誤", 2000};
+                a.rows[4] = {7, "x", 0, 0, "0", "無", 900};
+            }
+            attempts.push_back(a);
+        }
+        {
+            RecordStore store(db);
+            QVERIFY(store.Write(attempts, nullptr));
+        }
+        const QString pdf = dir.filePath("report.pdf");
+        const Run made = Worksheet(
+            {"--report", "--db", db, "--week", now.date().toString(Qt::ISODate), "-o", pdf});
+        QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+        const QString text = PageText(pdf, 1).simplified();
+        const auto next = [&](const QString& operation) {
+            const QString head = QString("次に練習する問題（%1）: ").arg(operation);
+            const qsizetype at = text.indexOf(head);
+            if (at < 0)
+                return QStringList();
+            QString list = text.mid(at + head.size());
+            for (const QString& end : {QString("次に練習する問題（"), QString("覚えた問題に")})
+                if (list.contains(end))
+                    list.truncate(list.indexOf(end));
+            return list.simplified().remove(' ').split("、");
+        };
+        const QStringList times = next("かけ算（×）"), sums = next("たし算（+）");
+        QVERIFY2(times.size() > 2 && sums.size() > 2, qPrintable(text));
+        QVERIFY2(times.indexOf("4×8") >= 0 && times.last() == "6×7", qPrintable(times.join(" ")));
+        QVERIFY2(sums.indexOf("9+7") >= 0 && sums.last() == "5+8", qPrintable(sums.join(" ")));
+        QCOMPARE(QStringList(times).removeDuplicates(), 0);
+        for (const QString& fact : times)
+            QVERIFY2(!fact.contains("×0") && !fact.startsWith("0×"), qPrintable(fact));
+        QVERIFY2(text.contains("－ 練習しない"), qPrintable(text));
+    }
+
     // Minutes from the answers' own times when the timer did not run, summed before they
     // are rounded; a day of the goal's minutes, as shown, meets it. (299.8 s of answers: 5
     // minutes, the goal of 5 met; 279.8 s: 5 too, which whole seconds an answer made 260 s, 4;

@@ -185,8 +185,9 @@ bool DrawFacts(Pages& pages, const ClassReportOperation& operation, int learners
         UseSheetFont(p, 8);
         const int share = learners > 0 ? (fact.knowing * 100 + learners / 2) / learners : 0;
         // A fact no learner was asked is no fact nobody knows.
-        QString text =
-            fact.asked ? LoadText(Text::ClassReportShare).arg(share) : QStringLiteral("—");
+        QString text = fact.leftOut ? QString::fromUtf8(RowOf(FactStatus::LeftOut).mark)
+                       : fact.asked ? LoadText(Text::ClassReportShare).arg(share)
+                                    : QStringLiteral("—");
         if (fact.medianSeconds)
             text += u'\n' + LoadText(Text::ClassReportSeconds)
                                 .arg(QString::number(*fact.medianSeconds, 'f', 1));

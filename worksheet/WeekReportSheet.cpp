@@ -151,12 +151,19 @@ void DrawWeekReport(QPainter& p, const QSizeF& pageMm, const WeekReport& report,
     p.drawText(QRectF(kMargin, y, width, 5), Qt::AlignLeft | Qt::AlignVCenter, Legend());
     y += 8;
     UseSheetFont(p, 11);
-    QStringList next;
-    for (const PosedRow& row : report.nextFacts)
-        next << QStringLiteral("%1 %2 %3").arg(row.left).arg(SchoolSign(row.op)).arg(row.right);
-    const QString nextText = next.isEmpty() ? LoadText(Text::ReportNoNext)
-                                            : LoadText(Text::ReportNext).arg(next.join(u'、'));
-    const QRectF nextBox(kMargin, y, width, 18);
+    // What comes next, a paragraph for each operation practised.
+    QStringList paragraphs;
+    for (const ReportOperation& operation : report.operations) {
+        QStringList next;
+        for (const PosedRow& row : operation.next)
+            next << QStringLiteral("%1 %2 %3").arg(row.left).arg(SchoolSign(row.op)).arg(row.right);
+        if (!next.isEmpty())
+            paragraphs << LoadText(Text::ReportNext)
+                              .arg(OperationWithSign(operation.op), next.join(u'、'));
+    }
+    const QString nextText =
+        paragraphs.isEmpty() ? LoadText(Text::ReportNoNext) : paragraphs.join(u'\n');
+    const QRectF nextBox(kMargin, y, width, pageMm.height() - kMargin - y);
     p.drawText(nextBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, nextText);
     y += p.boundingRect(nextBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, nextText)
              .height() +

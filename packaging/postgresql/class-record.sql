@@ -849,7 +849,7 @@ $f$;
 CREATE OR REPLACE FUNCTION kantan_needs_no_recall(op text, l integer, r integer)
 RETURNS boolean LANGUAGE sql IMMUTABLE AS $f$
     SELECT CASE op WHEN 'x' THEN l <= 1 OR r <= 1 WHEN '+' THEN l = 0 OR r = 0
-                   WHEN '-' THEN r = 0 WHEN '/' THEN r = 1 ELSE false END
+                   WHEN '-' THEN r = 0 WHEN '/' THEN r = 1 OR l = r ELSE false END
 $f$;
 
 CREATE OR REPLACE FUNCTION kantan_retrievability(days double precision,
