@@ -297,9 +297,9 @@ void PrintPage::SavePdf() {
         LoadText(Text::PrintPdfFilter));
     if (path.isEmpty())
         return;
-    RememberSaveFolder(path);
     QString error;
-    SaveTo(path, &error);
+    if (SaveTo(path, &error)) // a folder the save failed in is not offered again
+        RememberSaveFolder(path);
     if (m_say)
         m_say(m_status->text()); // where it was saved, or why not
 }

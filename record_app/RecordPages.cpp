@@ -430,8 +430,8 @@ void ClassPage::AskAndSave() {
                                                       LoadText(Text::PrintPdfFilter));
     if (path.isEmpty())
         return;
-    RememberSaveFolder(path);
-    SaveTo(path);
+    if (SaveTo(path)) // a folder the save failed in is not offered again
+        RememberSaveFolder(path);
     if (m_say)
         m_say(m_status->text()); // where it was saved, or why not
 }

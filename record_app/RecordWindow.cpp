@@ -496,11 +496,12 @@ void RecordWindow::ExportCsv(CsvTable table) {
             path.chop(4);
         path += QStringLiteral(".xlsx");
     }
-    RememberSaveFolder(path);
     QString error;
-    const QString said = SaveCsv(table, path, &error)
-                             ? LoadText(Text::Saved).arg(path)
-                             : LoadText(Text::RecordOutputFailed).arg(path, error);
+    const bool saved = SaveCsv(table, path, &error);
+    if (saved) // a folder the save failed in is not offered again
+        RememberSaveFolder(path);
+    const QString said = saved ? LoadText(Text::Saved).arg(path)
+                               : LoadText(Text::RecordOutputFailed).arg(path, error);
     QMessageBox::information(this, windowTitle(), said);
 }
 

@@ -23,10 +23,13 @@
 #include <QCryptographicHash>
 #include <QDateTimeAxis>
 #include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -242,6 +245,53 @@ private slots:
         RecordWindow w(m_path);
         QCOMPARE(w.Tabs()->currentIndex(), 0);
         QCOMPARE(w.PeriodFilter()->currentData().toInt(), int(Period::Last7Days));
+    }
+
+    // A save that failed is not where the next save dialog opens: only a folder saved in is
+    // kept. Through the real dialogs.
+    void onlyAFolderSavedInIsOfferedAgain() {
+        Write({Make("a", 1, "+", {})});
+        RecordWindow w(m_path);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QPushButton* exportButton = nullptr;
+        for (QPushButton* b : w.findChildren<QPushButton*>())
+            if (b->text() == LoadText(Text::ExportCsv))
+                exportButton = b;
+        QVERIFY(exportButton && exportButton->menu());
+        const auto saveIn = [&](const QString& folder) {
+            QString offered;
+            bool answered = false;
+            QTimer driver;
+            QObject::connect(&driver, &QTimer::timeout, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                    offered = dialog->directory().absolutePath();
+                    dialog->setDirectory(folder); // the name offered kept
+                    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+                } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    if (QAbstractButton* replace = box->button(QMessageBox::Yes)) {
+                        replace->click(); // the dialog's own question: replace the file
+                    } else {
+                        answered = true; // the window's message: saved, or why not
+                        box->accept();
+                    }
+                }
+            });
+            driver.start(50);
+            exportButton->menu()->actions().front()->trigger(); // returns once both are closed
+            return answered ? offered : QString("(no message)");
+        };
+        const QString good = m_dir.filePath("saved");
+        QVERIFY(QDir().mkpath(good));
+        saveIn(good);
+        QVERIFY(QFile::exists(good + "/attempts.csv"));
+        // A save refused: the file there is a database, never written over.
+        const QString refused = m_dir.filePath("refused");
+        QVERIFY(QDir().mkpath(refused));
+        QVERIFY(QFile::copy(m_path, refused + "/attempts.csv"));
+        QCOMPARE(saveIn(refused), good);
+        QCOMPARE(saveIn(good), good); // not the folder of the save refused
     }
 
     // "CSVに保存…" writes for a spreadsheet: a byte order mark, formulas made harmless, the
