@@ -25,7 +25,7 @@
 // answer with a second of typing, the drill's threshold, which grows with a slower learner's
 // typing) the next morning; and the day on which a learner first knows all 64.
 //
-//   build/bench/practice_simulation [LEARNERS [DAYS]] [--seed N] [--check]
+//   build/bench/practice_simulation [LEARNERS [DAYS]] [--seed N] [--schedule K=V,...] [--check]
 // --check exits 1 when practice misses a target: at least random at days 5, 10, 20, 30, 60,
 // 1.5 times random at day 20, at least the expanding schedule at days 30 and 60, and the
 // median day to all 64 at most 0.8 times random's.
@@ -53,6 +53,7 @@ constexpr double kActREase = 1.15;                              // activation of
 constexpr double kHlrBias = -1.9;                               // log2 half-life, days
 constexpr double kMcmEps = 0.5, kMcmGamma = 2.2, kMcmTau = 4.0; // learning rate, scales
 std::uint32_t gFirstSeed = 5000;
+practice::Schedule gSchedule; // practice's, unless the command line tries another
 
 constexpr int kCheckDays[] = {5, 10, 20, 30, 60};
 constexpr double kSessionHour = 17, kTestHour = 8;
@@ -336,7 +337,7 @@ Outcome Simulate(Kind kind, Schedule schedule, std::uint32_t seed, int days) {
             learned = answers.size();
             const auto chosen =
                 practice::ChooseSet(memory.facts, QStringLiteral("x"), {startMs, day}, drillSeed,
-                                    int(memory.inputMs.size()));
+                                    int(memory.inputMs.size()), gSchedule);
             for (std::size_t i = 0; i < set.size(); ++i)
                 set[i] = RowOf(chosen.facts[i]);
         } else {
@@ -419,6 +420,39 @@ Row Run(Kind kind, Schedule schedule, int learners, int days) {
     return row;
 }
 
+// Another schedule to try, as NAME=VALUE pairs (box-days takes eight numbers joined by '/').
+constexpr const char* kScheduleKeys = "box-days, many-new, many-new-below, few-new, "
+                                      "few-new-below, new-apart, start-most, short-repeat-most";
+bool ParseSchedule(const char* text, practice::Schedule& s) {
+    const std::map<QString, int*> numbers{{"many-new", &s.manyNew},
+                                          {"many-new-below", &s.manyNewBelow},
+                                          {"few-new", &s.fewNew},
+                                          {"few-new-below", &s.fewNewBelow},
+                                          {"new-apart", &s.newApart},
+                                          {"start-most", &s.startMost},
+                                          {"short-repeat-most", &s.shortRepeatMost}};
+    for (const QString& pair : QString::fromLocal8Bit(text).split(u',', Qt::SkipEmptyParts)) {
+        const QStringList nameValue = pair.split(u'=');
+        if (nameValue.size() != 2)
+            return false;
+        bool ok = false;
+        if (nameValue[0] == QLatin1String("box-days")) {
+            const QStringList days = nameValue[1].split(u'/');
+            if (days.size() != int(s.boxDays.size()))
+                return false;
+            for (std::size_t i = 0; i < s.boxDays.size(); ++i)
+                if (s.boxDays[i] = days[int(i)].toInt(&ok); !ok)
+                    return false;
+        } else if (const auto it = numbers.find(nameValue[0]); it != numbers.end()) {
+            if (*it->second = nameValue[1].toInt(&ok); !ok)
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -431,7 +465,12 @@ int main(int argc, char** argv) {
             check = true;
         else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
             gFirstSeed = std::uint32_t(std::atol(argv[++i]));
-        else
+        else if (std::strcmp(argv[i], "--schedule") == 0 && i + 1 < argc) {
+            if (!ParseSchedule(argv[++i], gSchedule)) {
+                std::fprintf(stderr, "--schedule: NAME=VALUE,... of %s\n", kScheduleKeys);
+                return 2;
+            }
+        } else
             numbers.push_back(std::atoi(argv[i]));
     }
     if (!numbers.empty())
