@@ -35,15 +35,17 @@ QSqlQuery ServerQuery(const RecordRepository& record) {
 }
 
 // Per learner: the days, sets and seconds of the last 14 days (days by the learner's own
-// calendar, as each time was written), the newest attempt and whether any came in 7 days.
+// calendar, as each time was written; an attempt's seconds its timer's, else its answers'
+// times), the minutes rounded once, the newest attempt and whether any came in 7 days.
 // The learners are those with a fact or an attempt the connection may see.
 bool ReadActivity(const RecordRepository& record, const QDateTime& now,
                   std::map<QString, ClassReportLine>& lines) {
     QSqlQuery q = ServerQuery(record);
     if (!q.prepare(QStringLiteral(
             "WITH recent AS (SELECT learner, count(DISTINCT left(graded_at_text, 10)) AS days, "
-            "count(*) AS sets, coalesce(sum(seconds), 0) AS secs, bool_or(graded_at >= ?) AS "
-            "lately FROM public.attempts WHERE graded_at >= ? GROUP BY learner), "
+            "count(*) AS sets, coalesce(sum(coalesce(seconds, (SELECT sum(p.answer_ms) / 1000.0 "
+            "FROM public.problems p WHERE p.uid = a.uid))), 0) AS secs, bool_or(graded_at >= ?) "
+            "AS lately FROM public.attempts a WHERE graded_at >= ? GROUP BY learner), "
             "everyone AS (SELECT learner FROM public.facts UNION SELECT learner FROM "
             "public.learner_memory UNION SELECT learner FROM recent) "
             "SELECT e.learner, coalesce(r.days, 0), coalesce(r.sets, 0), "

@@ -32,6 +32,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -45,6 +46,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <csignal>
 #include <map>
 #include <tuple>
@@ -85,6 +87,32 @@ Attempt Make(const QString& gradedAt) {
     a.correct = 20;
     return a;
 }
+// What one role reads of the last 14 days, counted here: each learner's days by each
+// attempt's own calendar, and seconds, the timer's, else the answers' times.
+struct Activity {
+    QMap<QString, QSet<QDate>> days;
+    QMap<QString, double> seconds;
+};
+Activity ActivityOf(const QString& connection, const QDateTime& now) {
+    Activity activity;
+    QSqlQuery q(QSqlDatabase::database(connection));
+    q.prepare("SELECT learner, graded_at_text, seconds FROM attempts WHERE graded_at >= ?");
+    q.addBindValue(now.addDays(-14).toUTC());
+    q.exec();
+    while (q.next()) {
+        const QString who = q.value(0).toString();
+        activity.days[who].insert(QDateTime::fromString(q.value(1).toString(), Qt::ISODate).date());
+        activity.seconds[who] += q.value(2).toInt();
+    }
+    q.prepare("SELECT a.learner, p.answer_ms FROM attempts a JOIN problems p USING (uid) WHERE "
+              "a.graded_at >= ? AND a.seconds IS NULL AND p.answer_ms IS NOT NULL");
+    q.addBindValue(now.addDays(-14).toUTC());
+    q.exec();
+    while (q.next())
+        activity.seconds[q.value(0).toString()] += q.value(1).toInt() / 1000.0;
+    return activity;
+}
+
 // count attempts from start on, apart by seconds each.
 std::vector<Attempt> Spaced(const QDateTime& start, int count, int seconds) {
     std::vector<Attempt> attempts;
@@ -804,11 +832,29 @@ private slots:
                     recent.addSecs(-300 - 60 * i).toOffsetFromUtc(9 * 3600).toString(Qt::ISODate);
                 attempts.push_back(a);
             }
+            // One day of the learner's in Japan, two in UTC; one set timed, the others by
+            // their answers (14 s each), the timed one's seconds bringing the learner's 14
+            // days to half a minute and a little: 3.5 minutes are 4, not 3.
+            QVERIFY(OpenServer(Server(), "before", &error));
+            const double before =
+                ActivityOf("before", QDateTime::currentDateTime()).seconds.value("hana");
+            CloseServer("before");
+            const double untimed = before + 3 * 14 + 14; // the three sets since, and one here
+            const int timed = 60 + (30 - int(untimed) % 60 + 60) % 60;
+            const QDate day = QDate::currentDate().addDays(-8);
+            for (const auto& [hour, seconds] : {std::pair{8, timed}, {20, 0}}) {
+                Attempt a = attempts.back();
+                a.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+                a.gradedAt = QDateTime(day, QTime(hour, 30), Qt::OffsetFromUTC, 9 * 3600)
+                                 .toString(Qt::ISODate);
+                a.seconds = seconds ? std::optional<int>(seconds) : std::nullopt;
+                attempts.push_back(a);
+            }
             const QString local = WriteLocalRecord(dir, attempts);
             QVERIFY(OpenServer(Server(), "send", &error));
             const SendResult sent = SendPending(local, "send", &error);
             CloseServer("send");
-            QVERIFY2(sent.complete && sent.sent == 6, qPrintable(error + sent.refusal));
+            QVERIFY2(sent.complete && sent.sent == 8, qPrintable(error + sent.refusal));
         }
         QVERIFY(OpenServer(Server(), "report", &error));
         const auto closing = qScopeGuard([] { CloseServer("report"); });
@@ -834,6 +880,7 @@ private slots:
         QVERIFY(q.exec());
         while (q.next())
             sets[q.value(0).toString()] = q.value(1).toInt();
+        const Activity activity = ActivityOf("report", now);
         QMap<QString, int> lastWeek;
         q.prepare("SELECT learner, count(*) FROM attempts WHERE graded_at >= ? GROUP BY learner");
         q.addBindValue(now.addDays(-7).toUTC());
@@ -878,7 +925,9 @@ private slots:
             const QStringList fields = QString::fromUtf8(lines[i]).trimmed().split(',');
             QCOMPARE(fields.size(), 15);
             QCOMPARE(fields[0], learners[i]);
+            QCOMPARE(fields[1].toInt(), int(activity.days.value(learners[i]).size()));
             QCOMPARE(fields[2].toInt(), sets.value(learners[i]));
+            QCOMPARE(fields[3].toInt(), qRound(activity.seconds.value(learners[i]) / 60.0));
             const std::array<int, 4> counts = known.value(learners[i], {});
             const std::array<int, 4> before = knownBefore.value(learners[i], {});
             for (std::size_t op = 0; op < 4; ++op) {
@@ -898,6 +947,8 @@ private slots:
         if (qgetenv("PGUSER") == "hana") { // their own line only
             QCOMPARE(learners, QStringList{"hana"});
             const QStringList own = QString::fromUtf8(lines.front()).trimmed().split(',');
+            // The minutes at half a minute and a little: rounded up, not floored.
+            QCOMPARE(own[3].toInt(), int(std::ceil(activity.seconds.value("hana") / 60.0)));
             // Known now: 9 x 9, fluent on nine days of the learner's history.
             QVERIFY2(own[1].toInt() >= 1 && own[7].toInt() >= 1, lines.front().constData());
             // 9 x 7 was known 14 days ago and is not now (nobody else answers it).
