@@ -341,11 +341,14 @@ QString OperationInWords(const QString& operation) {
     return LoadText(op);
 }
 
-QString DescribeScope(const QString& operation, Period period) {
+QString DescribeScope(const QString& operation, Period period, int newestPerLearner) {
     const Text when = period == Period::Last7Days    ? Text::Period7Days
                       : period == Period::Last30Days ? Text::Period30Days
                                                      : Text::ScopeAllTime;
-    return LoadText(Text::ScopeSentence).arg(OperationInWords(operation), LoadText(when));
+    QString scope = LoadText(Text::ScopeSentence).arg(OperationInWords(operation), LoadText(when));
+    if (newestPerLearner > 0)
+        scope += LoadText(Text::ScopeNewestPerLearner).arg(newestPerLearner);
+    return scope;
 }
 
 QString DescribeProgress(const std::vector<const AttemptSummary*>& attempts, const QString& scope) {

@@ -51,6 +51,7 @@ private:
 QString DescribeProgress(const std::vector<const AttemptSummary*>& attempts,
                          const QString& scope = {});
 // The filters in words: "かけ算、最近7日".
-QString DescribeScope(const QString& operation, Period period);
+// newestPerLearner: the class's attempts are each learner's newest this many (0: all).
+QString DescribeScope(const QString& operation, Period period, int newestPerLearner = 0);
 // An operation as a word ("かけ算"); empty: any ("すべての計算").
 QString OperationInWords(const QString& operation);

@@ -119,7 +119,9 @@ void ProgressPage::ShowAttempts(const ShownAttempts& shown, const QString&,
         source.operation = filters.operation.isEmpty()
                                ? kAnyOperation
                                : OperationNumberOf(filters.operation).value_or(0) - 1;
-    m_chart->Show(shown.Attempts(), DescribeScope(filters.operation, filters.period), source);
+    m_chart->Show(shown.Attempts(),
+                  DescribeScope(filters.operation, filters.period, filters.newestPerLearner),
+                  source);
 }
 
 AttemptsPage::AttemptsPage(PrintRequest print, QWidget* parent) : RecordPage(parent) {
@@ -170,7 +172,13 @@ QString AttemptsPage::SelectedUid() const {
 }
 
 void AttemptsPage::ShowAttempts(const ShownAttempts& shown, const QString& keepUid,
-                                const RecordFilters&) {
+                                const RecordFilters& filters) {
+    // Not every attempt of the class: said with the list.
+    const QString some = filters.newestPerLearner > 0
+                             ? LoadText(Text::ScopeNewestPerLearner).arg(filters.newestPerLearner)
+                             : QString();
+    m_table->setAccessibleDescription(some);
+    m_table->setToolTip(some);
     int keep = -1;
     if (!keepUid.isEmpty()) {
         const UidMatch kept(keepUid);

@@ -29,6 +29,8 @@ struct RecordFilters {
     // How many attempts the window's list gained at its front since the pages were shown;
     // unset: another list.
     std::optional<std::size_t> newAtFront;
+    // The class's attempts are each learner's newest this many (0: every attempt).
+    int newestPerLearner = 0;
 };
 
 // A table that, entered, has a current row (the first) and says it, as a screen reader

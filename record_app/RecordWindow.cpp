@@ -694,6 +694,8 @@ void RecordWindow::ApplyFilters(const std::optional<QString>& keep,
     const QString selected = keep ? *keep : m_attemptsPage->SelectedUid();
     const AttemptFilter filter(operation, period, now);
     RecordFilters filters{operation, period, now, newAtFront};
+    if (const RecordScope scope = Scope(); scope.limit < RecordScope{}.limit)
+        filters.newestPerLearner = scope.limit;
     // A grading followed, the whole record shown: the new attempts go before the rows shown,
     // which are not filtered again (a period moves with the clock, so it is).
     const bool before = newAtFront && m_shown.list == m_all && m_shown.rows &&

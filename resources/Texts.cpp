@@ -266,6 +266,7 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::TrendFaster, "速くなっています"},
     {Text::TrendSlower, "遅くなっています"},
     {Text::ScopeSentence, "%1、%2。"},
+    {Text::ScopeNewestPerLearner, "学習者ごとに新しい%1回まで。"},
     {Text::ScopeAnyOperation, "すべての計算"},
     {Text::ScopeAdd, "たし算"},
     {Text::ScopeSub, "ひき算"},

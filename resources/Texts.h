@@ -216,6 +216,7 @@ enum class Text {
     TrendFaster,
     TrendSlower,
     ScopeSentence, // %1 the operation, %2 the period
+    ScopeNewestPerLearner,
     ScopeAnyOperation,
     ScopeAdd,
     ScopeSub,

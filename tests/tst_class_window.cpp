@@ -16,6 +16,7 @@
 #include "record/ServerSender.h"
 #include "record_app/FactsPage.h"
 #include "record_app/PrintPage.h"
+#include "record_app/ProgressChart.h"
 #include "record_app/RecordWindow.h"
 #include "record_read/ClassReport.h"
 #include "record_read/CsvExport.h"
@@ -666,9 +667,16 @@ private slots:
         // 計算, as the screen reads.
         QCOMPARE(learners->accessibleDescription(), LoadText(Text::FilterWholeClass));
         QCOMPARE(Rows(w), 7);
+        // The class's list and chart are each learner's newest 200: said with them.
+        const QString newest("学習者ごとに新しい200回まで。");
+        QCOMPARE(w.Attempts()->accessibleDescription(), newest);
+        QVERIFY2(w.Chart()->accessibleDescription().contains(newest),
+                 qPrintable(w.Chart()->accessibleDescription()));
         learners->setCurrentIndex(2);
         emit learners->activated(2);
         QTRY_COMPARE(Rows(w), 1);
+        QCOMPARE(w.Attempts()->accessibleDescription(), QString()); // one learner's: all
+        QVERIFY(!w.Chart()->accessibleDescription().contains(newest));
         QCOMPARE(w.Attempts()->model()->index(0, 1).data().toString(), QString("taro"));
         QCOMPARE(learners->accessibleDescription(), QString("taro"));
         w.show(); // the page counts while it is shown
