@@ -718,8 +718,32 @@ private slots:
 
     void faults() {
         QFETCH(QString, fault);
-        if (fault == "read-only file" && ::geteuid() == 0)
-            QSKIP("root writes read-only files");
+        if (fault == "read-only file" && ::geteuid() == 0) {
+            // Root writes read-only files: this case runs again as an ordinary user.
+            QTemporaryDir home;
+            QVERIFY(QFile::setPermissions(home.path(),
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                              QFileDevice::WriteOther | QFileDevice::ExeOther));
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            for (const char* name : {"HOME", "TMPDIR", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME",
+                                     "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+                env.insert(name, home.path());
+            QProcess child;
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start("setpriv",
+                        {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                         QCoreApplication::applicationFilePath(), "faults:read-only file"});
+            if (!child.waitForStarted())
+                QSKIP("root writes read-only files, and setpriv is not there to run as another");
+            QVERIFY(child.waitForFinished(60000));
+            const QString out = QString::fromUtf8(child.readAll());
+            QVERIFY2(child.exitCode() == 0 &&
+                         out.contains("PASS   : TestRecord::faults(read-only file)"),
+                     qPrintable(out));
+            return;
+        }
         QTemporaryDir dir;
         QString path = dir.filePath("kantan-keisan/record.sqlite3");
         std::unique_ptr<Db> holder;
