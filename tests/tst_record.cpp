@@ -729,14 +729,18 @@ private slots:
             for (const char* name : {"HOME", "TMPDIR", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME",
                                      "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
                 env.insert(name, home.path());
+            const QStringList asNobody{"--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+            QProcess reach; // a build folder only root may enter: nothing to run as another
+            reach.start("setpriv", asNobody + QStringList{"test", "-x",
+                                                          QCoreApplication::applicationFilePath()});
+            if (!reach.waitForFinished() || reach.exitStatus() != QProcess::NormalExit ||
+                reach.exitCode() != 0)
+                QSKIP("root writes read-only files, and no other user may run this test");
             QProcess child;
             child.setProcessEnvironment(env);
             child.setProcessChannelMode(QProcess::MergedChannels);
-            child.start("setpriv",
-                        {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                         QCoreApplication::applicationFilePath(), "faults:read-only file"});
-            if (!child.waitForStarted())
-                QSKIP("root writes read-only files, and setpriv is not there to run as another");
+            child.start("setpriv", asNobody + QStringList{QCoreApplication::applicationFilePath(),
+                                                          "faults:read-only file"});
             QVERIFY(child.waitForFinished(60000));
             const QString out = QString::fromUtf8(child.readAll());
             QVERIFY2(child.exitCode() == 0 &&
