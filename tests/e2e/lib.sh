@@ -15,6 +15,35 @@ export LC_ALL=C.UTF-8
 set -o errtrace
 trap 'echo "failed (exit code $?) at ${BASH_SOURCE[0]##*/}:$LINENO: $BASH_COMMAND" >&2' ERR
 
+# e2e_start_xvfb ARGS...: an X server of its own, with ARGS, on the first free display of
+# KK_TEST_DISPLAYS ("FROM-TO", 99-599 unless told), so that two suites on one machine, each
+# given its own range, never meet. Its number in e2e_display, its pid in e2e_xvfb_pid, its
+# log in $e2e_xvfb_log (none unless told).
+e2e_start_xvfb() {
+    local range=${KK_TEST_DISPLAYS:-99-599} n
+    [[ $range =~ ^([0-9]+)-([0-9]+)$ ]] || { echo "KK_TEST_DISPLAYS: FROM-TO, not $range" >&2; return 1; }
+    for ((n = BASH_REMATCH[1]; n <= BASH_REMATCH[2]; n++)); do
+        [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" "$@" >>"${e2e_xvfb_log:-/dev/null}" 2>&1 &
+        e2e_xvfb_pid=$!
+        # Ours once the lock names it and it answers; another that took the number first
+        # makes ours exit.
+        for _ in $(seq 100); do
+            if [ "$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)" = "$e2e_xvfb_pid" ] &&
+                DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+                e2e_display=$n
+                return 0
+            fi
+            kill -0 "$e2e_xvfb_pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        kill "$e2e_xvfb_pid" 2>/dev/null || true
+        wait "$e2e_xvfb_pid" 2>/dev/null || true
+    done
+    echo "no free X display in $range" >&2
+    return 1
+}
+
 # e2e_enter_xvfb "$0" "$@": runs the script again on an X server of its own (once), with
 # any command given in E2E_WRAP (such as dbus-run-session --) around it.
 e2e_enter_xvfb() {
@@ -23,8 +52,13 @@ e2e_enter_xvfb() {
         # -noreset: the server resets when its last client leaves (a check that looked at the
         # display, a helper that set a property), and the program starting meanwhile found no
         # display.
+        e2e_start_xvfb -screen 0 1280x1024x24 -noreset -nolisten tcp
+        local rc=0
         # shellcheck disable=SC2086
-        exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ${E2E_WRAP:-} "$@"
+        DISPLAY=":$e2e_display" ${E2E_WRAP:-} "$@" || rc=$?
+        kill "$e2e_xvfb_pid" 2>/dev/null || true
+        wait "$e2e_xvfb_pid" 2>/dev/null || true
+        exit "$rc"
     fi
     unset QT_QPA_PLATFORM # the real X server, not the offscreen one
 }

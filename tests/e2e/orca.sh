@@ -43,12 +43,9 @@ export XDG_CONFIG_DIRS=$run/config-dirs
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$run/speechd" "$run/orca-prefs"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-# The server picks a free display number itself and tells it.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$run/display" >"$run/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for '[ -s "$run/display" ]' 10
-export DISPLAY=":$(head -n 1 "$run/display")"
-wait_for 'xdpyinfo >/dev/null 2>&1' 10
+e2e_xvfb_log=$run/xvfb.log e2e_start_xvfb -screen 0 1600x1200x24 -nolisten tcp -noreset
+pids+=("$e2e_xvfb_pid")
+export DISPLAY=":$e2e_display"
 openbox >"$run/openbox.log" 2>&1 &
 pids+=($!)
 
