@@ -1430,9 +1430,13 @@ private slots:
                          1);
             stopping.start();
         }
-        // The sender's own stop waits kSenderStopMs; the second connection's deadline is 10 s.
-        QVERIFY2(stopping.elapsed() < kSenderStopMs + 4000,
-                 qPrintable(QString("%1 ms").arg(stopping.elapsed())));
+        // Closed while the take-in still waits for the lock held here (for 120 s): the close
+        // did not wait for it to end. Nor for the call's deadline (10 s): the stop's own bound
+        // is kSenderStopMs (2.5 s), and 8 s leaves a loaded machine 5.5 s over it.
+        QCOMPARE(ask("SELECT count(*) FROM pg_stat_activity WHERE usename = 'rin' AND "
+                     "query = 'SELECT kantan_take_in()' AND wait_event_type = 'Lock'"),
+                 1);
+        QVERIFY2(stopping.elapsed() < 8000, qPrintable(QString("%1 ms").arg(stopping.elapsed())));
         // What the stalled call did not take in is taken in by the next.
         QVERIFY(QSqlDatabase::database("locks").rollback());
         QCOMPARE(AsOwner("DO $$ BEGIN WHILE kantan_take_in() LOOP END LOOP; END $$"), QString());

@@ -723,7 +723,9 @@ private slots:
         bar->setValue(0);
         Write({Make("b", 1, "x", {{6, "x", 6, "誤"}})});
         QTRY_COMPARE_WITH_TIMEOUT(w.Attempts()->model()->rowCount(), 2, 2500);
-        QTest::qWait(50);
+        // Once the grids show the new answer, any scroll it made has been made.
+        QTRY_COMPARE(w.Facts()->Grid("x")->model()->index(6, 6).data().toString(),
+                     QString("36 △"));
         QCOMPARE(bar->value(), 0);
     }
 

@@ -291,6 +291,9 @@ close
 took=$(( ($(date +%s%N) - began) / 1000000 ))
 kill -CONT $pgpids
 [ "$(local_unsent)" = 2 ] || { echo "unsent locally after the stall: $(local_unsent)"; exit 1; }
+# Not a speed: a drill that waited for the stalled server would end only at a server call's
+# deadline (10 s) or never; its close gives the sender 2.5 s at most, and 9 s leaves a loaded
+# machine 6.5 s over it.
 [ "$took" -lt 9000 ] || { echo "the drill took $took ms to end beside a stalled server"; exit 1; }
 "$record_program" --csv >/dev/null
 [ "$(local_unsent)" = 0 ] || { echo "not sent after the stall: $(local_unsent)"; exit 1; }
