@@ -103,7 +103,7 @@ std::optional<std::size_t> FactGridModel::CellOf(const QString& op, int left, in
     return std::size_t(row) * 10 + std::size_t(column);
 }
 
-void FactGridModel::ShowClass(const std::vector<FactClassCount>& counts) {
+void FactGridModel::ShowClass(const std::vector<FactClassCount>& counts, int learners) {
     m_class = true;
     for (FactCell& cell : m_cells) {
         FactCell fresh;
@@ -111,6 +111,7 @@ void FactGridModel::ShowClass(const std::vector<FactClassCount>& counts) {
         fresh.right = cell.right;
         fresh.expected = cell.expected;
         fresh.status = LeftOut(cell) ? FactStatus::LeftOut : FactStatus::NotYet;
+        fresh.learners[FactStatus::NotYet] = learners;
         cell = fresh;
     }
     for (const FactClassCount& c : counts) {
@@ -121,6 +122,10 @@ void FactGridModel::ShowClass(const std::vector<FactClassCount>& counts) {
         if (const auto at = CellOf(c.op, c.left, c.right, expected); at && !LeftOut(m_cells[*at])) {
             FactCell& cell = m_cells[*at];
             cell.learners = c.learners;
+            int met = 0;
+            for (const FactStatusRow& row : FactStatuses())
+                met += row.status == FactStatus::NotYet ? 0 : c.learners[row.status];
+            cell.learners[FactStatus::NotYet] = std::max(0, learners - met);
             // The cell's colour: what most of the class is at, the weaker (the one practice
             // takes first) on a tie.
             const FactStatusRow* most = nullptr;
@@ -201,14 +206,14 @@ QVariant FactGridModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::DisplayRole) {
             QString text = QString::number(cell->expected);
             for (const FactStatusRow& row : FactStatuses())
-                if (cell->learners[row.status] > 0)
+                if (cell->learners[row.status] > 0 && *row.mark)
                     text += QLatin1Char(' ') + MarkOf(row.status) +
                             QString::number(cell->learners[row.status]);
             return text;
         }
         QStringList counts; // every status a learner can be at, in the table's order
         for (const FactStatusRow& row : FactStatuses())
-            if (row.status != FactStatus::NotYet && row.status != FactStatus::LeftOut)
+            if (row.status != FactStatus::LeftOut)
                 counts << LoadText(Text::FactCellClassCount)
                               .arg(LoadText(row.name))
                               .arg(cell->learners[row.status]);
@@ -440,12 +445,14 @@ void FactsPage::Recount() {
     }
     m_stale = false;
     if (m_class) {
-        link->Read<std::vector<FactClassCount>>(
+        link->Read<ClassCounts>(
             this,
             [cutoff](const RecordRepository& record) {
-                return record.ClassFacts(cutoff).value_or(std::vector<FactClassCount>{});
+                return ClassCounts{
+                    record.ClassFacts(cutoff).value_or(std::vector<FactClassCount>{}),
+                    int(record.Learners().size())};
             },
-            [this](const std::vector<FactClassCount>& counts) { ShowGrids(true, counts); },
+            [this](const ClassCounts& counts) { ShowGrids(true, counts); },
             &m_read);
         return;
     }
@@ -476,10 +483,10 @@ void FactsPage::Recount() {
         &m_read);
 }
 
-void FactsPage::ShowGrids(bool reread, const std::vector<FactClassCount>& counts) {
+void FactsPage::ShowGrids(bool reread, const ClassCounts& counts) {
     for (GridParts& g : m_grids) {
         if (reread)
-            m_class ? g.model->ShowClass(counts) : g.model->Show(m_tallies);
+            m_class ? g.model->ShowClass(counts.facts, counts.learners) : g.model->Show(m_tallies);
         // The 計算 filter picks the grid; a mixed set's facts count in their own grids.
         const bool shown = m_filters.operation.isEmpty() ||
                            m_filters.operation == QLatin1String("ALL") ||

@@ -33,8 +33,9 @@ class FactGridModel : public QAbstractTableModel {
 public:
     FactGridModel(QString op, QObject* parent);
     void Show(const std::vector<FactTally>& tallies);
-    // A class's counts of learners per status, as the server counted them.
-    void ShowClass(const std::vector<FactClassCount>& counts);
+    // A class's counts of learners per status, as the server counted them, of a class of
+    // `learners`: the rest have not met the fact (まだ).
+    void ShowClass(const std::vector<FactClassCount>& counts, int learners);
     const FactCell* CellAt(const QModelIndex& index) const;
     int Count(FactStatus status) const;
     int Cells() const { return int(m_cells.size()); }
@@ -89,7 +90,11 @@ private:
         QLabel* summary;
     };
     void ShowAnswersOf(const FactGridModel& model, const QModelIndex& index);
-    void ShowGrids(bool reread, const std::vector<FactClassCount>& counts);
+    struct ClassCounts {
+        std::vector<FactClassCount> facts;
+        int learners = 0;
+    };
+    void ShowGrids(bool reread, const ClassCounts& counts);
     std::vector<FactTally> m_tallies;        // of the whole record, read when it changed
     int m_read = 0, m_answersRead = 0;       // the newest reads asked for
     const FactGridModel* m_listed = nullptr; // the grid whose cell's answers are listed

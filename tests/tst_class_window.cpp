@@ -577,6 +577,13 @@ private slots:
             QSKIP("for the teacher");
         QString error;
         QVERIFY2(OpenServer(Server(), "facts", &error), qPrintable(error));
+        int classSize = 0;
+        {
+            QSqlQuery learners(QSqlDatabase::database("facts"));
+            QVERIFY(learners.exec("SELECT count(DISTINCT learner) FROM attempts") &&
+                    learners.next());
+            classSize = learners.value(0).toInt();
+        }
         const QDateTime weekAgo = QDateTime::currentDateTime().addDays(-7);
         const auto counted = ClassRecord("facts").ClassFacts();
         const auto countedWeek = ClassRecord("facts").ClassFacts(weekAgo);
@@ -639,15 +646,33 @@ private slots:
                         .data(Qt::AccessibleTextRole)
                         .toString()
                         .contains(QString("覚えた %1人").arg(here[{"x", 3, 4}][0])));
-        // Every status a learner can be at, in the table's order, after the 九九 reading.
+        // Every status a learner can be at, in the table's order, after the 九九 reading; the
+        // class's other learners have not met it (まだ).
         const auto& n = here[{"x", 3, 4}];
         QCOMPARE(w.Facts()->Grid("x")->model()->index(3, 4).data(Qt::AccessibleTextRole).toString(),
                  QString("3 かける 4 は 12、さんしじゅうに、覚えた %1人、復習 %2人、もう少し "
-                         "%3人、要練習 %4人")
+                         "%3人、要練習 %4人、まだ %5人")
                      .arg(n[0])
                      .arg(n[3])
                      .arg(n[1])
-                     .arg(n[2]));
+                     .arg(n[2])
+                     .arg(classSize - n[0] - n[1] - n[2] - n[3]));
+        // A fact nobody answered: the whole class まだ.
+        for (int left = 2; left <= 9; ++left)
+            for (int right = 2; right <= 9; ++right)
+                if (here.count({"x", left, right}) == 0) {
+                    const QString said = w.Facts()
+                                             ->Grid("x")
+                                             ->model()
+                                             ->index(left, right)
+                                             .data(Qt::AccessibleTextRole)
+                                             .toString();
+                    QVERIFY2(said.endsWith(QString("覚えた 0人、復習 0人、もう少し 0人、要練習 "
+                                                   "0人、まだ %1人")
+                                               .arg(classSize)),
+                             qPrintable(said));
+                    return;
+                }
     }
 
     void teacherSeesTheClass() {
