@@ -94,7 +94,17 @@ void CDrillDlg::AnnounceOutcome(int control) {
             AnnouncePracticeSet();
         break;
     case ctl::kGrade:
-        Announce(GradingSummary());
+        if (InPractice()) {
+            // What the learner knows now, and how far today took them: on the caption too.
+            const QString progress = m_practice->Progress();
+            SetWindowText(progress.isEmpty()
+                              ? LoadText(Text::PracticeCaption)
+                              : LoadText(Text::PracticeCaption) + QStringLiteral("　") + progress);
+            Announce(progress.isEmpty() ? GradingSummary()
+                                        : GradingSummary() + QStringLiteral("。") + progress);
+        } else {
+            Announce(GradingSummary());
+        }
         break;
     case ctl::kTimerStart:
         Announce(LoadText(Text::SpokenTimerStarted));

@@ -26,6 +26,9 @@ public:
     // What the set just posed holds, in one line, for the first set of a session (else
     // empty); and whether a row (1 to 20) of it poses a new fact.
     virtual QString SetLine() const = 0;
+    // After a grading: the facts the learner knows now and the change today, in one line
+    // (empty: nothing known of them).
+    virtual QString Progress() const = 0;
     virtual bool IsNewRow(int row) const = 0;
     // The operation (1 to 5) the learner practised last, 0 if none is known: the window
     // starts on it.

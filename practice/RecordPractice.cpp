@@ -72,6 +72,26 @@ int LastPractised(QSqlDatabase& db, const QString& learner) {
     q.addBindValue(learner);
     return q.exec() && q.next() ? OperationNumberOf(q.value(0).toString()).value_or(0) : 0;
 }
+
+// The taught facts known (box 3 or more); with beforeToday, as they stood at the start of the
+// learner's day: a box rises once a day at most, at the day's first answer, so a fact answered
+// today whose box is above 0 had one less. (One answered today whose box is 0 counts as not
+// known before: its earlier box is gone.)
+int KnownFacts(const practice::LearnerMemory& memory, int today, bool beforeToday) {
+    int known = 0;
+    for (const auto& [fact, state] : memory.facts) {
+        if (!practice::IsTaught(fact) || state.reviews == 0)
+            continue;
+        const bool raisedToday = beforeToday && state.lastDay == today && state.box > 0 &&
+                                 state.box < practice::kBoxMost;
+        known += state.box - (raisedToday ? 1 : 0) >= kKnownFromBox;
+    }
+    return known;
+}
+
+int Today() {
+    return LocalDayOf(fw::Clock().Read().calendarSeconds * 1000);
+}
 } // namespace
 
 void RecordPractice::ReadLocal() {
@@ -99,6 +119,11 @@ void RecordPractice::ReadLocal() {
 void RecordPractice::ReadOnce() {
     if (std::exchange(m_read, true))
         return;
+    ReadMemory();
+    m_knownBeforeToday = KnownFacts(m_memory, Today(), true);
+}
+
+void RecordPractice::ReadMemory() {
     if (!m_server) {
         ReadLocal();
         return;
@@ -166,6 +191,16 @@ QString RecordPractice::SetLine() const {
         .arg(m_last.makeup.fresh)
         .arg(m_last.makeup.review)
         .arg(m_last.makeup.other);
+}
+
+QString RecordPractice::Progress() const {
+    if (m_from == From::Nothing)
+        return {};
+    const int change = KnownFacts(m_memory, Today(), false) - m_knownBeforeToday;
+    const QString signed_ = change > 0   ? QStringLiteral("+%1").arg(change)
+                            : change < 0 ? QStringLiteral("-%1").arg(-change)
+                                         : QStringLiteral("±0");
+    return LoadText(Text::PracticeProgress).arg(KnownFacts(m_memory, Today(), false)).arg(signed_);
 }
 
 bool RecordPractice::IsNewRow(int row) const {

@@ -41,6 +41,7 @@ public:
     QString Notice() override;
     void Graded(const Attempt& attempt) override;
     QString SetLine() const override;
+    QString Progress() const override;
     bool IsNewRow(int row) const override;
     int LastOperation() override;
 
@@ -51,6 +52,7 @@ public:
 private:
     struct ServerRead;
     void ReadOnce();
+    void ReadMemory();
     void ReadLocal();
     QString m_path, m_learner;
     int m_serverWaitMs;
@@ -58,6 +60,7 @@ private:
     bool m_read = false;
     QString m_notice;
     From m_from = From::Nothing;
+    int m_knownBeforeToday = -1; // the facts known at the start of the learner's day
     practice::LearnerMemory m_memory;
     practice::ChosenSet m_last;
     int m_sets = 0;          // posed so far

@@ -197,6 +197,7 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::ReportUnknownLearner, "%2 に %1 の記録はありません。記録にいる学習者: %3"},
     {Text::PracticeNoLengths, "練習では桁数を使いません（練習する問題は学習の記録から選びます）"},
     {Text::PracticeSetLine, "新しい問題 %1問、復習 %2問、練習 %3問"},
+    {Text::PracticeProgress, "覚えた %1（きょう %2）"},
     {Text::PracticeNewProblem, "%1、新しい問題"},
     {Text::ColRow, "番号"},
     {Text::ColProblem, "問題"},

@@ -151,6 +151,7 @@ enum class Text {
     ReportUnknownLearner, // %1 the name, %2 the record, %3 its learners
     PracticeNoLengths,
     PracticeSetLine,    // %1 new, %2 review, %3 the rest, in problems
+    PracticeProgress,   // %1 the facts known, %2 the change today ("+2")
     PracticeNewProblem, // %1 the problem as spoken
     ColRow,
     ColProblem,

@@ -116,6 +116,36 @@ private slots:
         QVERIFY(!description(1).contains("新しい問題 "));
     }
 
+    // After 採点, the caption and the spoken result say the facts known and today's change:
+    // 2 x 9, fluent on two days before (box 2), answered right today is known (box 3) beside
+    // 2 x 2 .. 2 x 8, known since the third; a set left blank then loses some again.
+    void progressAfterGrading() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("record.sqlite3");
+        {
+            std::vector<Attempt> attempts = History();
+            for (AttemptRow& row : attempts.back().rows)
+                if (row.left == 2 && row.right == 9)
+                    row = {2, "x", 8, 16, "16", "正", 1200};
+            RecordStore store(path);
+            QVERIFY(store.Write(attempts, nullptr));
+        }
+        RecordPractice source(path, LoginName());
+        DrillFixture f(&source);
+        f.generate(ctl::kSelectMul, 1798000000); // 2026-12-23
+        QVERIFY(Rows(f).contains("2 x 9"));
+        for (int r = 1; r <= 20; ++r)
+            f.type(ctl::Answer(r), QString::number(f.dlg().m_nExpected[r]));
+        f.click(ctl::kGrade);
+        const QString gained = "覚えた 8（きょう +1）";
+        QCOMPARE(f.window()->windowTitle(), LoadText(Text::PracticeCaption) + "　" + gained);
+        QCOMPARE(f.dlg().LastAnnouncement(), QString("20問正解、0問誤り、0問無解答。") + gained);
+        f.generate(ctl::kSelectMul, 1798000600);
+        f.click(ctl::kGrade);
+        QVERIFY2(f.window()->windowTitle().contains("（きょう -"),
+                 qPrintable(f.window()->windowTitle()));
+    }
+
     // The window starts on the operation practised last: 問題 poses its facts at once.
     void startsOnTheOperationPractisedLast() {
         QTemporaryDir dir;
