@@ -288,6 +288,7 @@ void PrintPage::SavePdf() {
     // Nothing to save (a bad 桁数, no practice): said at once, no file asked for.
     const std::optional<SheetRequest> offered = Request();
     if (!offered) {
+        m_status->setText(LoadText(Text::PrintNotSaved).arg(m_status->text()));
         if (m_say)
             m_say(m_status->text());
         return;
@@ -305,9 +306,14 @@ void PrintPage::SavePdf() {
 }
 
 void PrintPage::Print() {
+    // Nothing to print: said at once, no print dialog.
     const std::optional<SheetRequest> request = Request();
-    if (!request)
+    if (!request) {
+        m_status->setText(LoadText(Text::PrintNotPrinted).arg(m_status->text()));
+        if (m_say)
+            m_say(m_status->text());
         return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(request->paper));
     printer.setFullPage(true);

@@ -313,6 +313,8 @@ enum class Text {
     PrintGoal,
     PrintGoalUnit,
     ReportUnavailable,
+    PrintNotSaved,   // %1 why
+    PrintNotPrinted, // %1 why
     PrintPaper,
     PrintPreviewPage, // %1 page, %2 pages
     PrintPrevious,

@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMap>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -730,6 +731,19 @@ private slots:
         QTRY_COMPARE(w.Attempts()->model()->index(0, 1).data().toString(), QString("hana"));
         QTRY_COMPARE(previewOf(), QString("hana")); // hana has facts to practise too
         QVERIFY(print->Status()->text().isEmpty());
+        // The week's report is made from this PC's record only: PDFに保存 on a class record
+        // opens no dialog and says plainly that nothing was saved, and why. (A dialog opened
+        // by mistake is closed, so the test fails rather than waits.)
+        print->Kind()->setCurrentIndex(2);
+        QTimer::singleShot(3000, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        for (QPushButton* b : print->findChildren<QPushButton*>())
+            if (b->text() == LoadText(Text::PrintSavePdf))
+                QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(w.LastSaid(),
+                 LoadText(Text::PrintNotSaved).arg(LoadText(Text::ReportUnavailable)));
     }
 
     // A learner sees their own only; a new attempt sent from this PC shows within seconds.

@@ -724,8 +724,7 @@ private slots:
         Write({Make("b", 1, "x", {{6, "x", 6, "誤"}})});
         QTRY_COMPARE_WITH_TIMEOUT(w.Attempts()->model()->rowCount(), 2, 2500);
         // Once the grids show the new answer, any scroll it made has been made.
-        QTRY_COMPARE(w.Facts()->Grid("x")->model()->index(6, 6).data().toString(),
-                     QString("36 △"));
+        QTRY_COMPARE(w.Facts()->Grid("x")->model()->index(6, 6).data().toString(), QString("36 △"));
         QCOMPARE(bar->value(), 0);
     }
 
@@ -1294,7 +1293,9 @@ private slots:
                 modal->close();
         });
         QTest::mouseClick(button(Text::PrintSavePdf), Qt::LeftButton);
-        QCOMPARE(w.LastSaid(), LoadText(Text::DivRightLength));
+        QCOMPARE(w.LastSaid(), LoadText(Text::PrintNotSaved).arg(LoadText(Text::DivRightLength)));
+        QTest::mouseClick(button(Text::PrintPrint), Qt::LeftButton); // nor a print dialog
+        QCOMPARE(w.LastSaid(), LoadText(Text::PrintNotPrinted).arg(LoadText(Text::DivRightLength)));
         print->Lengths()->setText("2-1 2-1 1-1 3-1");
         print->Sets()->setValue(2);
         QCOMPARE(print->PreviewSets().size(), std::size_t(2));
