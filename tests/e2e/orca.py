@@ -17,13 +17,15 @@ import uuid
 program, run = sys.argv[1], sys.argv[2]
 record_program = sys.argv[3] if len(sys.argv) > 3 else None
 debug_path = os.path.join(run, "orca-debug.out")
-SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)' ?\{'established")
+# An utterance, whole: its text may span lines (a label's line breaks), and Orca ends it with
+# " {'established..." or "[{'established...".
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)' ?\[?\{'established", re.S)
 
 
 def speech_lines():
     try:
         with open(debug_path, encoding="utf-8", errors="replace") as f:
-            return [m.group(1) for m in map(SPEECH.search, f) if m]
+            return [m.group(1) for m in SPEECH.finditer(f.read())]
     except FileNotFoundError:
         return []
 
