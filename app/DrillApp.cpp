@@ -33,7 +33,7 @@ bool CDrillApp::InitInstance() {
         std::optional<ServerAddress> server;
         if (settings.enabled && !settings.server.isEmpty())
             server = ParseServerUri(settings.server);
-        practice.emplace(StandardRecordPath(), LoginName(), server);
+        practice.emplace(StandardRecordPath(), LearnerName(), server);
         dlg.SetPracticeSource(&*practice);
     }
     // Nothing of the record is opened before the first grading. The recorder's writes kick

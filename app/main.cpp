@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/DrillApp.h"
+#include "record/Attempt.h"
 #include "resources/Identity.h"
 #include "resources/Texts.h"
 #include "tools/CommandLine.h"
@@ -15,10 +16,17 @@ CDrillApp theApp; // NOLINT(cert-err58-cpp)
 int main(int argc, char** argv) {
     // The learner's record and what it writes beside it: for its owner only.
     ::umask(077);
-    // The window takes no arguments; these answer without opening it.
+    // The window takes the mode and the learner; the others answer without opening it.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--practice") == 0) {
             theApp.SetPractice(true);
+            continue;
+        }
+        if (std::strcmp(argv[i], "--learner") == 0 && i + 1 < argc) {
+            const QString name = QString::fromLocal8Bit(argv[++i]);
+            if (!SetLearnerName(name))
+                return Refuse("kantan-keisan", LoadText(Text::DrillBadLearner).arg(name) +
+                                                   QLatin1Char('\n') + LoadText(Text::DrillUsage));
             continue;
         }
         if (IsHelpOption(argv[i])) {

@@ -35,7 +35,7 @@ void CDrillDlg::ReportGrading() {
     Attempt attempt;
     attempt.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     attempt.gradedAt = IsoLocalNow();
-    attempt.learner = LoginName();
+    attempt.learner = LearnerName();
     attempt.operation = m_posedSet.operation;
     attempt.lengths = m_posedSet.lengths;
     attempt.seed = m_posedSet.seed;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record/Attempt.h"
 
+#include "record/LearnerText.h"
+
 #include <QDateTime>
 #include <mutex>
 #include <pwd.h>
@@ -30,4 +32,24 @@ QString LoginName() {
     if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_name)
         return found = QString::fromLocal8Bit(entry->pw_name);
     return QString::number(::geteuid());
+}
+
+namespace {
+QString& NamedLearner() {
+    static QString named;
+    return named;
+}
+} // namespace
+
+QString LearnerName() {
+    const QString& named = NamedLearner();
+    return named.isEmpty() ? LoginName() : named;
+}
+
+bool SetLearnerName(const QString& name) {
+    if (name.trimmed().isEmpty() || name.size() > 64 || HasUnsafeLearnerText(name) ||
+        name.contains(u'\n') || name.contains(u'\t'))
+        return false;
+    NamedLearner() = name;
+    return true;
 }

@@ -50,3 +50,9 @@ public:
 QString IsoLocal(const QDateTime& local);
 QString IsoLocalNow();
 QString LoginName();
+// The learner this program's attempts are of: the one named (siblings on one login), else
+// the login.
+QString LearnerName();
+// Whether the name can be a learner's (1 to 64 characters, none unsafe, not only spaces);
+// then it is the learner from now on.
+bool SetLearnerName(const QString& name);

@@ -508,6 +508,8 @@ void RecordWindow::ExportCsv(CsvTable table) {
 RecordScope RecordWindow::Scope() const {
     RecordScope scope;
     scope.source = m_link->Source();
+    if (scope.source == RecordSource::Local && m_localLearners)
+        scope.learner = m_learner->currentData().toString(); // siblings on one login
     if (scope.source == RecordSource::Server) {
         scope.learner = m_learner->currentData().toString();
         // The whole class at once would be every attempt of every learner: each learner's
@@ -518,12 +520,12 @@ RecordScope RecordWindow::Scope() const {
     return scope;
 }
 
-void RecordWindow::FillLearners(const QStringList& learners) {
+void RecordWindow::FillLearners(const QStringList& learners, Text everyone) {
     const QString current = m_learner->currentData().toString();
     const QSignalBlocker quiet(m_learner);
     m_learner->clear();
     if (learners.size() != 1)
-        m_learner->addItem(LoadText(Text::FilterWholeClass), QString());
+        m_learner->addItem(LoadText(everyone), QString());
     for (const QString& learner : learners)
         m_learner->addItem(learner, learner);
     m_learner->setCurrentIndex(std::max(0, m_learner->findData(current)));
@@ -543,8 +545,8 @@ void RecordWindow::ShowMessage(const QString& text) {
 void RecordWindow::ShowSource() {
     m_version.reset();
     const bool server = m_link->Source() == RecordSource::Server;
-    m_learner->setVisible(server);
-    m_learnerLabel->setVisible(server);
+    m_learner->setVisible(server || m_localLearners);
+    m_learnerLabel->setVisible(server || m_localLearners);
     // A class to report on only on the server: the page is a tab then, and not otherwise (a
     // hidden tab would still be reached by Ctrl+Tab).
     const int classTab = m_tabs->indexOf(m_classPage);
@@ -599,7 +601,8 @@ void RecordWindow::Refresh(bool force) {
                 look.unchanged = true;
                 return look;
             }
-            if (record.Source() == RecordSource::Server)
+            // A local record's learners (siblings on one login) when it is read whole.
+            if (record.Source() == RecordSource::Server || read.afterId == 0)
                 look.learners = record.Learners();
             look.summaries = record.Summaries(read, &look.error);
             return look;
@@ -623,8 +626,21 @@ void RecordWindow::Show(RecordLook look, bool grows, const RecordScope& scope) {
     if (look.unchanged)
         return;
     m_version = look.version;
+    if (scope.source == RecordSource::Local && !grows) {
+        // One learner, as most records: no 学習者 to choose.
+        const bool several = look.learners.size() > 1;
+        if (several)
+            FillLearners(look.learners, Text::FilterEveryone);
+        if (std::exchange(m_localLearners, several) != several)
+            ShowSource();
+        if (Scope().learner != scope.learner) { // the learner chosen is no longer there
+            m_lookAgain = true;
+            m_forceAgain = true;
+            return;
+        }
+    }
     if (scope.source == RecordSource::Server) {
-        FillLearners(look.learners);
+        FillLearners(look.learners, Text::FilterWholeClass);
         if (Scope().learner != scope.learner) {
             // The learner chosen is no longer in the class record: the class's instead.
             m_lookAgain = true;

@@ -109,7 +109,7 @@ private:
     void Show(RecordLook look, bool grows, const RecordScope& scope);
 
     RecordScope Scope() const;
-    void FillLearners(const QStringList& learners);
+    void FillLearners(const QStringList& learners, Text everyone);
 
     QString m_path;
     RecordKeeper* m_keeper = nullptr; // which record is open
@@ -132,6 +132,7 @@ private:
     QComboBox* m_period = nullptr;
     QComboBox* m_learner = nullptr;
     QLabel* m_learnerLabel = nullptr;
+    bool m_localLearners = false; // a local record of more than one learner: 学習者 shown
     ProgressPage* m_progress = nullptr;
     AttemptsPage* m_attemptsPage = nullptr;
     PracticePage* m_practicePage = nullptr;

@@ -414,8 +414,11 @@ std::optional<std::vector<PracticeItem>> LocalRecord::Practice(int limit,
 }
 
 QStringList LocalRecord::Learners() const {
+    // From the tally and the memory, a row per learner and fact: never every attempt. (A
+    // learner who has answered no fact yet is not among them.)
     QSqlQuery q = Query();
-    return Strings(q, QStringLiteral("SELECT DISTINCT learner FROM attempts ORDER BY 1"));
+    return Strings(q, QStringLiteral("SELECT learner FROM learner_memory UNION SELECT learner "
+                                     "FROM facts ORDER BY 1"));
 }
 
 QString LocalRecord::AttemptOfProblem() const {

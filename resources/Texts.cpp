@@ -11,17 +11,20 @@ namespace {
 // "スタート" and "タイマー" use U+30FC.
 constexpr TextEntry<Text> kTexts[] = {
     {Text::AppTitle, "Windows アプリケーション SUMIRO"},
-    {Text::DrillUsage, "使い方: kantan-keisan [--practice | --help | --version]"},
+    {Text::DrillUsage,
+     "使い方: kantan-keisan [--practice] [--learner 名前] | --help | --version"},
     {Text::DrillHelp,
-     "使い方: kantan-keisan [--practice]\n"
+     "使い方: kantan-keisan [--practice] [--learner 名前]\n"
      "\n"
      "計算ドリルの画面を開きます。20問の問題と答えの欄、採点、タイマー、桁数の設定、\n"
      "同じ問題をもう一度出すための保存があります。採点の結果は学習の記録に残り、\n"
      "kantan-keisan-record で見られます。\n"
      "\n"
      "  --practice  練習: 「問題」で、学習の記録から練習が必要な計算（九九など）を出す\n"
+     "  --learner   学習者の名前（既定はログイン名）。1つのログインを兄弟で使うときに\n"
      "  --help      この説明を表示\n"
      "  --version   版を表示"},
+    {Text::DrillBadLearner, "学習者の名前 \"%1\" は使えません（1〜64文字、制御文字なし）。"},
     {Text::EnterInteger, "整数値を入力してください。"},
     {Text::InternalError, "アプリケーション内部エラー。"},
     {Text::ChooseOperation, "処理を選択して下さい"},
@@ -302,15 +305,15 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::WorksheetUsage,
      "使い方: kantan-keisan-worksheet [--op +|-|x|/|ALL] [--lengths \"2-1 2-1 1-1 2-1\"] "
      "[--seed N] [--sets K] [--paper a4|letter] -o ファイル.pdf\n"
-     "      kantan-keisan-worksheet --practice [--db パス] [--op +|-|x|/|ALL] "
+     "      kantan-keisan-worksheet --practice [--db パス] [--learner 名前] [--op +|-|x|/|ALL] "
      "[--paper a4|letter] -o ファイル.pdf\n"
      "      kantan-keisan-worksheet --report [--db パス] [--learner 名前] [--week YYYY-MM-DD] "
      "[--goal 分] [--paper a4|letter] -o ファイル.pdf"},
     {Text::WorksheetHelp,
      "使い方: kantan-keisan-worksheet [--op +|-|x|/|ALL] [--lengths \"2-1 2-1 1-1 2-1\"]\n"
      "                              [--seed N] [--sets K] [--paper a4|letter] -o ファイル.pdf\n"
-     "      kantan-keisan-worksheet --practice [--db パス] [--op +|-|x|/|ALL] [--paper a4|letter]\n"
-     "                              -o ファイル.pdf\n"
+     "      kantan-keisan-worksheet --practice [--db パス] [--learner 名前] [--op +|-|x|/|ALL]\n"
+     "                              [--paper a4|letter] -o ファイル.pdf\n"
      "      kantan-keisan-worksheet --report [--db パス] [--learner 名前] [--week YYYY-MM-DD]\n"
      "                              [--goal 分] [--paper a4|letter] -o ファイル.pdf\n"
      "\n"
@@ -326,7 +329,8 @@ constexpr TextEntry<Text> kTexts[] = {
      "  -o          書き出す PDF ファイル（- で標準出力）\n"
      "  --practice  学習の記録から練習プリントを1枚（練習モードが今出すのと同じ問題）\n"
      "  --report    学習の記録から今週の記録を学習者ごとに1枚（日ごとの回数と時間、覚えた計算）\n"
-     "  --learner   --report で1人の学習者だけ（既定は記録にいる全員）\n"
+     "  --learner   --report で1人の学習者だけ（既定は記録にいる全員）、--practice でその学習者の\n"
+     "              練習（既定は最新の採点の学習者）\n"
      "  --week      --report でその日を含む週（月曜から日曜、既定は今週）\n"
      "  --goal      --report で1日の目標の分（1〜600、既定は10）\n"
      "  --db        --practice と --report で読む記録（既定は\n"
@@ -435,6 +439,7 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::PrintOperationName, "プリントの計算"},
     {Text::CellEmpty, "なし"},
     {Text::FilterWholeClass, "クラス全体"},
+    {Text::FilterEveryone, "全員"},
 };
 
 } // namespace

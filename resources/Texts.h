@@ -9,6 +9,7 @@ enum class Text {
     DrillUsage,
     DrillHelp,
     // Data exchange
+    DrillBadLearner, // %1 the name given
     EnterInteger,
     InternalError,
     // Problem command
@@ -342,6 +343,7 @@ enum class Text {
     PrintOperationName,
     CellEmpty,
     FilterWholeClass,
+    FilterEveryone,
     Count
 };
 

@@ -247,6 +247,47 @@ private slots:
         QCOMPARE(w.PeriodFilter()->currentData().toInt(), int(Period::Last7Days));
     }
 
+    // Siblings on one login (the drill's --learner): a local record of two learners shows
+    // 学習者, everyone's first, and a learner chosen shows theirs alone; one learner's record
+    // shows none.
+    void siblingsOnOneLogin() {
+        Write({Make("a", 2, "x", {{7, "x", 8, "正"}})});
+        {
+            RecordWindow w(m_path);
+            w.show();
+            QTRY_COMPARE(w.Attempts()->model()->rowCount(), 1);
+            QVERIFY(w.LearnerFilter()->isHidden());
+        }
+        Attempt taro = Make("b", 1, "x", {{6, "x", 6, "誤"}});
+        taro.learner = "taro";
+        Write({taro});
+        RecordWindow w(m_path);
+        w.show();
+        QTRY_COMPARE(w.Attempts()->model()->rowCount(), 2);
+        QComboBox* learners = w.LearnerFilter();
+        QTRY_VERIFY(!learners->isHidden());
+        QCOMPARE(learners->count(), 3);
+        QCOMPARE(learners->itemText(0), QString("全員"));
+        learners->setCurrentIndex(learners->findData("taro"));
+        emit learners->activated(learners->currentIndex());
+        QTRY_COMPARE(w.Attempts()->model()->rowCount(), 1);
+        QCOMPARE(w.Attempts()->model()->index(0, 1).data().toString(), QString("taro"));
+        Write({Make("c", 0.5, "x", {{7, "x", 8, "正"}})});
+        learners->setCurrentIndex(0);
+        emit learners->activated(0);
+        QTRY_COMPARE(w.Attempts()->model()->rowCount(), 3);
+        // Followed with taro chosen, hana's new grading stays out of the list.
+        learners->setCurrentIndex(learners->findData("taro"));
+        emit learners->activated(learners->currentIndex());
+        QTRY_COMPARE(w.Attempts()->model()->rowCount(), 1);
+        Write({Make("d", 0.4, "x", {{7, "x", 8, "正"}})});
+        taro.uid = "e";
+        Write({taro});
+        QTRY_COMPARE(w.Attempts()->model()->rowCount(), 2);
+        for (int r = 0; r < 2; ++r)
+            QCOMPARE(w.Attempts()->model()->index(r, 1).data().toString(), QString("taro"));
+    }
+
     // A save that failed is not where the next save dialog opens: only a folder saved in is
     // kept. Through the real dialogs.
     void onlyAFolderSavedInIsOfferedAgain() {

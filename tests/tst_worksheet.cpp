@@ -387,6 +387,29 @@ private slots:
         QCOMPARE(Worksheet({"--report", "--db", db, "--week", "12/07", "-o", pdf}).exitCode, 2);
     }
 
+    // Siblings on one login: --practice --learner prints the named learner's practice, not
+    // the newest attempt's learner's.
+    void practiceSheetOfTheLearnerNamed() {
+        QTemporaryDir dir;
+        const QString db = dir.filePath("record.sqlite3");
+        Attempt hana = HanasAttempt("h", "2026-12-20T17:00:00+09:00", 60);
+        hana.rows[0] = {7, "x", 8, 56, "54", "誤", 3000};
+        Attempt taro = HanasAttempt("t", "2026-12-19T17:00:00+09:00", 60);
+        taro.learner = "taro";
+        taro.rows[0] = {6, "x", 7, 42, "40", "誤", 3000};
+        {
+            RecordStore store(db);
+            QVERIFY(store.Write({hana, taro}, nullptr));
+        }
+        const QString pdf = dir.filePath("practice.pdf");
+        const Run made =
+            Worksheet({"--practice", "--db", db, "--learner", "taro", "--op", "x", "-o", pdf});
+        QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+        const QString page = PageText(pdf, 1);
+        QVERIFY2(page.contains("taro さんの学習の記録から") && page.contains("6 × 7"),
+                 qPrintable(page));
+    }
+
     // What comes next, for each operation practised, from practice's own chooser: the fact
     // missed today before the one known (fluent on three days), which comes last; a fact
     // whose answer is 0 is 練習しない, on the grid and in the legend, and never comes next.

@@ -53,7 +53,8 @@ std::optional<Text> OpenProblemText(RecordOpenProblem problem) {
 
 // The practice sheet of a record: nullopt (the reason said) when it cannot be read, or
 // when it holds nothing to practise.
-std::optional<PracticeSheet> PracticeOf(const QString& path, const QString& op, int* status) {
+std::optional<PracticeSheet> PracticeOf(const QString& path, const QString& op,
+                                        const QString& learner, int* status) {
     const OpenedRecord record = OpenRecordReadOnly(path);
     if (const std::optional<Text> problem = OpenProblemText(record.problem)) {
         *status = Fail(LoadText(*problem).arg(path));
@@ -63,8 +64,10 @@ std::optional<PracticeSheet> PracticeOf(const QString& path, const QString& op, 
         *status = Fail(LoadText(text).arg(path));
         return std::nullopt;
     };
-    std::optional<PracticeSheet> sheet = MakePracticeSheet(LocalRecord(record.connection), {}, op,
-                                                           fw::Clock().Read().calendarSeconds);
+    RecordScope scope; // a learner named (siblings on one login), else the newest attempt's
+    scope.learner = learner;
+    std::optional<PracticeSheet> sheet = MakePracticeSheet(LocalRecord(record.connection), scope,
+                                                           op, fw::Clock().Read().calendarSeconds);
     CloseRecord(record.connection);
     if (!sheet)
         return refuse(Text::RecordUnreadable);
@@ -220,7 +223,7 @@ int main(int argc, char** argv) {
     if (practice) {
         int status = 0;
         request.practice =
-            PracticeOf(db.isEmpty() ? StandardRecordPath() : db, practiceOp, &status);
+            PracticeOf(db.isEmpty() ? StandardRecordPath() : db, practiceOp, learner, &status);
         if (!request.practice)
             return status;
     }

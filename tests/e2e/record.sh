@@ -17,7 +17,10 @@ pid=
 trap 'rm -rf "$run"; [ -z "$pid" ] || kill -9 "$pid" 2>/dev/null || true' EXIT
 db=$XDG_DATA_HOME/kantan-keisan/record.sqlite3
 
-"$program" 2>"$run/stderr" &
+# A learner named on the command line (siblings on one login), and a name refused.
+if "$program" --learner "$(printf 'a\033b')" 2>"$run/stderr"; then echo "a name with an escape taken"; exit 1; fi
+grep -q "学習者の名前" "$run/stderr" || { echo "refusal: $(cat "$run/stderr")"; exit 1; }
+"$program" --learner じろう 2>"$run/stderr" &
 pid=$!
 wait_window '^簡単計算学習ソフト$'
 click_control kSelectMul
@@ -50,6 +53,7 @@ case "$csv" in
     *",x,2-1 2-1 1-1 2-1,"*",0,0,2,18,"* | *",x,2-1 2-1 1-1 2-1,"*",0,1,1,18,"*) ;;
     *) echo "export: $csv"; exit 1 ;;
 esac
+"$record_program" --csv | sed -n 2p | grep -q '^じろう,' || { echo "learner: $csv"; exit 1; }
 problems=$("$record_program" --csv-problems | tail -n +2 | wc -l)
 [ "$problems" -eq 40 ] || { echo "problems: $problems"; exit 1; }
 "$record_program" --csv-problems | sed -n 2p | grep -q ',1,.*,x,.*,42,' || {
