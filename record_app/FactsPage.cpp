@@ -452,8 +452,7 @@ void FactsPage::Recount() {
                     record.ClassFacts(cutoff).value_or(std::vector<FactClassCount>{}),
                     int(record.Learners().size())};
             },
-            [this](const ClassCounts& counts) { ShowGrids(true, counts); },
-            &m_read);
+            [this](const ClassCounts& counts) { ShowGrids(true, counts); }, &m_read);
         return;
     }
     link->Read<std::vector<FactTally>>(
@@ -481,6 +480,19 @@ void FactsPage::Recount() {
             ShowGrids(true, {});
         },
         &m_read);
+}
+
+void FactsPage::FocusGrid() {
+    const GridParts* chosen = nullptr;
+    for (const QString& op : {m_filters.operation, m_newestOperation})
+        for (const GridParts& g : m_grids)
+            if (!chosen && g.model->Operation() == op && g.view->isVisibleTo(this))
+                chosen = &g;
+    for (const GridParts& g : m_grids)
+        if (!chosen && g.view->isVisibleTo(this))
+            chosen = &g;
+    if (chosen)
+        chosen->view->setFocus(Qt::ShortcutFocusReason);
 }
 
 void FactsPage::ShowGrids(bool reread, const ClassCounts& counts) {

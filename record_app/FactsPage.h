@@ -70,6 +70,9 @@ public:
     QLabel* Legend() const { return m_legend; }
     QScrollArea* Grids() const { return m_scroll; }
     QTableView* Answers() const { return m_answerTable; }
+    // The focus to the grid a learner looks at first: the 計算 filter's, else that of what was
+    // practised last, else the first shown.
+    void FocusGrid();
     // How the page tells a screen reader a grid's line of counts when the grid is entered.
     void SetSay(std::function<void(const QString&)> say) { m_say = std::move(say); }
 

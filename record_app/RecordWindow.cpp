@@ -192,6 +192,7 @@ template <class Page> Page* RecordWindow::AddPage(Page* page, Text title, const 
     // The name the window's state keeps the open page by.
     page->setObjectName(QString::fromLatin1(name));
     m_tabs->addTab(page, LoadText(title));
+    NumberTabs();
     if constexpr (std::is_base_of_v<RecordPage, Page>) {
         page->SetLink(m_link);
         m_pages.push_back(page); // told of each reload and each filter change
@@ -253,6 +254,12 @@ QTabWidget* RecordWindow::MakePages(QWidget* record) {
     return m_tabs;
 }
 
+void RecordWindow::NumberTabs() {
+    // Each page's Alt+number, said with its tab.
+    for (int i = 0; i < m_tabs->count(); ++i)
+        m_tabs->setTabToolTip(i, i < 9 ? QStringLiteral("Alt+%1").arg(i + 1) : QString());
+}
+
 void RecordWindow::MakeShortcuts() {
     // Esc closes the window, as it closes the drill's; with a list open (学習者, 用紙), the
     // list only.
@@ -263,6 +270,27 @@ void RecordWindow::MakeShortcuts() {
         else
             this->close();
     });
+    // Alt+1, Alt+2, ...: straight to a page, the focus on what it shows (on the 計算表, the
+    // grid looked at first), so that a fact is a few keys from anywhere.
+    for (int n = 1; n <= 9; ++n) {
+        auto* jump = new QShortcut(QKeySequence(Qt::ALT | Qt::Key(Qt::Key_0 + n)), this);
+        connect(jump, &QShortcut::activated, this, [this, n] {
+            if (m_stack->currentIndex() != 1 || n > m_tabs->count())
+                return;
+            m_tabs->setCurrentIndex(n - 1);
+            QWidget* page = m_tabs->currentWidget();
+            if (page == m_factsPage) {
+                m_factsPage->FocusGrid();
+                return;
+            }
+            for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain())
+                if (page->isAncestorOf(w) && w->isVisibleTo(page) && w->isEnabled() &&
+                    (w->focusPolicy() & Qt::TabFocus)) {
+                    w->setFocus(Qt::ShortcutFocusReason);
+                    return;
+                }
+        });
+    }
     // Ctrl+Tab turns the pages from anywhere in the window (the filters too, where it opens),
     // and the focus goes to the page's tab, which says which page it is.
     for (const auto& [keys, step] :
@@ -554,6 +582,7 @@ void RecordWindow::ShowSource() {
         m_tabs->insertTab(m_tabs->indexOf(m_factsPage) + 1, m_classPage, LoadText(Text::TabClass));
     else if (!server && classTab >= 0)
         m_tabs->removeTab(classTab);
+    NumberTabs();
     // On the local record while a class record is set up: say why, and that it is the local one.
     m_notice->setVisible(!server && m_keeper->HasServer());
 }

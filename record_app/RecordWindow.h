@@ -110,6 +110,7 @@ private:
 
     RecordScope Scope() const;
     void FillLearners(const QStringList& learners, Text everyone);
+    void NumberTabs();
 
     QString m_path;
     RecordKeeper* m_keeper = nullptr; // which record is open

@@ -247,6 +247,31 @@ private slots:
         QCOMPARE(w.PeriodFilter()->currentData().toInt(), int(Period::Last7Days));
     }
 
+    // From anywhere, Alt and a page's number goes to the page with the focus on what it
+    // shows: on the 計算表, the grid of what was practised last, where 7 then 8 is 7 x 8 (three
+    // keys from the window's first field).
+    void pagesByAltAndNumber() {
+        Write({Make("a", 2, "+", {{3, "+", 4, "正"}}), Make("b", 1, "x", {{7, "x", 8, "誤"}})});
+        RecordWindow w(m_path);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTRY_COMPARE(w.Attempts()->model()->rowCount(), 2);
+        w.OperationFilter()->setFocus();
+        const int facts = w.Tabs()->indexOf(w.Facts());
+        QCOMPARE(w.Tabs()->tabToolTip(facts), QString("Alt+%1").arg(facts + 1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_1 + facts), Qt::AltModifier);
+        QCOMPARE(w.Tabs()->currentWidget(), static_cast<QWidget*>(w.Facts()));
+        QTableView* nine = w.Facts()->Grid("x");
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(nine));
+        QTest::keyClicks(nine, "78");
+        QCOMPARE(nine->currentIndex(), nine->model()->index(7, 8));
+        // Alt+1: the first page, its first field taking the focus.
+        QTest::keyClick(nine, Qt::Key_1, Qt::AltModifier);
+        QCOMPARE(w.Tabs()->currentIndex(), 0);
+        QVERIFY(w.Tabs()->currentWidget()->isAncestorOf(QApplication::focusWidget()));
+    }
+
     // Siblings on one login (the drill's --learner): a local record of two learners shows
     // 学習者, everyone's first, and a learner chosen shows theirs alone; one learner's record
     // shows none.
