@@ -171,7 +171,6 @@ void FollowGradings(benchmark::State& state, const QString& path) {
     RecordWindow w(path);
     w.show();
     Paint(w);
-    w.Poll()->stop(); // refreshed here, not by the timer
     RecordStore store(path);
     int n = 0;
     for (auto _ : state) {
@@ -189,7 +188,11 @@ void FollowGradings(benchmark::State& state, const QString& path) {
         if (!store.Write({a}, nullptr))
             state.SkipWithError("cannot write");
         state.ResumeTiming();
-        w.Refresh();
+        // From the write to the frame that shows it: the window learns of it by its own
+        // timer, as it does beside the drill.
+        const UidMatch written(a.uid);
+        while (w.Shown().empty() || !written(*w.Shown().front()))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         Paint(w);
     }
 }

@@ -54,7 +54,9 @@ namespace {
 // How often the window looks whether the drill wrote to the record (a cheap query: a grading
 // is shown well within a second), and the class record (its count of arrivals: at most one
 // reading a second, however much arrives).
-constexpr int kPollMs = 250;
+// How often the window asks whether the local file changed (PRAGMA data_version: a look at
+// the shared memory, no read of the file), so that a grading shows within 50 ms.
+constexpr int kPollMs = 40;
 constexpr qint64 kServerPollMs = 1000;
 constexpr int kClassAttemptsPerLearner = 200;
 constexpr qint64 kSayWithinMs = 5000;
@@ -320,7 +322,10 @@ void RecordWindow::FollowTheRecord() {
         m_serverPolled.start();
         Refresh();
     });
-    connect(m_poll, &QTimer::timeout, this, [this] { ShowHeldBack(); });
+    connect(m_poll, &QTimer::timeout, this, [this, tick = 0]() mutable {
+        if (tick++ % 6 == 0) // a quarter of a second is soon enough for the sender's count
+            ShowHeldBack();
+    });
     m_poll->start();
     m_keeper->Listen({[this](bool readNow) {
                           ShowSource();
