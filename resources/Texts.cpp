@@ -380,7 +380,7 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::ReportGoalMet, "達成"},
     {Text::ReportWeekTotal, "この週: 採点 %1回、練習 %2分、目標を達成した日 %3日"},
     {Text::ReportOperation, "%1（%2）"},
-    {Text::ReportFigures, "覚えた %1問（1週間前 %2問）　今週覚えた %3問　復習の時期 %4問"},
+    {Text::ReportFigures, "覚えた %1問（1週間前 %2問）\n今週覚えた %3問　復習の時期 %4問"},
     {Text::ReportNext, "次に練習する問題（%1）: %2"},
     {Text::ReportNoNext, "次に練習する問題: ありません"},
     {Text::ReportMedian, "覚えた問題に答えた時間（中央値）: %1秒"},

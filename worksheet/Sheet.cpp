@@ -9,6 +9,8 @@
 #include "record/ExportTarget.h"
 #include <QFile>
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
@@ -28,8 +30,13 @@ constexpr double kKeyPt = 11;
 QFont SheetFont(double points, bool bold = false) {
     QFont font;
     fw::UseMincho(font);
-    font.setPointSizeF(points);
-    font.setBold(bold);
+    // A Mincho with no bold of its own is emboldened by smearing each glyph: a heading is
+    // set a little larger instead.
+    static const bool hasBold = QFontDatabase::styles(QFontInfo(font).family())
+                                    .contains(QStringLiteral("Bold"), Qt::CaseInsensitive);
+    const bool realBold = bold && hasBold;
+    font.setPointSizeF(bold && !realBold ? points * 1.1 : points);
+    font.setBold(realBold);
     return font;
 }
 

@@ -73,16 +73,17 @@ void DrawOperation(QPainter& p, const ReportOperation& operation, const QRectF& 
     p.drawText(QRectF(area.left(), area.top(), area.width(), 6), Qt::AlignLeft | Qt::AlignVCenter,
                OperationWithSign(operation.op));
     UseSheetFont(p, 8);
-    p.drawText(QRectF(area.left(), area.top() + 6, area.width(), 5),
-               Qt::AlignLeft | Qt::AlignVCenter,
+    // Two lines where one does not fit the column: never past its edge.
+    p.drawText(QRectF(area.left(), area.top() + 6, area.width(), 9),
+               Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                LoadText(Text::ReportFigures)
                    .arg(operation.knownNow)
                    .arg(operation.knownBefore)
                    .arg(operation.newlyKnown)
                    .arg(operation.due));
     const int first = FactGridFirstRow(operation.op);
-    const double cell = std::min(area.width() / 11, 4.6);
-    const double top = area.top() + 12;
+    const double cell = std::min(area.width() / 11, 4.4);
+    const double top = area.top() + 15.5;
     UseSheetFont(p, 7);
     for (int c = 0; c < 10; ++c) // the column heads: right operands, or answers
         p.drawText(QRectF(area.left() + (c + 1) * cell, top, cell, cell), Qt::AlignCenter,
