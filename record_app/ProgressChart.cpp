@@ -44,11 +44,13 @@ constexpr qint64 kJulianDayOfEpoch = 2440588; // 1970-01-01
 
 // The points of one operation's attempts with a time, each its own (attempts newest first;
 // operation: its place in kOperationNames).
-QList<ChartPoint> AttemptPoints(const std::vector<const AttemptSummary*>& attempts, int operation) {
+// practice: the attempts of practice mode's sets, else the drill's own.
+QList<ChartPoint> AttemptPoints(const std::vector<const AttemptSummary*>& attempts, int operation,
+                                bool practice) {
     QList<ChartPoint> points;
     for (auto it = attempts.rbegin(); it != attempts.rend(); ++it) {
         const AttemptSummary& a = **it;
-        if (a.OperationIndex() != operation || !a.HasTime())
+        if (a.OperationIndex() != operation || !a.HasTime() || bool(a.practice) != practice)
             continue;
         ChartPoint p{a.atMs, double(a.correct), std::nullopt, 1};
         if (a.Seconds())
@@ -208,8 +210,26 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
         const char* op = kOperationNames[i];
         if (only && i != *only)
             continue;
+        // Practice's sets, of facts chosen to be learnt, apart from the drill's: their scores
+        // are no progress at the drill's lengths.
+        const QList<ChartPoint> practised = grouping == Grouping::Attempt
+                                                ? AttemptPoints(attempts, int(i), true)
+                                                : QList<ChartPoint>{};
+        if (!practised.isEmpty()) {
+            auto* marks = new QScatterSeries;
+            marks->setName(LoadText(Text::ChartSeriesPractice).arg(QLatin1String(op)));
+            marks->setMarkerSize(9);
+            for (const ChartPoint& p : practised) {
+                first = first == 0 ? p.ms : std::min(first, p.ms);
+                last = std::max(last, p.ms);
+                marks->append(double(p.ms), p.correct);
+            }
+            chart->addSeries(marks);
+            marks->attachAxis(time);
+            marks->attachAxis(correct);
+        }
         const QList<ChartPoint> points = grouping == Grouping::Attempt
-                                             ? AttemptPoints(attempts, int(i))
+                                             ? AttemptPoints(attempts, int(i), false)
                                              : GroupedPoints(*tally, i, grouping, weeks, byDay);
         if (points.isEmpty())
             continue;

@@ -251,6 +251,7 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::ChartAxisSeconds, "秒数"},
     {Text::ChartSeriesCorrect, "%1 正解数"},
     {Text::ChartSeriesSeconds, "%1 秒数"},
+    {Text::ChartSeriesPractice, "%1 練習の正解数"},
     {Text::ChartSeriesClassCorrect, "%1 正解数（クラスの1日の平均）"},
     {Text::ChartSeriesClassWeekCorrect, "%1 正解数（クラスの%2週の平均）"},
     {Text::ChartSeriesDayCorrect, "%1 正解数（1日の平均）"},

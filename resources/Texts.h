@@ -199,7 +199,8 @@ enum class Text {
     ChartAxisCorrect,
     ChartAxisSeconds,
     ChartSeriesCorrect, // %1 the operation
-    ChartSeriesSeconds, // %1 the operation
+    ChartSeriesSeconds,
+    ChartSeriesPractice, // %1 the operation
     ChartSeriesClassCorrect,
     ChartSeriesClassWeekCorrect,
     ChartSeriesDayCorrect,

@@ -572,6 +572,35 @@ private slots:
         QVERIFY(w.Chart()->focusPolicy() & Qt::TabFocus);
     }
 
+    // Practice's sets apart from the drill's: their own marks, not points of the drill's line
+    // (a practice set's easier facts are no progress at the drill's lengths).
+    void chartTellsPracticeFromTheDrill() {
+        Attempt drill = Make("a", 3, "x", {{7, "x", 8, "誤"}, {6, "x", 7, "誤"}}); // 18 right
+        Attempt later = Make("b", 1, "x", {{7, "x", 8, "誤"}});                    // 19 right
+        Attempt practice = Make("c", 2, "x", {});                                  // 20 right
+        practice.practice = true;
+        practice.lengths = "0-0 0-0 0-0 0-0";
+        Write({drill, practice, later});
+        RecordWindow w(m_path);
+        w.SetNow(kNow);
+        w.Refresh(true);
+        QLineSeries* line = nullptr;
+        QScatterSeries* marks = nullptr;
+        for (QAbstractSeries* series : w.Chart()->chart()->series()) {
+            if (auto* l = qobject_cast<QLineSeries*>(series); l && !line)
+                line = l;
+            if (auto* m = qobject_cast<QScatterSeries*>(series); m && m->name().contains("練習"))
+                marks = m;
+        }
+        QVERIFY(line && marks);
+        QCOMPARE(marks->name(), QString("x 練習の正解数"));
+        QCOMPARE(marks->count(), 1);
+        QCOMPARE(marks->at(0).y(), 20.0);
+        QCOMPARE(line->count(), 2);
+        QCOMPARE(line->at(0).y(), 18.0);
+        QCOMPARE(line->at(1).y(), 19.0);
+    }
+
     // A class (several learners): one point per day, the mean of that day; seconds in a colour
     // of their own. One learner: a point per attempt.
     void chartOfAClassIsOneValuePerDay() {
