@@ -34,6 +34,9 @@ struct ChartPoint {
 // Monday), with the mean of its attempts and the learners it counts.
 enum class Grouping { Attempt, Day, Week };
 
+// Up to this many days wide, the time axis has a tick at each midnight.
+constexpr qint64 kDayTicksMost = 14;
+
 // At most this many attempts each a point; beyond, a point per day, or per week when the
 // days would be more than this many (at 10 sets a day for years, points per attempt are a
 // solid block, and thousands of chart items).
@@ -309,9 +312,15 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
         time->setFormat(QStringLiteral("HH:mm"));
     else if (last - first < 3 * kDayMs)
         time->setFormat(QStringLiteral("MM/dd HH:mm"));
-    else if (firstDay.year() != lastDay.year() || lastDay.year() != QDate::currentDate().year())
+    else if (const qint64 days = firstDay.daysTo(lastDay) + 1; days <= kDayTicksMost) {
+        // A tick at each midnight: no day with sets goes without its label.
+        time->setRange(firstDay.startOfDay(), lastDay.addDays(1).startOfDay());
+        time->setTickCount(int(days) + 1);
+    } else if (firstDay.year() != lastDay.year() || lastDay.year() != QDate::currentDate().year())
         time->setFormat(QStringLiteral("yyyy/MM/dd")); // a span over the new year, or another year
     seconds->setRange(0, std::max(60, int(std::ceil(slowest / 60.0)) * 60));
+    // No set was timed: an empty axis of seconds would only puzzle; the description says why.
+    seconds->setVisible(slowest > 0);
     QChart* old = this->chart();
     setChart(chart);
     delete old;
@@ -390,6 +399,8 @@ QString Describe(const ProgressTally& tally, std::optional<std::size_t> only,
                                .arg(QString::number(average, 'f', 1));
     if (best)
         text += LoadText(Text::ChartBestTime).arg(*best);
+    else
+        text += LoadText(Text::ChartNoTimes);
     // The trend from the first week to the last; within a week, from the earlier attempts to
     // the later ones.
     for (const bool seconds : {false, true}) {

@@ -260,6 +260,7 @@ constexpr TextEntry<Text> kTexts[] = {
     {Text::ChartDescription, "%1回の採点。最新は%2問正解、平均%3問正解。"},
     {Text::ChartBestTime, "いちばん速かったのは%1秒。"},
     {Text::ChartNoAttempts, "この期間の採点はありません。"},
+    {Text::ChartNoTimes, "タイマーを使った採点がないので、秒数はありません。"},
     {Text::ChartCorrectTrend, "正解数は最初の週の平均%1問から最後の週の平均%2問へ、%3。"},
     {Text::ChartSecondsTrend, "秒数は最初の週の平均%1秒から最後の週の平均%2秒へ、%3。"},
     {Text::ChartCorrectTrendAttempts,

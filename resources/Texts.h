@@ -209,6 +209,7 @@ enum class Text {
     ChartDescription,       // %1 attempts, %2 latest correct, %3 average correct
     ChartBestTime,          // %1 seconds
     ChartNoAttempts,
+    ChartNoTimes,
     ChartCorrectTrend,         // %1 the first week's mean, %2 the last week's, %3 the trend
     ChartSecondsTrend,         // likewise, in seconds
     ChartCorrectTrendAttempts, // %1 attempts each, %2 and %3 their averages, %4 the trend

@@ -50,6 +50,7 @@
 #include <QTest>
 #include <QTimeZone>
 #include <QTimer>
+#include <QValueAxis>
 #include <map>
 #include <set>
 
@@ -570,6 +571,30 @@ private slots:
                      "正解数は最初の1回の平均18.0問から最後の1回の平均20.0問へ、上がっています。"
                      "秒数は最初の1回の平均120秒から最後の1回の平均95秒へ、速くなっています。");
         QVERIFY(w.Chart()->focusPolicy() & Qt::TabFocus);
+    }
+
+    // Sets over a few days, none timed: a tick at each midnight, so that every day with sets
+    // has its label; no axis of seconds, and the description says why.
+    void chartOfAFewUntimedDays() {
+        Write({Make("a", 4.5, "+", {}), Make("b", 3.5, "+", {}), Make("c", 0.5, "+", {})});
+        RecordWindow w(m_path);
+        w.SetNow(kNow);
+        w.Refresh(true);
+        QDateTimeAxis* time = nullptr;
+        QValueAxis* seconds = nullptr;
+        for (QAbstractAxis* axis : w.Chart()->chart()->axes()) {
+            if (auto* t = qobject_cast<QDateTimeAxis*>(axis))
+                time = t;
+            if (auto* v = qobject_cast<QValueAxis*>(axis);
+                v && v->titleText() == LoadText(Text::ChartAxisSeconds))
+                seconds = v;
+        }
+        QVERIFY(time && seconds);
+        QCOMPARE(time->min().time(), QTime(0, 0));
+        QCOMPARE(time->tickCount(), int(time->min().date().daysTo(time->max().date())) + 1);
+        QVERIFY(!seconds->isVisible());
+        QVERIFY2(w.Chart()->accessibleDescription().contains(LoadText(Text::ChartNoTimes)),
+                 qPrintable(w.Chart()->accessibleDescription()));
     }
 
     // Practice's sets apart from the drill's: their own marks, not points of the drill's line
