@@ -388,6 +388,8 @@ void ClassPage::Show(const std::optional<ClassReport>& report) {
                 .arg(report->at.addDays(1 - kReportDays).toString(QStringLiteral("yyyy/MM/dd")),
                      report->at.toString(QStringLiteral("MM/dd"))) +
             u' ' + LoadText(Text::ClassReportKnownNote));
+        // What the numbers mean, said when the table is entered (a reader skips the label).
+        m_table->setAccessibleDescription(m_note->text());
         for (const ClassReportLine& line : report->learners) {
             rows.push_back(ClassReportCells(
                 line, line.lastGradedAt.isEmpty() ? QString() : When(line.lastGradedAt)));

@@ -1025,6 +1025,9 @@ private slots:
             QCOMPARE(table->model()->index(i, 2).data().toString(), fields[2]);
             QVERIFY(table->model()->index(i, 7).data().toString().startsWith(fields[7] + " ("));
         }
+        // What the numbers mean is said with the table, not only shown above it.
+        QVERIFY2(table->accessibleDescription().contains(LoadText(Text::ClassReportKnownNote)),
+                 qPrintable(table->accessibleDescription()));
         QVERIFY(w.Class()->Bands()->text().contains("覚えた問題の割合ごとの人数"));
         QVERIFY2(w.Class()->Bands()->text().contains(QRegularExpression(
                      "算（.）: 50%未満 \\d+人、50%以上 \\d+人")) == !report->operations.empty(),
