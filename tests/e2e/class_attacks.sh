@@ -441,10 +441,12 @@ echo "an upgrade behind a learner's open transaction: failed in $took s, saying 
 
 # 12. The administrator's tasks, each recipe of docs/administrator.md run as it is written:
 # a backup restored on a second server, a learner forgotten, a new school year.
-recipe() { sed -n "/<!-- recipe $1 -->/,/<!-- end -->/p" "$e2e_here/../../docs/administrator.md" | sed -n 's/^    //p'; }
-run_recipe() { # name, the server's socket folder and port
+# A recipe's commands: its indented lines, a line ending in a backslash joined to the next.
+recipe() { sed -n "/<!-- recipe $1 -->/,/<!-- end -->/p" "$e2e_here/../../docs/administrator.md" |
+    sed -n 's/^    //p' | sed -e ':a' -e '/\\$/N; s/\\\n//; ta'; }
+run_recipe() { # name, the server's socket folder and port, the folder it runs in (the test's)
     [ -n "$(recipe "$1")" ] || fail "no recipe $1 in the administrator's guide"
-    (cd "$run" && export PGHOST=$2 PGPORT=$3 PGUSER=postgres && recipe "$1" |
+    (cd "${4:-$run}" && export PGHOST=$2 PGPORT=$3 PGUSER=postgres && recipe "$1" |
         while IFS= read -r line; do eval "$line" </dev/null || exit 1; done) >"$run/recipe-$1.out" 2>&1 ||
         fail "the recipe $1 failed: $(tail -c 400 "$run/recipe-$1.out")"
 }
@@ -464,6 +466,24 @@ learner_rows() { # socket, port, learner: their rows in every table that names a
         JOIN information_schema.tables USING (table_schema, table_name)
         WHERE column_name = 'learner' AND table_type = 'BASE TABLE' AND table_schema IN ('public', 'archive')"
 }
+# A class record set up as the guide says, on a fresh server, from the source's folder: its
+# learner sends, reads only their own, and the teacher reads the class.
+cluster3=$run/cluster3 sock3=$run/socket3 port3=$((port + 2))
+mkdir -p "$cluster3" "$sock3"
+[ ${#as_pg[@]} -eq 0 ] || chown postgres "$cluster3" "$sock3"
+"${as_pg[@]}" "$pgbin/initdb" -D "$cluster3" -A trust -U postgres -E UTF8 --locale=C.UTF-8 >"$run/initdb3.log"
+"${as_pg[@]}" "$pgbin/pg_ctl" -D "$cluster3" -w -l "$cluster3/log" \
+    -o "-c listen_addresses='' -k $sock3 -p $port3" start >/dev/null
+run_recipe setup "$sock3" "$port3" "$e2e_here/../.."
+run_recipe roles "$sock3" "$port3"
+in_class "$sock3" "$port3" hana -c "$(send "$(attempts 1 "now() - interval '5 minutes'")")" ||
+    fail "a learner of the guide's set-up cannot send"
+[ "$(in_class "$sock3" "$port3" sensei -At -c "SELECT count(*) FROM attempts")" = 1 ] &&
+[ "$(in_class "$sock3" "$port3" hana -At -c "SHOW statement_timeout")" = 1min ] ||
+    fail "the guide's roles: the teacher does not read the class, or the learner's limits are not set"
+"${as_pg[@]}" "$pgbin/pg_ctl" -D "$cluster3" -m fast stop >/dev/null
+echo "a class record set up as the guide says: its learner sends within their limits, its teacher reads"
+
 refused hana "SELECT * FROM kantan_forget('taro')"
 refused sensei "SELECT * FROM kantan_archive('2030-01-01')"
 run_recipe backup "$sock" "$port"
