@@ -11,8 +11,7 @@ namespace {
 // "スタート" and "タイマー" use U+30FC.
 constexpr TextEntry<Text> kTexts[] = {
     {Text::AppTitle, "Windows アプリケーション SUMIRO"},
-    {Text::DrillUsage,
-     "使い方: kantan-keisan [--practice] [--learner 名前] | --help | --version"},
+    {Text::DrillUsage, "使い方: kantan-keisan [--practice] [--learner 名前] | --help | --version"},
     {Text::DrillHelp,
      "使い方: kantan-keisan [--practice] [--learner 名前]\n"
      "\n"

@@ -375,7 +375,8 @@ private slots:
         // 3 x 4 known by the week's end (three right at 0.8 s), 7 x 8 no longer (missed on
         // Monday), 2 x 2 right but slow.
         // (On two lines: one did not fit the column.)
-        QVERIFY2(line("覚えた").startsWith("覚えた 1問（1週間前 1問）"), qPrintable(line("覚えた")));
+        QVERIFY2(line("覚えた").startsWith("覚えた 1問（1週間前 1問）"),
+                 qPrintable(line("覚えた")));
         QVERIFY2(line("今週覚えた").startsWith("今週覚えた 1問 復習の時期 0問"),
                  qPrintable(line("今週覚えた")));
         QVERIFY(text.contains("かけ算（×）"));

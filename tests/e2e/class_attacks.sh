@@ -11,7 +11,9 @@ run=$(mktemp -d)
 background=()
 cleanup() {
     for p in "${background[@]}"; do kill "$p" 2>/dev/null || true; done
-    [ ! -d "$run/cluster2" ] || "${as_pg[@]}" "$pgbin/pg_ctl" -D "$run/cluster2" -m immediate stop >/dev/null 2>&1 || true
+    for c in "$run/cluster2" "$run/cluster3"; do
+        [ ! -d "$c" ] || "${as_pg[@]}" "$pgbin/pg_ctl" -D "$c" -m immediate stop >/dev/null 2>&1 || true
+    done
     pg_cleanup
     rm -rf "$run"
 }
@@ -466,14 +468,16 @@ learner_rows() { # socket, port, learner: their rows in every table that names a
         JOIN information_schema.tables USING (table_schema, table_name)
         WHERE column_name = 'learner' AND table_type = 'BASE TABLE' AND table_schema IN ('public', 'archive')"
 }
+fresh_server() { # cluster folder, socket folder, port: a server of its own, started
+    mkdir -p "$1" "$2"
+    [ ${#as_pg[@]} -eq 0 ] || chown postgres "$1" "$2"
+    "${as_pg[@]}" "$pgbin/initdb" -D "$1" -A trust -U postgres -E UTF8 --locale=C.UTF-8 >"$1.initdb.log"
+    "${as_pg[@]}" "$pgbin/pg_ctl" -D "$1" -w -l "$1/log" -o "-c listen_addresses='' -k $2 -p $3" start >/dev/null
+}
 # A class record set up as the guide says, on a fresh server, from the source's folder: its
 # learner sends, reads only their own, and the teacher reads the class.
 cluster3=$run/cluster3 sock3=$run/socket3 port3=$((port + 2))
-mkdir -p "$cluster3" "$sock3"
-[ ${#as_pg[@]} -eq 0 ] || chown postgres "$cluster3" "$sock3"
-"${as_pg[@]}" "$pgbin/initdb" -D "$cluster3" -A trust -U postgres -E UTF8 --locale=C.UTF-8 >"$run/initdb3.log"
-"${as_pg[@]}" "$pgbin/pg_ctl" -D "$cluster3" -w -l "$cluster3/log" \
-    -o "-c listen_addresses='' -k $sock3 -p $port3" start >/dev/null
+fresh_server "$cluster3" "$sock3" "$port3"
 run_recipe setup "$sock3" "$port3" "$e2e_here/../.."
 run_recipe roles "$sock3" "$port3"
 in_class "$sock3" "$port3" hana -c "$(send "$(attempts 1 "now() - interval '5 minutes'")")" ||
@@ -488,11 +492,7 @@ refused hana "SELECT * FROM kantan_forget('taro')"
 refused sensei "SELECT * FROM kantan_archive('2030-01-01')"
 run_recipe backup "$sock" "$port"
 cluster2=$run/cluster2 sock2=$run/socket2 port2=$((port + 1))
-mkdir -p "$cluster2" "$sock2"
-[ ${#as_pg[@]} -eq 0 ] || chown postgres "$cluster2" "$sock2"
-"${as_pg[@]}" "$pgbin/initdb" -D "$cluster2" -A trust -U postgres -E UTF8 --locale=C.UTF-8 >"$run/initdb2.log"
-"${as_pg[@]}" "$pgbin/pg_ctl" -D "$cluster2" -w -l "$cluster2/log" \
-    -o "-c listen_addresses='' -k $sock2 -p $port2" start >/dev/null
+fresh_server "$cluster2" "$sock2" "$port2"
 run_recipe restore "$sock2" "$port2"
 [ "$(in_class "$sock2" "$port2" postgres -At -c "SELECT count(*) FROM attempts")" = \
   "$(in_class "$sock" "$port" postgres -At -c "SELECT count(*) FROM attempts")" ] || fail "the restore lost attempts"
