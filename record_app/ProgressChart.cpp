@@ -207,7 +207,11 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
                                                               : Text::ChartSeriesClassCorrect)
                             : grouping == Grouping::Week ? Text::ChartSeriesWeekCorrect
                                                          : Text::ChartSeriesDayCorrect;
-    qint64 first = 0, last = 0;
+    qint64 first = 0, last = 0; // the span of every point shown
+    const auto spans = [&](qint64 ms) {
+        first = first == 0 ? ms : std::min(first, ms);
+        last = std::max(last, ms);
+    };
     int slowest = 0;
     for (std::size_t i = 0; i < kOperationNames.size(); ++i) {
         const char* op = kOperationNames[i];
@@ -223,8 +227,7 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
             marks->setName(LoadText(Text::ChartSeriesPractice).arg(QLatin1String(op)));
             marks->setMarkerSize(9);
             for (const ChartPoint& p : practised) {
-                first = first == 0 ? p.ms : std::min(first, p.ms);
-                last = std::max(last, p.ms);
+                spans(p.ms);
                 marks->append(double(p.ms), p.correct);
             }
             chart->addSeries(marks);
@@ -238,8 +241,7 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
             continue;
         QList<QPointF> counts, times;
         for (const ChartPoint& p : points) {
-            first = first == 0 ? p.ms : std::min(first, p.ms);
-            last = std::max(last, p.ms);
+            spans(p.ms);
             counts.append(QPointF(double(p.ms), p.correct));
             if (p.seconds) {
                 times.append(QPointF(double(p.ms), *p.seconds));
@@ -312,12 +314,15 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
         time->setFormat(QStringLiteral("HH:mm"));
     else if (last - first < 3 * kDayMs)
         time->setFormat(QStringLiteral("MM/dd HH:mm"));
-    else if (const qint64 days = firstDay.daysTo(lastDay) + 1; days <= kDayTicksMost) {
-        // A tick at each midnight: no day with sets goes without its label.
-        time->setRange(firstDay.startOfDay(), lastDay.addDays(1).startOfDay());
-        time->setTickCount(int(days) + 1);
-    } else if (firstDay.year() != lastDay.year() || lastDay.year() != QDate::currentDate().year())
-        time->setFormat(QStringLiteral("yyyy/MM/dd")); // a span over the new year, or another year
+    else {
+        if (firstDay.year() != lastDay.year() || lastDay.year() != QDate::currentDate().year())
+            time->setFormat(QStringLiteral("yyyy/MM/dd")); // over the new year, or another year
+        if (const qint64 days = firstDay.daysTo(lastDay) + 1; days <= kDayTicksMost) {
+            // A tick at each midnight: no day with sets goes without its label.
+            time->setRange(firstDay.startOfDay(), lastDay.addDays(1).startOfDay());
+            time->setTickCount(int(days) + 1);
+        }
+    }
     seconds->setRange(0, std::max(60, int(std::ceil(slowest / 60.0)) * 60));
     // No set was timed: an empty axis of seconds would only puzzle; the description says why.
     seconds->setVisible(slowest > 0);

@@ -591,6 +591,7 @@ private slots:
         }
         QVERIFY(time && seconds);
         QCOMPARE(time->min().time(), QTime(0, 0));
+        QCOMPARE(time->format(), QString("yyyy/MM/dd")); // days of another year keep their year
         QCOMPARE(time->tickCount(), int(time->min().date().daysTo(time->max().date())) + 1);
         QVERIFY(!seconds->isVisible());
         QVERIFY2(w.Chart()->accessibleDescription().contains(LoadText(Text::ChartNoTimes)),
