@@ -196,11 +196,12 @@ QString RecordPractice::SetLine() const {
 QString RecordPractice::Progress() const {
     if (m_from == From::Nothing)
         return {};
-    const int change = KnownFacts(m_memory, Today(), false) - m_knownBeforeToday;
+    const int known = KnownFacts(m_memory, Today(), false);
+    const int change = known - m_knownBeforeToday;
     const QString signed_ = change > 0   ? QStringLiteral("+%1").arg(change)
                             : change < 0 ? QStringLiteral("-%1").arg(-change)
                                          : QStringLiteral("±0");
-    return LoadText(Text::PracticeProgress).arg(KnownFacts(m_memory, Today(), false)).arg(signed_);
+    return LoadText(Text::PracticeProgress).arg(known).arg(signed_);
 }
 
 bool RecordPractice::IsNewRow(int row) const {

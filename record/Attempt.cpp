@@ -47,8 +47,9 @@ QString LearnerName() {
 }
 
 bool SetLearnerName(const QString& name) {
+    // A line break is unsafe already; a tab, which an answer may hold, is no name's.
     if (name.trimmed().isEmpty() || name.size() > 64 || HasUnsafeLearnerText(name) ||
-        name.contains(u'\n') || name.contains(u'\t'))
+        name.contains(u'\t'))
         return false;
     NamedLearner() = name;
     return true;
