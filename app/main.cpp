@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/DrillApp.h"
 #include "record/Attempt.h"
+#include "record/LearnerText.h"
 #include "resources/Identity.h"
 #include "resources/Texts.h"
 #include "tools/CommandLine.h"
@@ -25,8 +26,9 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--learner") == 0 && i + 1 < argc) {
             const QString name = QString::fromLocal8Bit(argv[++i]);
             if (!SetLearnerName(name))
-                return Refuse("kantan-keisan", LoadText(Text::DrillBadLearner).arg(name) +
-                                                   QLatin1Char('\n') + LoadText(Text::DrillUsage));
+                return Refuse("kantan-keisan",
+                              LoadText(Text::DrillBadLearner).arg(EscapeUnsafeLearnerText(name)) +
+                                  QLatin1Char('\n') + LoadText(Text::DrillUsage));
             continue;
         }
         if (IsHelpOption(argv[i])) {

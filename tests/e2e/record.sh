@@ -19,7 +19,7 @@ db=$XDG_DATA_HOME/kantan-keisan/record.sqlite3
 
 # A learner named on the command line (siblings on one login), and a name refused.
 if "$program" --learner "$(printf 'a\033b')" 2>"$run/stderr"; then echo "a name with an escape taken"; exit 1; fi
-grep -q "学習者の名前" "$run/stderr" || { echo "refusal: $(cat "$run/stderr")"; exit 1; }
+grep -q "学習者の名前 \"a\\\\u001Bb\"" "$run/stderr" || { echo "refusal (the escape shown, not sent): $(cat -v "$run/stderr")"; exit 1; }
 "$program" --learner じろう 2>"$run/stderr" &
 pid=$!
 wait_window '^簡単計算学習ソフト$'
