@@ -1695,6 +1695,11 @@ private slots:
                 QVERIFY2(!f.readAll().contains("jirokichi"), qPrintable(file));
         }
         QCOMPARE(RunRecord({"--forget", "nobody", "--db", dir.filePath("none")}).exitCode, 2);
+        // A name as typed reaches the terminal with its control characters escaped.
+        const Run odd = RunRecord({"--forget", "x\x1b]0;t\x07", "--db", path});
+        QCOMPARE(odd.exitCode, 0);
+        QVERIFY2(odd.out.contains("x\\u001B]0;t\\u0007") && !odd.out.contains('\x1b'),
+                 odd.out.constData());
     }
 
     // Options that would write one kind of file under another's name are refused with the

@@ -4,6 +4,7 @@
 #include "config/ConfigFiles.h"
 #include "record/ClassServer.h"
 #include "record/ExportTarget.h"
+#include "record/LearnerText.h"
 #include "record/RecordReader.h"
 #include "record/RecordSettings.h"
 #include "record/RecordStore.h"
@@ -121,7 +122,7 @@ int main(int argc, char** argv) {
         return Fail(LoadText(Text::BadOption).arg(o.bad) + "\n" + LoadText(Text::RecordUsage));
     // A PDF is no spreadsheet, and an .xlsx has no byte-order mark: neither is written under
     // the other's name.
-    if ((o.pdf && (o.xlsx || IsXlsxName(o.out))) || (o.bom && (o.xlsx || IsXlsxName(o.out))))
+    if ((o.pdf || o.bom) && (o.xlsx || IsXlsxName(o.out)))
         return Fail(LoadText(Text::RecordUsage));
     if (o.forget) { // a family PC's record: the class record's are the administrator's
         if (o.what || o.forget->isEmpty())
@@ -133,10 +134,11 @@ int main(int argc, char** argv) {
         RecordStore store(path);
         QString error;
         const std::optional<int> gone = store.Forget(*o.forget, &error);
+        const QString shownName = EscapeUnsafeLearnerText(*o.forget); // to a terminal, as typed
         if (!gone)
-            return Fail(LoadText(Text::RecordForgetFailed).arg(*o.forget, error));
+            return Fail(LoadText(Text::RecordForgetFailed).arg(shownName, error));
         std::printf("%s\n",
-                    qUtf8Printable(LoadText(Text::RecordForgotten).arg(*o.forget).arg(*gone)));
+                    qUtf8Printable(LoadText(Text::RecordForgotten).arg(shownName).arg(*gone)));
         return 0;
     }
     if (!o.what) { // the window: it needs a display, the exports do not

@@ -2,6 +2,7 @@
 // kantan-keisan-worksheet: printable worksheets of exactly the drill's sets.
 
 #include "framework/Clock.h"
+#include "record/LearnerText.h"
 #include "record/RecordReader.h"
 #include "record/RecordStore.h"
 #include "record_read/PracticeChoice.h"
@@ -92,7 +93,8 @@ int WriteReports(const QString& path, const QString& learner, const QDate& week,
         if (!learner.isEmpty() && !known.contains(learner)) {
             CloseRecord(record.connection);
             return Fail(LoadText(Text::ReportUnknownLearner)
-                            .arg(learner, path, known.join(QStringLiteral("、"))));
+                            .arg(EscapeUnsafeLearnerText(learner), path,
+                                 EscapeUnsafeLearnerText(known.join(QStringLiteral("、")))));
         }
         const QStringList learners = learner.isEmpty() ? known : QStringList{learner};
         const QDateTime now = QDateTime::currentDateTime();
