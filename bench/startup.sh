@@ -4,7 +4,7 @@
 # from exec to the window mapped and to its first drawing, as the X server reports them
 # (bench/startup_waiter, which waits for the events and resolves a fraction of a
 # millisecond), and peak resident memory. The two programs run interleaved, so a change of
-# the machine's pace touches both alike. Prints medians and ratios.
+# the machine's pace touches both alike. Prints medians, and the median of the paired ratios.
 # Usage: bench/startup.sh BUILD_DIR [RUNS]
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -28,8 +28,10 @@ for name in drill baseline; do
     read -r map paint rss <<<"$(cut -d' ' -f1 "$f" | median) $(cut -d' ' -f2 "$f" | median) $(cut -d' ' -f3 "$f" | median)"
     printf '%s: mapped %.1f ms, first drawing %.1f ms, peak RSS %d KiB (medians of %d)\n' \
         "$( [ $name = drill ] && echo kantan-keisan || echo startup_baseline)" "$map" "$paint" "$rss" "$runs"
-    eval "${name}_map=$map ${name}_paint=$paint ${name}_rss=$rss"
 done
-awk -v a="$drill_map" -v b="$baseline_map" -v c="$drill_paint" -v d="$baseline_paint" \
-    -v e="$drill_rss" -v f="$baseline_rss" \
-    'BEGIN {printf "ratios: mapped %.2fx, first drawing %.2fx, peak RSS %.2fx\n", a / b, c / d, e / f}'
+# Each run of the drill against the baseline run beside it: the median of those ratios, so a
+# change of pace between runs cancels out.
+paste -d' ' "$XDG_RUNTIME_DIR/drill" "$XDG_RUNTIME_DIR/baseline" >"$XDG_RUNTIME_DIR/pairs"
+ratio() { awk -v a="$1" -v b="$2" '{ printf "%.4f\n", $a / $b }' "$XDG_RUNTIME_DIR/pairs" | median; }
+printf 'ratios (median of %d paired runs): mapped %.2fx, first drawing %.2fx, peak RSS %.2fx\n' \
+    "$runs" "$(ratio 1 4)" "$(ratio 2 5)" "$(ratio 3 6)"

@@ -121,11 +121,12 @@ int main(int argc, char** argv) {
         } else if (type == damage->first_event + XCB_DAMAGE_NOTIFY) {
             const double at = Now() - start;
             const auto* notify = reinterpret_cast<xcb_damage_notify_event_t*>(event.get());
-            if (window != XCB_NONE && notify->drawable == window && !Blank(x, window))
-                painted = at;
-            // Repaired, so that the next drawing is reported again.
+            // Repaired before the frame is read, so that a drawing made while it is read is
+            // reported again rather than lost.
             xcb_damage_subtract(x, notify->damage, XCB_NONE, XCB_NONE);
             xcb_flush(x);
+            if (window != XCB_NONE && notify->drawable == window && !Blank(x, window))
+                painted = at;
         }
     }
     usleep(300000); // the first paint settled, before the peak is read

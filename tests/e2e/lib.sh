@@ -29,7 +29,7 @@ e2e_start_xvfb() {
         # Ours once the lock names it and it answers; another that took the number first
         # makes ours exit.
         for _ in $(seq 100); do
-            if [ "$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)" = "$e2e_xvfb_pid" ] &&
+            if [ "$(tr -d ' ' 2>/dev/null <"/tmp/.X$n-lock")" = "$e2e_xvfb_pid" ] &&
                 DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
                 e2e_display=$n
                 return 0
