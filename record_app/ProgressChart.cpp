@@ -67,8 +67,9 @@ QList<ChartPoint> AttemptPoints(const std::vector<const AttemptSummary*>& attemp
 // at noon of the day or of the Monday of the first week of its span (1970-01-01 was a
 // Thursday).
 // learners: whether to count each point's learners (a class's; one learner's are 1).
+// practice: practice mode's sets, else the drill's own.
 QList<ChartPoint> GroupedPoints(const ProgressTally& tally, std::size_t operation,
-                                Grouping grouping, qint64 weeks, bool learners) {
+                                Grouping grouping, qint64 weeks, bool learners, bool practice) {
     QList<ChartPoint> points;
     qint64 key = 0;
     std::int64_t attempts = 0, timed = 0, correct = 0, seconds = 0;
@@ -97,10 +98,15 @@ QList<ChartPoint> GroupedPoints(const ProgressTally& tally, std::size_t operatio
         if (group != key)
             close();
         key = group;
-        attempts += d.attempts;
-        timed += d.timed;
-        correct += d.correct;
-        seconds += d.seconds;
+        if (practice) {
+            attempts += d.practised;
+            correct += d.practisedCorrect;
+        } else {
+            attempts += d.attempts;
+            timed += d.timed;
+            correct += d.correct;
+            seconds += d.seconds;
+        }
         if (!learners)
             continue;
         see(d.learner);
@@ -207,6 +213,12 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
                                                               : Text::ChartSeriesClassCorrect)
                             : grouping == Grouping::Week ? Text::ChartSeriesWeekCorrect
                                                          : Text::ChartSeriesDayCorrect;
+    const Text practiceName = grouping == Grouping::Attempt ? Text::ChartSeriesPractice
+                              : byDay
+                                  ? (grouping == Grouping::Week ? Text::ChartSeriesClassWeekPractice
+                                                                : Text::ChartSeriesClassDayPractice)
+                              : grouping == Grouping::Week ? Text::ChartSeriesWeekPractice
+                                                           : Text::ChartSeriesDayPractice;
     qint64 first = 0, last = 0; // the span of every point shown
     const auto spans = [&](qint64 ms) {
         first = first == 0 ? ms : std::min(first, ms);
@@ -219,12 +231,14 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
             continue;
         // Practice's sets, of facts chosen to be learnt, apart from the drill's: their scores
         // are no progress at the drill's lengths.
-        const QList<ChartPoint> practised = grouping == Grouping::Attempt
-                                                ? AttemptPoints(attempts, int(i), true)
-                                                : QList<ChartPoint>{};
+        const QList<ChartPoint> practised =
+            grouping == Grouping::Attempt ? AttemptPoints(attempts, int(i), true)
+                                          : GroupedPoints(*tally, i, grouping, weeks, byDay, true);
         if (!practised.isEmpty()) {
             auto* marks = new QScatterSeries;
-            marks->setName(LoadText(Text::ChartSeriesPractice).arg(QLatin1String(op)));
+            marks->setName(grouping == Grouping::Week
+                               ? LoadText(practiceName).arg(QLatin1String(op)).arg(weeks)
+                               : LoadText(practiceName).arg(QLatin1String(op)));
             marks->setMarkerSize(9);
             for (const ChartPoint& p : practised) {
                 spans(p.ms);
@@ -234,9 +248,9 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
             marks->attachAxis(time);
             marks->attachAxis(correct);
         }
-        const QList<ChartPoint> points = grouping == Grouping::Attempt
-                                             ? AttemptPoints(attempts, int(i), false)
-                                             : GroupedPoints(*tally, i, grouping, weeks, byDay);
+        const QList<ChartPoint> points =
+            grouping == Grouping::Attempt ? AttemptPoints(attempts, int(i), false)
+                                          : GroupedPoints(*tally, i, grouping, weeks, byDay, false);
         if (points.isEmpty())
             continue;
         QList<QPointF> counts, times;
@@ -344,7 +358,7 @@ std::optional<Halves> HalvesOf(const std::vector<const AttemptSummary*>& newestF
                                bool seconds) {
     std::vector<double> values; // newest first
     for (const AttemptSummary* a : newestFirst)
-        if (a->HasTime() && (!seconds || a->Seconds()))
+        if (a->HasTime() && !a->practice && (!seconds || a->Seconds()))
             values.push_back(seconds ? double(*a->Seconds()) : double(a->correct));
     if (values.size() < 2)
         return std::nullopt;

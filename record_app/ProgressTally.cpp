@@ -77,27 +77,34 @@ void ProgressTally::Add(const AttemptSummary& a) {
         return;
     slot.oldest = std::min(slot.oldest.value_or(a.atMs), a.atMs);
     slot.newest = std::max(slot.newest.value_or(a.atMs), a.atMs);
-    // Its own calendar day, as QDateTime::daysTo counts, for the trend.
-    const qint64 ownDay = FloorDiv(a.atMs + qint64(a.atOffset) * 1000, kDayMs);
-    OwnDay& own = DayOf(slot.ownDays, std::int32_t(ownDay));
-    ++own.timed;
-    own.correct += a.correct;
-    slot.timed.Add(a.atMs, ownDay);
-    if (seconds) {
-        ++own.withSeconds;
-        own.seconds += *seconds;
-        slot.withSeconds.Add(a.atMs, ownDay);
+    if (!a.practice) {
+        // Its own calendar day, as QDateTime::daysTo counts, for the trend.
+        const qint64 ownDay = FloorDiv(a.atMs + qint64(a.atOffset) * 1000, kDayMs);
+        OwnDay& own = DayOf(slot.ownDays, std::int32_t(ownDay));
+        ++own.timed;
+        own.correct += a.correct;
+        slot.timed.Add(a.atMs, ownDay);
+        if (seconds) {
+            ++own.withSeconds;
+            own.seconds += *seconds;
+            slot.withSeconds.Add(a.atMs, ownDay);
+        }
     }
     if (a.OperationIndex() < 0)
         return; // drawn by no series
     // The local day by the offset of now (a local time per attempt costs a look-up of the
     // time zone each, seconds over a long record).
     TallyDay& d = DayOf(slot.days, std::int32_t(FloorDiv(a.atMs + m_offsetMs, kDayMs)));
-    ++d.attempts;
-    d.correct += a.correct;
-    if (seconds) {
-        d.seconds += *seconds;
-        ++d.timed;
+    if (a.practice) {
+        ++d.practised;
+        d.practisedCorrect += a.correct;
+    } else {
+        ++d.attempts;
+        d.correct += a.correct;
+        if (seconds) {
+            d.seconds += *seconds;
+            ++d.timed;
+        }
     }
     if (d.learner < 0)
         d.learner = learner;

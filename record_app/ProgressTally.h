@@ -16,16 +16,19 @@
 
 // One day of one operation's attempts, kept small: a record of many years holds one for each
 // operation on each of tens of thousands of days.
+// Practice mode's sets are counted apart: their scores, of facts chosen to be learnt, are no
+// progress at the drill's lengths.
 struct TallyDay {
-    std::int32_t key = 0; // days since the epoch
-    std::int32_t attempts = 0, timed = 0, correct = 0;
+    std::int32_t key = 0;                              // days since the epoch
+    std::int32_t attempts = 0, timed = 0, correct = 0; // the drill's own sets
+    std::int32_t practised = 0, practisedCorrect = 0;  // practice mode's
     std::int64_t seconds = 0;
     std::int32_t learner = -1; // the first learner's number
     std::int32_t more = -1;    // the others': a place in ProgressTally::MoreLearners()
 };
 
-// The earliest and the latest instant of the attempts that count for a trend, with each
-// one's own calendar day.
+// The earliest and the latest instant of the attempts that count for a trend (the drill's own
+// sets), with each one's own calendar day.
 struct TallyEnds {
     std::size_t counted = 0;
     qint64 earliestMs = 0, latestMs = 0, earliestDay = 0, latestDay = 0;

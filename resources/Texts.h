@@ -204,10 +204,14 @@ enum class Text {
     ChartSeriesClassCorrect,
     ChartSeriesClassWeekCorrect,
     ChartSeriesDayCorrect,
-    ChartSeriesWeekCorrect, // %1 the operation
-    ChartClassDay,          // %1 the day, %2 mean correct, %3 learners
-    ChartDescription,       // %1 attempts, %2 latest correct, %3 average correct
-    ChartBestTime,          // %1 seconds
+    ChartSeriesWeekCorrect,       // %1 the operation
+    ChartSeriesClassDayPractice,  // %1 the operation
+    ChartSeriesClassWeekPractice, // %1 the operation, %2 weeks
+    ChartSeriesDayPractice,       // %1 the operation
+    ChartSeriesWeekPractice,      // %1 the operation, %2 weeks
+    ChartClassDay,                // %1 the day, %2 mean correct, %3 learners
+    ChartDescription,             // %1 attempts, %2 latest correct, %3 average correct
+    ChartBestTime,                // %1 seconds
     ChartNoAttempts,
     ChartNoTimes,
     ChartCorrectTrend,         // %1 the first week's mean, %2 the last week's, %3 the trend

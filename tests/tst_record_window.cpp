@@ -599,13 +599,25 @@ private slots:
     }
 
     // Practice's sets apart from the drill's: their own marks, not points of the drill's line
-    // (a practice set's easier facts are no progress at the drill's lengths).
+    // (a practice set's easier facts are no progress at the drill's lengths), whether each
+    // attempt is a point or each day (a class's).
+    void chartTellsPracticeFromTheDrill_data() {
+        QTest::addColumn<QString>("practiser");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a point each") << QString() << "x 練習の正解数";
+        QTest::newRow("a point a day") << "taro"
+                                       << "x 練習の正解数（クラスの1日の平均）";
+    }
     void chartTellsPracticeFromTheDrill() {
+        QFETCH(QString, practiser);
+        QFETCH(QString, name);
         Attempt drill = Make("a", 3, "x", {{7, "x", 8, "誤"}, {6, "x", 7, "誤"}}); // 18 right
         Attempt later = Make("b", 1, "x", {{7, "x", 8, "誤"}});                    // 19 right
         Attempt practice = Make("c", 2, "x", {});                                  // 20 right
         practice.practice = true;
         practice.lengths = "0-0 0-0 0-0 0-0";
+        if (!practiser.isEmpty())
+            practice.learner = practiser;
         Write({drill, practice, later});
         RecordWindow w(m_path);
         w.SetNow(kNow);
@@ -619,7 +631,7 @@ private slots:
                 marks = m;
         }
         QVERIFY(line && marks);
-        QCOMPARE(marks->name(), QString("x 練習の正解数"));
+        QCOMPARE(marks->name(), name);
         QCOMPARE(marks->count(), 1);
         QCOMPARE(marks->at(0).y(), 20.0);
         QCOMPARE(line->count(), 2);
