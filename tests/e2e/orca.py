@@ -269,6 +269,26 @@ def attempts_table(pid):
     fail("no table of attempts in the record window", [])
 
 
+def fact_in_three_keys():
+    """A freshly opened window to 7 x 8: Alt+4 (the 計算表, the grid taking the focus), then
+    7 and 8. Orca's own setting reads a row in full when the focus enters it (the cells of the
+    row the grid opens on and of the 7の段); what the window says besides stays short."""
+    record, _ = start_program(record_program, "^学習の記録", "record-again.log")
+    heard = press("alt+4")
+    expect(heard, "Alt+4 goes to the 九九 grid", "九九 100問のうち")
+    heard += type_text("7")
+    expect(heard, "the first digit names its row", "7の段")
+    last = type_text("8")
+    expect(last, "the second digit lands on the fact", "7 かける 8 は 56")
+    heard += last
+    own = [line for line in heard
+           if not re.match(r"^(かけられる数 \d row header )?(かける数 \d column header )?"
+                           r"\d かける \d は", line) or "7 かける 8" in line]
+    if len(own) > 10:
+        fail("more than ten utterances besides the rows read", own)
+    record.kill()
+
+
 def record_walk(drill, drill_wid):
     product = grade_a_product()
     add_older_attempts()
@@ -340,6 +360,7 @@ def record_walk(drill, drill_wid):
         if any(w in line for w in ("採点の一覧", "layered pane", "table", "学習の記録", "進み具合")):
             fail("the record window spoke behind the drill", heard)
     record.kill()
+    fact_in_three_keys()
     drill.kill()
     print("orca: the record window walked keyboard-only; nothing heard from it behind the drill")
     return 0
