@@ -2,6 +2,7 @@
 // Handler timings on the real window (offscreen platform), and the every-seed sweep.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_handlers
 
+#include "bench/RecordFixture.h"
 #include "drill/DrillDlg.h"
 #include "framework/Clock.h"
 #include "framework/Colours.h"
@@ -13,10 +14,12 @@
 #include "resources/Texts.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <optional>
 
 namespace {
 
@@ -119,6 +122,60 @@ void BM_OnGradeHandedToTheRecorder(benchmark::State& state) {
         state.SkipWithError("the record was not written");
 }
 BENCHMARK(BM_OnGradeHandedToTheRecorder)->Unit(benchmark::kMicrosecond);
+
+// A large record: KK_BENCH_RECORD=PATH (one made by make_record_fixture, a million attempts
+// for the figures), else one of 20,000 attempts made here. The benchmarks grow it.
+QString LargeRecord() {
+    static const QString path = [] {
+        const QString given = qEnvironmentVariable("KK_BENCH_RECORD");
+        if (!given.isEmpty() && QFile::exists(given))
+            return given;
+        static QTemporaryDir dir;
+        const QString made = dir.filePath(QStringLiteral("record.sqlite3"));
+        if (!MakeRecordFixture(made, 20000, 2000))
+            qFatal("cannot make the record");
+        return made;
+    }();
+    return path;
+}
+
+// The first grading of a session on a large record: the recorder opened as the drill opens
+// it (outside the timing), then one grading, timed until its attempt is in the file,
+// whatever check or rebuild that first write brings.
+void BM_FirstGradingOnALargeRecord(benchmark::State& state) {
+    const QString path = LargeRecord();
+    Window w;
+    w.dlg.m_nOperation = 5;
+    w.dlg.OnProblem();
+    w.dlg.NoteForRecord(ctl::kProblem);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::optional<Recorder> recorder(std::in_place, path, nullptr, QString());
+        w.dlg.SetAttemptSink(&*recorder);
+        state.ResumeTiming();
+        w.dlg.OnGrade();
+        w.dlg.NoteForRecord(ctl::kGrade);
+        state.PauseTiming();
+        w.dlg.SetAttemptSink(nullptr);
+        const bool written = recorder->Waiting() == 0;
+        recorder.reset();
+        state.ResumeTiming();
+        if (!written) {
+            state.SkipWithError("the record was not written");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_FirstGradingOnALargeRecord)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Every later grading of that session on the large record, written on the window's thread.
+void BM_LaterGradingsOnALargeRecord(benchmark::State& state) {
+    Recorder recorder(LargeRecord(), nullptr, QString());
+    TimeGradings(state, recorder, [] {});
+    if (recorder.Waiting() != 0)
+        state.SkipWithError("the record was not written");
+}
+BENCHMARK(BM_LaterGradingsOnALargeRecord)->Unit(benchmark::kMillisecond);
 
 void BM_UpdateDataBothWays(benchmark::State& state) {
     Window w;

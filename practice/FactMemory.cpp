@@ -174,10 +174,13 @@ bool StoreLearner(QSqlDatabase& db, const QString& learner, const Learner& l, bo
 }
 
 // The answers of one learner's attempts (all, or those after `after` by id), oldest first.
+// %1 the condition; %2 the time to order by: "+a.graded_at" for the few newest attempts, so
+// that they are found by their ids (in the order of the index of times, every attempt of the
+// learner would be scanned for them).
 constexpr const char* kAnswers =
     ("SELECT a.learner, a.graded_at, a.id, p.left_operand, p.operator, p.right_operand, "
      "p.expected, p.mark, p.answer_ms FROM attempts a JOIN problems p ON p.attempt_id = a.id "
-     "WHERE %1 AND p.right_operand BETWEEN 0 AND 9 ORDER BY a.learner, a.graded_at, a.id, p.row");
+     "WHERE %1 AND p.right_operand BETWEEN 0 AND 9 ORDER BY a.learner, %2, a.id, p.row");
 
 // The instant of a time as written; none if it is not one.
 std::optional<std::int64_t> InstantOf(const QString& text) {
@@ -290,9 +293,11 @@ bool CatchUpFactMemory(QSqlDatabase& db, QString* error) {
             l = Learner{};
         QSqlQuery answers(db);
         answers.setForwardOnly(true);
-        answers.prepare(QString::fromLatin1(kAnswers).arg(
-            again ? QStringLiteral("a.learner = ?")
-                  : QStringLiteral("a.learner = ? AND a.id > ?")));
+        answers.prepare(
+            again ? QString::fromLatin1(kAnswers).arg(QStringLiteral("a.learner = ?"),
+                                                      QStringLiteral("a.graded_at"))
+                  : QString::fromLatin1(kAnswers).arg(QStringLiteral("a.learner = ? AND a.id > ?"),
+                                                      QStringLiteral("+a.graded_at")));
         answers.addBindValue(name);
         if (!again)
             answers.addBindValue(seen);
