@@ -39,6 +39,13 @@ void ReadingTable::focusInEvent(QFocusEvent* event) {
 }
 
 void ReadingTable::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    if (auto* texts = dynamic_cast<TextTableModel*>(model())) {
+        const bool withinRow = previous.isValid() && current.isValid() &&
+                               previous.row() == current.row() &&
+                               previous.column() != current.column();
+        texts->SetReachedWithinRow(withinRow ? current.row() : -1,
+                                   withinRow ? current.column() : -1);
+    }
     // QTableView tells a screen reader of its new current cell as if the focus went there,
     // focused or not: a list refilled beside the grid the user is in would pull the reader
     // away from it. Without the focus, only the view's own upkeep.

@@ -18,6 +18,7 @@ public:
     // (operators in words); empty, the shown texts.
     void SetRows(std::vector<QStringList> rows, std::vector<QStringList> spoken = {}) {
         beginResetModel();
+        m_bareRow = m_bareColumn = -1;
         m_rows = std::move(rows);
         m_spoken = std::move(spoken);
         m_cell = nullptr;
@@ -28,6 +29,7 @@ public:
     using Cell = std::function<QString(int row, int column, bool spoken)>;
     void SetRows(int count, Cell cell) {
         beginResetModel();
+        m_bareRow = m_bareColumn = -1;
         m_rows.clear();
         m_spoken.clear();
         m_cell = std::move(cell);
@@ -57,9 +59,18 @@ public:
         }
         if (!spoken)
             return text;
-        // Read with its column's name, and an empty cell not silent.
-        return m_headers.value(index.column()) + QLatin1Char(' ') +
-               (text.isEmpty() ? m_emptyWord : text);
+        if (text.isEmpty()) // an empty cell not silent
+            text = m_emptyWord;
+        // Read with its column's name, but for the cell reached within its row: a reader says
+        // the column's header itself then.
+        if (index.row() == m_bareRow && index.column() == m_bareColumn)
+            return text;
+        return m_headers.value(index.column()) + QLatin1Char(' ') + text;
+    }
+    // The current cell, reached by a move within its row (-1: none).
+    void SetReachedWithinRow(int row, int column) {
+        m_bareRow = row;
+        m_bareColumn = column;
     }
     void SetEmptyWord(QString word) { m_emptyWord = std::move(word); }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
@@ -70,6 +81,7 @@ public:
 
 private:
     QStringList m_headers;
+    int m_bareRow = -1, m_bareColumn = -1;
     std::vector<QStringList> m_rows;
     std::vector<QStringList> m_spoken;
     Cell m_cell;

@@ -455,6 +455,21 @@ private slots:
                  LoadText(Text::ColSeconds) + " " + LoadText(Text::CellEmpty));
         QCOMPARE(t->model()->index(1, 2).data(Qt::AccessibleTextRole).toString(),
                  LoadText(Text::ColOperation) + " かけ算");
+        // A cell reached within its row without its column's name, which a reader says then
+        // itself; the row's other cells, and a cell reached from another row, with it.
+        QTest::keyClick(t, Qt::Key_Right);
+        QCOMPARE(t->currentIndex().data(Qt::AccessibleTextRole).toString(),
+                 t->currentIndex().data().toString());
+        QCOMPARE(t->model()->index(1, 2).data(Qt::AccessibleTextRole).toString(),
+                 LoadText(Text::ColOperation) + " かけ算");
+        QTest::keyClick(t, Qt::Key_Up);
+        QVERIFY(
+            t->currentIndex()
+                .data(Qt::AccessibleTextRole)
+                .toString()
+                .startsWith(
+                    t->model()->headerData(t->currentIndex().column(), Qt::Horizontal).toString() +
+                    " "));
         QVERIFY(w.OperationFilter()->accessibleName() != w.Print()->Operation()->accessibleName());
         // A text field reads whole: one run of attributes over its text.
         QAccessibleTextInterface* lengths =

@@ -309,6 +309,11 @@ def record_walk(drill, drill_wid):
     expect(press("Tab"), "then the button to print it", "この問題をプリント")
     heard = press("Tab")
     expect(heard, "its problems in words with their marks", product, "判定 正")
+    # Along the row, the column's name once: Orca says the header, the cell no more.
+    heard = press("Right")
+    expect(heard, "a cell along the row says its column", "問題 column header")
+    if heard_line(heard, "問題 column header 問題"):
+        fail("the cell repeated its column's name", heard)
     press("shift+Tab")
     expect(press("space"), "この問題をプリント says where it went", "プリントのページに")
     # The chart: its scope and its trend.
