@@ -64,11 +64,17 @@ RecordPractice::~RecordPractice() {
 }
 
 namespace {
-// The operation (1 to 5) of the learner's newest practice attempt in the record, else 0.
+// The operation (1 to 5) of the learner's newest practice attempt among the record's newest
+// attempts, else 0 (the window's own choice).
+constexpr int kLastPractisedWithin = 5000;
+
 int LastPractised(QSqlDatabase& db, const QString& learner) {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT operation FROM attempts WHERE practice <> 0 AND learner = ? "
-                             "ORDER BY id DESC LIMIT 1"));
+    // A record with no practice in it would otherwise be read whole.
+    q.prepare(QStringLiteral("SELECT operation FROM (SELECT operation, practice, learner FROM "
+                             "attempts ORDER BY id DESC LIMIT %1) WHERE practice <> 0 AND "
+                             "learner = ? LIMIT 1")
+                  .arg(kLastPractisedWithin));
     q.addBindValue(learner);
     return q.exec() && q.next() ? OperationNumberOf(q.value(0).toString()).value_or(0) : 0;
 }
