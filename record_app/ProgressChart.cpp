@@ -34,6 +34,9 @@ struct ChartPoint {
 // Monday), with the mean of its attempts and the learners it counts.
 enum class Grouping { Attempt, Day, Week };
 
+// Up to this many series, their legend is a row below the chart.
+constexpr qsizetype kLegendRowMost = 6;
+
 // Up to this many days wide, the time axis has a tick at each midnight.
 constexpr qint64 kDayTicksMost = 14;
 
@@ -340,6 +343,9 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
     seconds->setRange(0, std::max(60, int(std::ceil(slowest / 60.0)) * 60));
     // No set was timed: an empty axis of seconds would only puzzle; the description says why.
     seconds->setVisible(slowest > 0);
+    // Many series elide each other's names in a row below the chart: then a column beside it.
+    if (chart->series().size() > kLegendRowMost)
+        chart->legend()->setAlignment(Qt::AlignRight);
     QChart* old = this->chart();
     setChart(chart);
     delete old;

@@ -654,6 +654,23 @@ private slots:
         QCOMPARE(line->at(1).y(), 19.0);
     }
 
+    // The legend a row below the chart for a few series; a column beside it for many, whose
+    // names a row would elide.
+    void chartLegendMakesRoomForManySeries() {
+        std::vector<Attempt> attempts;
+        for (const char* op : {"+", "-", "x", "/", "ALL"})
+            attempts.push_back(Make(QString("a") + op, 1, op, {}, 60));
+        Write(attempts);
+        RecordWindow w(m_path);
+        w.SetNow(kNow);
+        w.Refresh(true);
+        QCOMPARE(w.Chart()->chart()->series().size(), 10);
+        QCOMPARE(w.Chart()->chart()->legend()->alignment(), Qt::AlignRight);
+        w.OperationFilter()->setCurrentIndex(w.OperationFilter()->findText("x"));
+        QCOMPARE(w.Chart()->chart()->series().size(), 2);
+        QCOMPARE(w.Chart()->chart()->legend()->alignment(), Qt::AlignBottom);
+    }
+
     // A class (several learners): one point per day, the mean of that day; seconds in a colour
     // of their own. One learner: a point per attempt.
     void chartOfAClassIsOneValuePerDay() {
