@@ -55,13 +55,20 @@ bool MakeRecordFixture(const QString& path, int attempts, int days) {
             // Marked as the drill marks (a right answer of 0 is 無), so that every attempt is
             // one the drill could have made and the server takes.
             const Text mark = MarkOf(ConvertAnswer(answer), std::int16_t(expected));
+            // Row 1's answer has no time, as in the drill (the draw kept, so that the rows
+            // after it stay as they were).
+            std::optional<int> ms;
+            if (!blank)
+                ms = 800 + int(random() % 5200);
+            if (r == 0)
+                ms.reset();
             a.rows[r] = {std::int16_t(left),
                          QString::fromLatin1(signs[s]),
                          std::int16_t(right),
                          std::int16_t(expected),
                          answer,
                          LoadText(mark),
-                         blank ? std::nullopt : std::optional<int>(800 + int(random() % 5200))};
+                         ms};
             a.correct += mark == Text::MarkCorrect;
             a.blank += mark == Text::MarkBlank;
             a.wrong += mark == Text::MarkWrong;
