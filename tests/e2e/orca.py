@@ -133,9 +133,9 @@ def practice_walk():
     move_until("shift+Tab", "問題 push button")
     heard = press("space")
     expect(heard, "the first answer says its fact", "1問目の答え", "かける")
-    # The first set says what it holds: four new facts (each twice), two typing probes and
-    # four more facts met once, and the new ones again to fill a first set.
-    expect(heard, "the set's line", "新しい問題 8問", "復習 0問", "練習 12問")
+    # The first set says what it holds: seven new facts, two typing probes and four more
+    # facts met once, and the new ones again to fill a first set.
+    expect(heard, "the set's line", "新しい問題 7問", "復習 0問", "練習 13問")
     expect(press("Tab"), "a new fact's answer says it is new", "2問目の答え", "新しい問題")
     proc.kill()
     print("orca: practice mode's notice, caption, the set's line and a new fact heard")
@@ -276,11 +276,12 @@ def fact_in_three_keys():
     record, _ = start_program(record_program, "^学習の記録", "record-again.log")
     heard = press("alt+4")
     expect(heard, "Alt+4 goes to the 九九 grid", "九九 100問のうち")
-    heard += type_text("7")
-    expect(heard, "the first digit names its row", "7の段")
-    last = type_text("8")
-    expect(last, "the second digit lands on the fact", "7 かける 8 は 56")
-    heard += last
+    # Typed as a learner types them (the second within the grid's 1.5 s, whatever the
+    # machine's load makes of the reader's pace meanwhile).
+    typed = type_text("78")
+    expect(typed, "the first digit names its row", "7の段")
+    expect(typed, "the second digit lands on the fact", "7 かける 8 は 56")
+    heard += typed
     own = [line for line in heard
            if not re.match(r"^(かけられる数 \d row header )?(かける数 \d column header )?"
                            r"\d かける \d は", line) or "7 かける 8" in line]
