@@ -422,15 +422,15 @@ Row Run(Kind kind, Schedule schedule, int learners, int days) {
 
 // Another schedule to try, as NAME=VALUE pairs (box-days takes eight numbers joined by '/').
 constexpr const char* kScheduleKeys = "box-days, many-new, many-new-below, few-new, "
-                                      "few-new-below, new-apart, start-most, short-repeat-most";
+                                      "few-new-below, new-posings, new-apart, probes, "
+                                      "typing-answers, start-most, short-repeat-most";
 bool ParseSchedule(const char* text, practice::Schedule& s) {
-    const std::map<QString, int*> numbers{{"many-new", &s.manyNew},
-                                          {"many-new-below", &s.manyNewBelow},
-                                          {"few-new", &s.fewNew},
-                                          {"few-new-below", &s.fewNewBelow},
-                                          {"new-apart", &s.newApart},
-                                          {"start-most", &s.startMost},
-                                          {"short-repeat-most", &s.shortRepeatMost}};
+    const std::map<QString, int*> numbers{
+        {"many-new", &s.manyNew},       {"many-new-below", &s.manyNewBelow},
+        {"few-new", &s.fewNew},         {"few-new-below", &s.fewNewBelow},
+        {"new-posings", &s.newPosings}, {"new-apart", &s.newApart},
+        {"probes", &s.probes},          {"typing-answers", &s.typingAnswersWanted},
+        {"start-most", &s.startMost},   {"short-repeat-most", &s.shortRepeatMost}};
     for (const QString& pair : QString::fromLocal8Bit(text).split(u',', Qt::SkipEmptyParts)) {
         const QStringList nameValue = pair.split(u'=');
         if (nameValue.size() != 2)

@@ -251,25 +251,29 @@ ChosenSet ChooseSet(const FactStates& states, const QString& operation, const Mo
 
     ChosenSet chosen;
     std::array<bool, kSetSize> placed{};
-    // New facts, a few at a time while little is due, in the teaching order: each twice, the
-    // first early (never in row 1, whose answer has no time), the second well apart.
+    // New facts, a few at a time while little is due, in the teaching order: early in the set
+    // (never in row 1, whose answer has no time), and when posed twice, the second well apart.
     const int dueCount = int(due.size());
     const int wanted = dueCount < schedule.manyNewBelow  ? schedule.manyNew
                        : dueCount < schedule.fewNewBelow ? schedule.fewNew
                                                          : 0;
+    const bool twice = schedule.newPosings >= 2;
+    const int apart = twice ? std::max(1, schedule.newApart) : 0;
     const std::size_t entering = std::min<std::size_t>(
-        unmet.size(), std::size_t(std::clamp(wanted, 0, (kSetSize - 1 - schedule.newApart))));
+        unmet.size(), std::size_t(std::clamp(wanted, 0, kSetSize - 1 - apart)));
     for (std::size_t i = 0; i < entering; ++i)
-        for (const std::size_t at : {1 + i, 1 + i + std::size_t(schedule.newApart)}) {
+        for (std::size_t at = 1 + i, posing = 0; posing < (twice ? 2u : 1u);
+             ++posing, at += std::size_t(apart)) {
             chosen.facts[at] = unmet[i];
             chosen.fresh[at] = placed[at] = true;
         }
-    chosen.makeup.fresh = int(2 * entering);
+    const std::size_t freshRows = (twice ? 2 : 1) * entering;
+    chosen.makeup.fresh = int(freshRows);
 
     // The other rows, most wanted first: typing probes (while the learner's typing is not yet
     // known), what is due, every other fact met, a few never posed; a short set poses its new
     // and box-0 facts again.
-    const std::size_t free = kSetSize - 2 * entering;
+    const std::size_t free = kSetSize - freshRows;
     std::vector<FactKey> others;
     const auto take = [&](const FactKey& f) {
         if (others.size() < free)

@@ -63,13 +63,14 @@ struct Schedule {
     std::array<int, kBoxMost> boxDays{1, 2, 3, 4, 6, 8, 12, 16};
     // New facts entering at once: many while fewer than `manyNewBelow` are due, few while
     // fewer than `fewNewBelow`, else none.
-    int manyNew = 4, manyNewBelow = 10;
-    int fewNew = 2, fewNewBelow = 14;
-    // A new fact's first posing is in rows 2 to 1 + manyNew, its second this many rows later.
-    int newApart = 9;
+    int manyNew = 7, manyNewBelow = 10;
+    int fewNew = 3, fewNewBelow = 14;
+    // A new fact is posed `newPosings` times (1 or 2) in its first set: first in rows 2 to
+    // 1 + manyNew, again `newApart` rows later.
+    int newPosings = 1, newApart = 9;
     // Facts that need no recall, posed to measure the learner's typing while fewer than
     // `typingAnswersWanted` of their answers are known.
-    int probes = 2, typingAnswersWanted = 20;
+    int probes = 2, typingAnswersWanted = 6;
     // Never-posed facts posed once each after everything met, and how often a short set
     // poses its new and box-0 facts at most.
     int startMost = 4, shortRepeatMost = 3;

@@ -203,19 +203,18 @@ private slots:
         QVERIFY(!practice::IsPractised({"-", 4, 4}) && !practice::IsPractised({"/", 0, 3}));
     }
 
-    // A learner with no record: the first four facts of the teaching order, each first in rows
-    // 2 to 5 and again nine rows later; two typing probes, never in row 1; four more facts met
-    // once; the new ones a third time to fill the set; the same set for the same seed.
+    // A learner with no record: the first seven facts of the teaching order in rows 2 to 8;
+    // two typing probes, never in row 1; four more facts met once; the new ones again to fill
+    // the set; the same set for the same seed.
     void freshLearner() {
         const ChosenSet set = practice::ChooseSet({}, "x", Day(0), 7, 0);
         const std::vector<FactKey> taught = Taught("x");
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 7; ++i) {
             QCOMPARE(set.facts[std::size_t(1 + i)], taught[std::size_t(i)]);
-            QCOMPARE(set.facts[std::size_t(10 + i)], taught[std::size_t(i)]);
-            QVERIFY(set.fresh[std::size_t(1 + i)] && set.fresh[std::size_t(10 + i)]);
-            QCOMPARE(Count(set, taught[std::size_t(i)]), 3);
+            QVERIFY(set.fresh[std::size_t(1 + i)]);
+            QCOMPARE(Count(set, taught[std::size_t(i)]), 2);
         }
-        for (int i = 4; i < 8; ++i)
+        for (int i = 7; i < 11; ++i)
             QCOMPARE(Count(set, taught[std::size_t(i)]), 1);
         int probes = 0;
         for (std::size_t r = 0; r < set.facts.size(); ++r)
@@ -226,12 +225,23 @@ private slots:
         QCOMPARE(probes, 2);
         QVERIFY(!set.fresh[0]);
         QCOMPARE(set.makeup.fresh + set.makeup.review + set.makeup.other, 20);
-        QCOMPARE(set.makeup.fresh, 8);
+        QCOMPARE(set.makeup.fresh, 7);
         QCOMPARE(set.makeup.review, 0);
         QCOMPARE(practice::ChooseSet({}, "x", Day(0), 7, 0).facts, set.facts);
-        // Typing known: no probes.
-        for (const FactKey& f : practice::ChooseSet({}, "x", Day(0), 7, 20).facts)
+        // Typing known (six answers): no probes.
+        for (const FactKey& f : practice::ChooseSet({}, "x", Day(0), 7, 6).facts)
             QVERIFY(!practice::IsTypingProbe(f));
+        // A schedule that poses a new fact twice: again nine rows later.
+        practice::Schedule twice;
+        twice.newPosings = 2;
+        twice.manyNew = 4;
+        const ChosenSet both = practice::ChooseSet({}, "x", Day(0), 7, 0, twice);
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(both.facts[std::size_t(1 + i)], taught[std::size_t(i)]);
+            QCOMPARE(both.facts[std::size_t(10 + i)], taught[std::size_t(i)]);
+            QVERIFY(both.fresh[std::size_t(10 + i)]);
+        }
+        QCOMPARE(both.makeup.fresh, 8);
         // All the operations mixed: facts of each.
         std::set<QString> ops;
         for (const FactKey& f : practice::ChooseSet({}, "ALL", Day(0), 7, 0).facts)
@@ -239,12 +249,12 @@ private slots:
         QCOMPARE(ops.size(), std::size_t(4));
     }
 
-    // How many new facts enter at each number due: 4 below 10, 2 below 14, none from 14.
+    // How many new facts enter at each number due: 7 below 10, 3 below 14, none from 14.
     void newFactsByWhatIsDue_data() {
         QTest::addColumn<int>("due");
         QTest::addColumn<int>("entering");
         for (const auto& [due, entering] :
-             {std::pair(0, 4), {4, 4}, {9, 4}, {10, 2}, {13, 2}, {14, 0}, {18, 0}})
+             {std::pair(0, 7), {4, 7}, {9, 7}, {10, 3}, {13, 3}, {14, 0}, {18, 0}})
             QTest::addRow("%d due", due) << due << entering;
     }
     void newFactsByWhatIsDue() {
@@ -255,14 +265,12 @@ private slots:
         for (int i = 0; i < due; ++i) // wrong yesterday: box 0
             Answered(a, taught[std::size_t(40 + i)], 1, false, 4000, 9);
         const ChosenSet set = practice::ChooseSet(practice::StatesOf(a, 3000), "x", Day(10), 3, 20);
-        // The new ones: the first of the teaching order, twice each, rows 2.. and 11..
-        for (int i = 0; i < entering; ++i) {
+        // The new ones: the first of the teaching order, once each, rows 2..
+        for (int i = 0; i < entering; ++i)
             QCOMPARE(set.facts[std::size_t(1 + i)], taught[std::size_t(i)]);
-            QCOMPARE(set.facts[std::size_t(10 + i)], taught[std::size_t(i)]);
-        }
-        QCOMPARE(int(std::count(set.fresh.begin(), set.fresh.end(), true)), 2 * entering);
-        QCOMPARE(set.makeup.fresh, 2 * entering);
-        QCOMPARE(set.makeup.review, std::min(due, 20 - 2 * entering));
+        QCOMPARE(int(std::count(set.fresh.begin(), set.fresh.end(), true)), entering);
+        QCOMPARE(set.makeup.fresh, entering);
+        QCOMPARE(set.makeup.review, std::min(due, 20 - entering));
         // Beyond them, facts never posed come once each at most (as the set has room), never
         // as new ones.
         for (std::size_t i = std::size_t(entering); i < taught.size() && i < 40; ++i)
@@ -297,17 +305,16 @@ private slots:
         const FactStates known = practice::StatesOf(b, 3000);
         const ChosenSet later = practice::ChooseSet(known, "x", Day(59), 9, 20);
         QCOMPARE(later.makeup.review, 0);
-        QCOMPARE(later.makeup.fresh, 8); // four new facts
-        // 12 rows left: the first 12 met (answered longest ago) once each, none of the rest.
+        QCOMPARE(later.makeup.fresh, 7); // seven new facts
+        // 13 rows left: the first 13 met (answered longest ago) once each, none of the rest.
         for (int i = 0; i < 30; ++i)
-            QCOMPARE(Count(later, taught[std::size_t(i)]), i < 12 ? 1 : 0);
+            QCOMPARE(Count(later, taught[std::size_t(i)]), i < 13 ? 1 : 0);
     }
 
     // Over records of every kind, many moments and seeds and every operation: never a left
     // operand of 0 in row 1 nor an answer of 0 anywhere (the drill could not grade them),
-    // never the same fact twice in a row, no new fact in row 1 and new ones in rows 2..5 and
-    // nine rows later, as many new facts as what is due allows, and every due fact posed
-    // before any that is not.
+    // never the same fact twice in a row, no new fact in row 1 and new ones in rows 2..8, as
+    // many new facts as what is due allows, and every due fact posed before any that is not.
     void invariantsOverManyRecords() {
         QRandomGenerator random(11);
         for (const QString op : {"+", "-", "x", "/", "ALL"}) {
@@ -349,7 +356,7 @@ private slots:
                         else
                             due += practice::IsDue(s->second, today);
                     }
-                    const int entering = std::min(unmet, due < 10 ? 4 : due < 14 ? 2 : 0);
+                    const int entering = std::min(unmet, due < 10 ? 7 : due < 14 ? 3 : 0);
                     int fresh = 0;
                     for (std::size_t r = 0; r < set.facts.size(); ++r) {
                         const FactKey& f = set.facts[r];
@@ -360,10 +367,10 @@ private slots:
                             QVERIFY2(!(f == set.facts[r - 1]), qPrintable(where));
                         if (set.fresh[r]) {
                             ++fresh;
-                            QVERIFY2((r >= 1 && r <= 4) || (r >= 10 && r <= 13), qPrintable(where));
+                            QVERIFY2(r >= 1 && r <= 7, qPrintable(where));
                         }
                     }
-                    QVERIFY2(fresh == 2 * entering, qPrintable(where));
+                    QVERIFY2(fresh == entering, qPrintable(where));
                     // Every due fact is posed if any met fact that is not due is.
                     bool restPosed = false, dueLeft = false;
                     for (const FactKey& f : taught) {

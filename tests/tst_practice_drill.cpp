@@ -61,9 +61,9 @@ class TestPracticeDrill : public QObject {
     Q_OBJECT
 private slots:
     // The history: 7 x 8 wrong and 6 x 7 blank (box 0), 2 x 2 to 2 x 9 fluent on three days
-    // (box 3, due three days after). Ten due: two new facts enter (5 x 2, 5 x 3, the first of
-    // the teaching order) in rows 2 and 3 and again in rows 11 and 12; every due fact once; two
-    // typing probes (no typing known yet), not in row 1; then four more facts met once.
+    // (box 3, due three days after). Ten due: three new facts enter (5 x 2, 5 x 3, 5 x 4, the
+    // first of the teaching order) in rows 2 to 4; every due fact once; two typing probes (no
+    // typing known yet), not in row 1; four more facts met once; the first new fact again.
     void posesTheLearnersPracticeSet() {
         QTemporaryDir dir;
         const QString path = dir.filePath("record.sqlite3");
@@ -77,9 +77,9 @@ private slots:
         f.generate(ctl::kSelectMul, 1798000000); // 2026-12-23, after the history
         const QStringList rows = Rows(f);
         const QString all = rows.join(", ");
-        QVERIFY2(rows[1] == "5 x 2" && rows[2] == "5 x 3", qPrintable(all));
-        QVERIFY2(rows[10] == "5 x 2" && rows[11] == "5 x 3", qPrintable(all));
-        QStringList once{"7 x 8", "6 x 7", "5 x 4", "5 x 5", "5 x 6", "5 x 7"};
+        QVERIFY2(rows[1] == "5 x 2" && rows[2] == "5 x 3" && rows[3] == "5 x 4", qPrintable(all));
+        QVERIFY2(rows.count("5 x 2") == 2, qPrintable(all));
+        QStringList once{"7 x 8", "6 x 7", "5 x 3", "5 x 4", "5 x 5", "5 x 6", "5 x 7", "5 x 8"};
         for (int n = 2; n <= 9; ++n)
             once << QString("2 x %1").arg(n);
         for (const QString& row : once)
@@ -94,7 +94,7 @@ private slots:
                      std::int16_t(f.dlg().m_nLeft[r] * f.dlg().m_nRight[r]));
         // The first set says what it holds, on the caption and on the first answer (where the
         // focus went); a new fact's answer field says it is new until it is marked.
-        const QString line = "新しい問題 4問、復習 10問、練習 6問";
+        const QString line = "新しい問題 3問、復習 10問、練習 7問";
         QCOMPARE(f.window()->windowTitle(), LoadText(Text::PracticeCaption) + "　" + line);
         const auto description = [&](int r) {
             return QAccessible::queryAccessibleInterface(f.widget(ctl::Answer(r)))
@@ -102,8 +102,11 @@ private slots:
         };
         QVERIFY2(description(1).endsWith("。" + line), qPrintable(description(1)));
         QCOMPARE(description(2), QString("5 かける 2、新しい問題"));
-        QCOMPARE(description(12), QString("5 かける 3、新しい問題"));
-        QVERIFY(!description(1).startsWith("新しい問題") && !description(4).contains("新しい問題"));
+        QCOMPARE(description(4), QString("5 かける 4、新しい問題"));
+        QVERIFY(!description(1).startsWith("新しい問題") && !description(5).contains("新しい問題"));
+        // The first new fact posed again to fill the set is no longer new there.
+        for (int r = 5; r <= 20; ++r)
+            QVERIFY2(!description(r).contains("新しい問題"), qPrintable(description(r)));
         f.click(ctl::kGrade);
         QVERIFY(!description(2).contains("新しい問題"));
         // A mark says its problem, as the answer does.
