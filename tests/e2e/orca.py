@@ -366,6 +366,7 @@ def record_walk(drill, drill_wid):
         if any(w in line for w in ("採点の一覧", "layered pane", "table", "学習の記録", "進み具合")):
             fail("the record window spoke behind the drill", heard)
     record.kill()
+    record.wait()  # gone, so that the next start is not handed to it as its second start
     fact_in_three_keys()
     drill.kill()
     print("orca: the record window walked keyboard-only; nothing heard from it behind the drill")
