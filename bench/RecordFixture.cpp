@@ -6,6 +6,8 @@
 #include "resources/Texts.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <random>
 
@@ -86,4 +88,18 @@ bool MakeRecordFixture(const QString& path, int attempts, int days) {
         }
     }
     return true;
+}
+
+QString BenchRecordFixture() {
+    static const QString path = [] {
+        const QString given = qEnvironmentVariable("KK_BENCH_RECORD");
+        if (!given.isEmpty() && QFile::exists(given))
+            return given;
+        static QTemporaryDir dir;
+        const QString made = dir.filePath(QStringLiteral("record.sqlite3"));
+        if (!MakeRecordFixture(made, 20000, 2000))
+            qFatal("cannot make the record");
+        return made;
+    }();
+    return path;
 }

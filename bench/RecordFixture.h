@@ -6,3 +6,8 @@
 #include <QString>
 
 bool MakeRecordFixture(const QString& path, int attempts, int days);
+
+// The large record a benchmark reads and grows: KK_BENCH_RECORD=PATH (one made by
+// make_record_fixture, a million attempts for the figures), else one of 20,000 attempts made
+// once in a temporary folder.
+QString BenchRecordFixture();

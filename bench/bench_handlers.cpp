@@ -14,7 +14,6 @@
 #include "resources/Texts.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLineEdit>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -123,27 +122,11 @@ void BM_OnGradeHandedToTheRecorder(benchmark::State& state) {
 }
 BENCHMARK(BM_OnGradeHandedToTheRecorder)->Unit(benchmark::kMicrosecond);
 
-// A large record: KK_BENCH_RECORD=PATH (one made by make_record_fixture, a million attempts
-// for the figures), else one of 20,000 attempts made here. The benchmarks grow it.
-QString LargeRecord() {
-    static const QString path = [] {
-        const QString given = qEnvironmentVariable("KK_BENCH_RECORD");
-        if (!given.isEmpty() && QFile::exists(given))
-            return given;
-        static QTemporaryDir dir;
-        const QString made = dir.filePath(QStringLiteral("record.sqlite3"));
-        if (!MakeRecordFixture(made, 20000, 2000))
-            qFatal("cannot make the record");
-        return made;
-    }();
-    return path;
-}
-
 // The first grading of a session on a large record: the recorder opened as the drill opens
 // it (outside the timing), then one grading, timed until its attempt is in the file,
 // whatever check or rebuild that first write brings.
 void BM_FirstGradingOnALargeRecord(benchmark::State& state) {
-    const QString path = LargeRecord();
+    const QString path = BenchRecordFixture();
     Window w;
     w.dlg.m_nOperation = 5;
     w.dlg.OnProblem();
@@ -170,7 +153,7 @@ BENCHMARK(BM_FirstGradingOnALargeRecord)->Unit(benchmark::kMillisecond)->Iterati
 
 // Every later grading of that session on the large record, written on the window's thread.
 void BM_LaterGradingsOnALargeRecord(benchmark::State& state) {
-    Recorder recorder(LargeRecord(), nullptr, QString());
+    Recorder recorder(BenchRecordFixture(), nullptr, QString());
     TimeGradings(state, recorder, [] {});
     if (recorder.Waiting() != 0)
         state.SkipWithError("the record was not written");

@@ -9,9 +9,7 @@
 #include "practice/RecordPractice.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -73,26 +71,10 @@ void BM_StatesOf(benchmark::State& state) {
 }
 BENCHMARK(BM_StatesOf)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-// A learner's record file: KK_BENCH_RECORD=PATH (one made by make_record_fixture, a million
-// attempts for the figures), else one of 20,000 attempts made here.
-QString RecordFile() {
-    static const QString path = [] {
-        const QString given = qEnvironmentVariable("KK_BENCH_RECORD");
-        if (!given.isEmpty() && QFile::exists(given))
-            return given;
-        static QTemporaryDir dir;
-        const QString made = dir.filePath(QStringLiteral("record.sqlite3"));
-        if (!MakeRecordFixture(made, 20000, 2000))
-            qFatal("cannot make the record");
-        return made;
-    }();
-    return path;
-}
-
 // Practice mode's first set as the drill poses it: the learner's memory read from the record
 // file, then the set chosen (x).
 void BM_FirstSetFromTheRecord(benchmark::State& state) {
-    const QString path = RecordFile();
+    const QString path = BenchRecordFixture();
     std::uint16_t seed = 0;
     for (auto _ : state) {
         RecordPractice practice(path, QStringLiteral("hana"));
