@@ -293,11 +293,9 @@ bool CatchUpFactMemory(QSqlDatabase& db, QString* error) {
             l = Learner{};
         QSqlQuery answers(db);
         answers.setForwardOnly(true);
-        answers.prepare(
-            again ? QString::fromLatin1(kAnswers).arg(QStringLiteral("a.learner = ?"),
-                                                      QStringLiteral("a.graded_at"))
-                  : QString::fromLatin1(kAnswers).arg(QStringLiteral("a.learner = ? AND a.id > ?"),
-                                                      QStringLiteral("+a.graded_at")));
+        answers.prepare(QString::fromLatin1(kAnswers).arg(
+            again ? QStringLiteral("a.learner = ?") : QStringLiteral("a.learner = ? AND a.id > ?"),
+            again ? QStringLiteral("a.graded_at") : QStringLiteral("+a.graded_at")));
         answers.addBindValue(name);
         if (!again)
             answers.addBindValue(seen);

@@ -257,17 +257,17 @@ ChosenSet ChooseSet(const FactStates& states, const QString& operation, const Mo
     const int wanted = dueCount < schedule.manyNewBelow  ? schedule.manyNew
                        : dueCount < schedule.fewNewBelow ? schedule.fewNew
                                                          : 0;
-    const bool twice = schedule.newPosings >= 2;
-    const int apart = twice ? std::max(1, schedule.newApart) : 0;
+    const std::size_t posings = schedule.newPosings >= 2 ? 2 : 1;
+    const int apart = posings == 2 ? std::max(1, schedule.newApart) : 0;
     const std::size_t entering = std::min<std::size_t>(
         unmet.size(), std::size_t(std::clamp(wanted, 0, kSetSize - 1 - apart)));
     for (std::size_t i = 0; i < entering; ++i)
-        for (std::size_t at = 1 + i, posing = 0; posing < (twice ? 2u : 1u);
-             ++posing, at += std::size_t(apart)) {
+        for (std::size_t p = 0; p < posings; ++p) {
+            const std::size_t at = 1 + i + p * std::size_t(apart);
             chosen.facts[at] = unmet[i];
             chosen.fresh[at] = placed[at] = true;
         }
-    const std::size_t freshRows = (twice ? 2 : 1) * entering;
+    const std::size_t freshRows = posings * entering;
     chosen.makeup.fresh = int(freshRows);
 
     // The other rows, most wanted first: typing probes (while the learner's typing is not yet

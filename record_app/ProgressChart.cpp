@@ -210,18 +210,21 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
     const qint64 spanWeeks = oldest ? (*newest - *oldest) / (7 * kDayMs) + 1 : 1;
     const qint64 weeks =
         std::max<qint64>(1, (spanWeeks + qint64(kPointsMax) - 1) / qint64(kPointsMax));
-    const Text seriesName = grouping == Grouping::Attempt ? Text::ChartSeriesCorrect
-                            : byDay
-                                ? (grouping == Grouping::Week ? Text::ChartSeriesClassWeekCorrect
-                                                              : Text::ChartSeriesClassCorrect)
-                            : grouping == Grouping::Week ? Text::ChartSeriesWeekCorrect
-                                                         : Text::ChartSeriesDayCorrect;
-    const Text practiceName = grouping == Grouping::Attempt ? Text::ChartSeriesPractice
-                              : byDay
-                                  ? (grouping == Grouping::Week ? Text::ChartSeriesClassWeekPractice
-                                                                : Text::ChartSeriesClassDayPractice)
-                              : grouping == Grouping::Week ? Text::ChartSeriesWeekPractice
-                                                           : Text::ChartSeriesDayPractice;
+    // A series' name: the drill's or practice's correct answers, for what a point stands for.
+    const auto seriesName = [&](const char* op, bool practice) {
+        // [the drill, practice][one learner, a class][a point an attempt, a day, a week]
+        static constexpr Text kNames[2][2][3] = {
+            {{Text::ChartSeriesCorrect, Text::ChartSeriesDayCorrect, Text::ChartSeriesWeekCorrect},
+             {Text::ChartSeriesCorrect, Text::ChartSeriesClassCorrect,
+              Text::ChartSeriesClassWeekCorrect}},
+            {{Text::ChartSeriesPractice, Text::ChartSeriesDayPractice,
+              Text::ChartSeriesWeekPractice},
+             {Text::ChartSeriesPractice, Text::ChartSeriesClassDayPractice,
+              Text::ChartSeriesClassWeekPractice}}};
+        const QString name =
+            LoadText(kNames[practice][byDay][int(grouping)]).arg(QLatin1String(op));
+        return grouping == Grouping::Week ? name.arg(weeks) : name;
+    };
     qint64 first = 0, last = 0; // the span of every point shown
     const auto spans = [&](qint64 ms) {
         first = first == 0 ? ms : std::min(first, ms);
@@ -239,9 +242,7 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
                                           : GroupedPoints(*tally, i, grouping, weeks, byDay, true);
         if (!practised.isEmpty()) {
             auto* marks = new QScatterSeries;
-            marks->setName(grouping == Grouping::Week
-                               ? LoadText(practiceName).arg(QLatin1String(op)).arg(weeks)
-                               : LoadText(practiceName).arg(QLatin1String(op)));
+            marks->setName(seriesName(op, true));
             marks->setMarkerSize(9);
             for (const ChartPoint& p : practised) {
                 spans(p.ms);
@@ -266,9 +267,7 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
             }
         }
         auto* line = new QLineSeries;
-        line->setName(grouping == Grouping::Week
-                          ? LoadText(seriesName).arg(QLatin1String(op)).arg(weeks)
-                          : LoadText(seriesName).arg(QLatin1String(op)));
+        line->setName(seriesName(op, false));
         line->setPointsVisible(true);
         line->replace(counts);
         chart->addSeries(line);
