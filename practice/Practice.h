@@ -60,11 +60,12 @@ inline constexpr int kBoxMost = 8;
 // Every tunable of the schedule, with the defaults the simulation chose.
 struct Schedule {
     // The learner's days from the last answer until a fact of box 1..8 is due.
-    std::array<int, kBoxMost> boxDays{1, 2, 3, 4, 6, 8, 12, 16};
+    std::array<int, kBoxMost> boxDays{2, 2, 3, 3, 4, 6, 12, 16};
     // New facts entering at once: many while fewer than `manyNewBelow` are due, few while
-    // fewer than `fewNewBelow`, else none.
-    int manyNew = 7, manyNewBelow = 10;
-    int fewNew = 3, fewNewBelow = 14;
+    // fewer than `fewNewBelow`, else none; never more than leave rows for the due facts and
+    // the typing probes.
+    int manyNew = 10, manyNewBelow = 11;
+    int fewNew = 4, fewNewBelow = 14;
     // A new fact is posed `newPosings` times (1 or 2) in its first set: first in rows 2 to
     // 1 + manyNew, again `newApart` rows later.
     int newPosings = 1, newApart = 9;

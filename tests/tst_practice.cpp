@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(gotSlow.join(' '), slow);
     }
 
-    // Box 0 is due at once; boxes 1..8 after 1, 2, 3, 4, 6, 8, 12, 16 of the learner's days.
+    // Box 0 is due at once; boxes 1..8 after 2, 2, 3, 3, 4, 6, 12, 16 of the learner's days.
     // The statuses follow: 要練習 box 0 after a mistake, もう少し box 0 after a slow answer or
     // boxes 1 and 2, 覚えた from box 3, 復習 once due.
     void dueAndStatus_data() {
@@ -158,12 +158,15 @@ private slots:
         row("box 0 after a mistake", 0, false, 0, true, Status::Practise);
         row("box 0 after a slow answer", 0, true, 0, true, Status::Nearly);
         row("box 1 the same day", 1, false, 0, false, Status::Nearly);
-        row("box 1 a day later", 1, false, 1, true, Status::Nearly);
+        row("box 1 a day later", 1, false, 1, false, Status::Nearly);
+        row("box 1 two days later", 1, false, 2, true, Status::Nearly);
         row("box 2 a day later", 2, false, 1, false, Status::Nearly);
         row("box 3 two days later", 3, false, 2, false, Status::Known);
         row("box 3 three days later", 3, false, 3, true, Status::Review);
-        row("box 5 five days later", 5, false, 5, false, Status::Known);
-        row("box 5 six days later", 5, false, 6, true, Status::Review);
+        row("box 4 two days later", 4, false, 2, false, Status::Known);
+        row("box 5 three days later", 5, false, 3, false, Status::Known);
+        row("box 5 four days later", 5, false, 4, true, Status::Review);
+        row("box 6 six days later", 6, false, 6, true, Status::Review);
         row("box 8 fifteen days later", 8, false, 15, false, Status::Known);
         row("box 8 sixteen days later", 8, false, 16, true, Status::Review);
     }
@@ -203,19 +206,24 @@ private slots:
         QVERIFY(!practice::IsPractised({"-", 4, 4}) && !practice::IsPractised({"/", 0, 3}));
     }
 
-    // A learner with no record: the first seven facts of the teaching order in rows 2 to 8;
+    // A learner with no record: the first ten facts of the teaching order in rows 2 to 11;
     // two typing probes, never in row 1; four more facts met once; the new ones again to fill
     // the set; the same set for the same seed.
     void freshLearner() {
         const ChosenSet set = practice::ChooseSet({}, "x", Day(0), 7, 0);
         const std::vector<FactKey> taught = Taught("x");
-        for (int i = 0; i < 7; ++i) {
+        int newPosed = 0;
+        for (int i = 0; i < 10; ++i) {
             QCOMPARE(set.facts[std::size_t(1 + i)], taught[std::size_t(i)]);
             QVERIFY(set.fresh[std::size_t(1 + i)]);
-            QCOMPARE(Count(set, taught[std::size_t(i)]), 2);
+            const int n = Count(set, taught[std::size_t(i)]);
+            QVERIFY(n >= 1 && n <= 3);
+            newPosed += n;
         }
-        for (int i = 7; i < 11; ++i)
+        QCOMPARE(newPosed, 20 - 2 - 4);
+        for (int i = 10; i < 14; ++i)
             QCOMPARE(Count(set, taught[std::size_t(i)]), 1);
+        QCOMPARE(Count(set, taught[14]), 0);
         int probes = 0;
         for (std::size_t r = 0; r < set.facts.size(); ++r)
             if (practice::IsTypingProbe(set.facts[r])) {
@@ -225,7 +233,7 @@ private slots:
         QCOMPARE(probes, 2);
         QVERIFY(!set.fresh[0]);
         QCOMPARE(set.makeup.fresh + set.makeup.review + set.makeup.other, 20);
-        QCOMPARE(set.makeup.fresh, 7);
+        QCOMPARE(set.makeup.fresh, 10);
         QCOMPARE(set.makeup.review, 0);
         QCOMPARE(practice::ChooseSet({}, "x", Day(0), 7, 0).facts, set.facts);
         // Typing known (six answers): no probes.
@@ -249,12 +257,12 @@ private slots:
         QCOMPARE(ops.size(), std::size_t(4));
     }
 
-    // How many new facts enter at each number due: 7 below 10, 3 below 14, none from 14.
+    // How many new facts enter at each number due: 10 below 11, 4 below 14, none from 14.
     void newFactsByWhatIsDue_data() {
         QTest::addColumn<int>("due");
         QTest::addColumn<int>("entering");
         for (const auto& [due, entering] :
-             {std::pair(0, 7), {4, 7}, {9, 7}, {10, 3}, {13, 3}, {14, 0}, {18, 0}})
+             {std::pair(0, 10), {4, 10}, {10, 10}, {11, 4}, {13, 4}, {14, 0}, {18, 0}})
             QTest::addRow("%d due", due) << due << entering;
     }
     void newFactsByWhatIsDue() {
@@ -305,15 +313,15 @@ private slots:
         const FactStates known = practice::StatesOf(b, 3000);
         const ChosenSet later = practice::ChooseSet(known, "x", Day(59), 9, 20);
         QCOMPARE(later.makeup.review, 0);
-        QCOMPARE(later.makeup.fresh, 7); // seven new facts
-        // 13 rows left: the first 13 met (answered longest ago) once each, none of the rest.
+        QCOMPARE(later.makeup.fresh, 10); // ten new facts
+        // 10 rows left: the first 10 met (answered longest ago) once each, none of the rest.
         for (int i = 0; i < 30; ++i)
-            QCOMPARE(Count(later, taught[std::size_t(i)]), i < 13 ? 1 : 0);
+            QCOMPARE(Count(later, taught[std::size_t(i)]), i < 10 ? 1 : 0);
     }
 
     // Over records of every kind, many moments and seeds and every operation: never a left
     // operand of 0 in row 1 nor an answer of 0 anywhere (the drill could not grade them),
-    // never the same fact twice in a row, no new fact in row 1 and new ones in rows 2..8, as
+    // never the same fact twice in a row, no new fact in row 1 and new ones in rows 2..11, as
     // many new facts as what is due allows, and every due fact posed before any that is not.
     void invariantsOverManyRecords() {
         QRandomGenerator random(11);
@@ -356,7 +364,13 @@ private slots:
                         else
                             due += practice::IsDue(s->second, today);
                     }
-                    const int entering = std::min(unmet, due < 10 ? 7 : due < 14 ? 3 : 0);
+                    // As many as leave room for every due fact and the typing probes.
+                    const int probes = typing < 6 ? 2 : 0;
+                    const int entering = std::min({unmet,
+                                                   due < 11   ? 10
+                                                   : due < 14 ? 4
+                                                              : 0,
+                                                   std::max(0, 20 - due - probes)});
                     int fresh = 0;
                     for (std::size_t r = 0; r < set.facts.size(); ++r) {
                         const FactKey& f = set.facts[r];
@@ -367,7 +381,7 @@ private slots:
                             QVERIFY2(!(f == set.facts[r - 1]), qPrintable(where));
                         if (set.fresh[r]) {
                             ++fresh;
-                            QVERIFY2(r >= 1 && r <= 7, qPrintable(where));
+                            QVERIFY2(r >= 1 && r <= 10, qPrintable(where));
                         }
                     }
                     QVERIFY2(fresh == entering, qPrintable(where));

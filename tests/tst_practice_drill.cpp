@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,9 +62,9 @@ class TestPracticeDrill : public QObject {
     Q_OBJECT
 private slots:
     // The history: 7 x 8 wrong and 6 x 7 blank (box 0), 2 x 2 to 2 x 9 fluent on three days
-    // (box 3, due three days after). Ten due: three new facts enter (5 x 2, 5 x 3, 5 x 4, the
-    // first of the teaching order) in rows 2 to 4; every due fact once; two typing probes (no
-    // typing known yet), not in row 1; four more facts met once; the first new fact again.
+    // (box 3, due three days after). Ten due: new facts enter (5 x 2 to 5 x 9, the first of the
+    // teaching order) in rows 2 to 9, as many as leave room for every due fact once and two
+    // typing probes (no typing known yet), never in row 1.
     void posesTheLearnersPracticeSet() {
         QTemporaryDir dir;
         const QString path = dir.filePath("record.sqlite3");
@@ -78,8 +79,8 @@ private slots:
         const QStringList rows = Rows(f);
         const QString all = rows.join(", ");
         QVERIFY2(rows[1] == "5 x 2" && rows[2] == "5 x 3" && rows[3] == "5 x 4", qPrintable(all));
-        QVERIFY2(rows.count("5 x 2") == 2, qPrintable(all));
-        QStringList once{"7 x 8", "6 x 7", "5 x 3", "5 x 4", "5 x 5", "5 x 6", "5 x 7", "5 x 8"};
+        QStringList once{"7 x 8", "6 x 7", "5 x 2", "5 x 3", "5 x 4",
+                         "5 x 5", "5 x 6", "5 x 7", "5 x 8", "5 x 9"};
         for (int n = 2; n <= 9; ++n)
             once << QString("2 x %1").arg(n);
         for (const QString& row : once)
@@ -94,7 +95,7 @@ private slots:
                      std::int16_t(f.dlg().m_nLeft[r] * f.dlg().m_nRight[r]));
         // The first set says what it holds, on the caption and on the first answer (where the
         // focus went); a new fact's answer field says it is new until it is marked.
-        const QString line = "新しい問題 3問、復習 10問、練習 7問";
+        const QString line = "新しい問題 8問、復習 10問、練習 2問";
         QCOMPARE(f.window()->windowTitle(), LoadText(Text::PracticeCaption) + "　" + line);
         const auto description = [&](int r) {
             return QAccessible::queryAccessibleInterface(f.widget(ctl::Answer(r)))
@@ -103,9 +104,8 @@ private slots:
         QVERIFY2(description(1).endsWith("。" + line), qPrintable(description(1)));
         QCOMPARE(description(2), QString("5 かける 2、新しい問題"));
         QCOMPARE(description(4), QString("5 かける 4、新しい問題"));
-        QVERIFY(!description(1).startsWith("新しい問題") && !description(5).contains("新しい問題"));
-        // The first new fact posed again to fill the set is no longer new there.
-        for (int r = 5; r <= 20; ++r)
+        QVERIFY(!description(1).startsWith("新しい問題"));
+        for (int r = 10; r <= 20; ++r)
             QVERIFY2(!description(r).contains("新しい問題"), qPrintable(description(r)));
         f.click(ctl::kGrade);
         QVERIFY(!description(2).contains("新しい問題"));
@@ -121,7 +121,8 @@ private slots:
 
     // After 採点, the caption and the spoken result say the facts known and today's change:
     // 2 x 9, fluent on two days before (box 2), answered right today is known (box 3) beside
-    // 2 x 2 .. 2 x 8, known since the third; a set left blank then loses some again.
+    // 2 x 2 .. 2 x 8, known since the third; four days on, when they are due, a set left blank
+    // loses them again.
     void progressAfterGrading() {
         QTemporaryDir dir;
         const QString path = dir.filePath("record.sqlite3");
@@ -135,7 +136,9 @@ private slots:
         }
         RecordPractice source(path, LoginName());
         DrillFixture f(&source);
-        f.generate(ctl::kSelectMul, 1798000000); // 2026-12-23
+        // The drill stamps a grading with the system's clock: the sets are posed at it too.
+        const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+        f.generate(ctl::kSelectMul, now);
         QVERIFY(Rows(f).contains("2 x 9"));
         for (int r = 1; r <= 20; ++r)
             f.type(ctl::Answer(r), QString::number(f.dlg().m_nExpected[r]));
@@ -143,7 +146,7 @@ private slots:
         const QString gained = "覚えた 8（きょう +1）";
         QCOMPARE(f.window()->windowTitle(), LoadText(Text::PracticeCaption) + "　" + gained);
         QCOMPARE(f.dlg().LastAnnouncement(), QString("20問正解、0問誤り、0問無解答。") + gained);
-        f.generate(ctl::kSelectMul, 1798000600);
+        f.generate(ctl::kSelectMul, now + 4 * 86400);
         f.click(ctl::kGrade);
         QVERIFY2(f.window()->windowTitle().contains("（きょう -"),
                  qPrintable(f.window()->windowTitle()));

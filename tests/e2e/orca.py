@@ -133,9 +133,9 @@ def practice_walk():
     move_until("shift+Tab", "問題 push button")
     heard = press("space")
     expect(heard, "the first answer says its fact", "1問目の答え", "かける")
-    # The first set says what it holds: seven new facts, two typing probes and four more
-    # facts met once, and the new ones again to fill a first set.
-    expect(heard, "the set's line", "新しい問題 7問", "復習 0問", "練習 13問")
+    # The first set says what it holds: ten new facts, two typing probes and four more
+    # facts met once, and new ones again to fill a first set.
+    expect(heard, "the set's line", "新しい問題 10問", "復習 0問", "練習 10問")
     expect(press("Tab"), "a new fact's answer says it is new", "2問目の答え", "新しい問題")
     proc.kill()
     print("orca: practice mode's notice, caption, the set's line and a new fact heard")
