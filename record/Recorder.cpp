@@ -28,9 +28,7 @@ bool Recorder::Checking() {
         // the writer): the gradings written meanwhile are kept until it is found sound. One
         // to upgrade, or unreadable, waits for the check.
         m_writeWhileChecking = RecordStore::SchemaVersionAt(m_store.Path()) == kRecordSchemaVersion;
-        // Reading the whole file takes seconds of CPU at a million attempts: never from the
-        // window, whose gradings are written meanwhile.
-        m_check = std::make_unique<WorkerThread>(QThread::IdlePriority);
+        m_check = std::make_unique<WorkerThread>();
         m_check->Post([this, path = m_store.Path()] {
             if (m_beforeCheck)
                 m_beforeCheck();
@@ -53,8 +51,6 @@ bool Recorder::Checking() {
         return false;
     if (!m_checkDone && !m_ending)
         return !m_writeWhileChecking;
-    if (!m_checkDone) // waited for at the end: at the window's own priority
-        m_check->SetPriority(QThread::NormalPriority);
     m_check->Wait();
     m_check.reset();
     if (!m_writeWhileChecking) {

@@ -13,12 +13,9 @@
 
 class WorkerThread {
 public:
-    // priority: IdlePriority for work that must never take the CPU from a window (on Linux it
-    // then runs only while nothing else wants the CPU).
-    explicit WorkerThread(QThread::Priority priority = QThread::InheritPriority)
-        : m_context(new QObject) {
+    WorkerThread() : m_context(new QObject) {
         m_context->moveToThread(&m_thread);
-        m_thread.start(priority);
+        m_thread.start();
     }
     ~WorkerThread() {
         Stop();
@@ -31,8 +28,6 @@ public:
     void Post(std::function<void()> job, Qt::ConnectionType type = Qt::QueuedConnection) {
         QMetaObject::invokeMethod(m_context, std::move(job), type);
     }
-    // For work that someone now waits for.
-    void SetPriority(QThread::Priority priority) { m_thread.setPriority(priority); }
     // What lives on the thread, for objects made there (a timer's parent).
     QObject* Context() const { return m_context; }
 
