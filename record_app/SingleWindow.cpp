@@ -9,7 +9,9 @@
 
 namespace {
 constexpr int kAnswerMs = 1000;
-}
+constexpr char kRaise[] = "raise\n";
+constexpr char kRaised[] = "raised\n";
+} // namespace
 
 SingleWindow::SingleWindow(const QString& recordPath) {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -28,12 +30,18 @@ bool SingleWindow::RaisedAnother() {
     QLocalSocket other;
     other.connectToServer(m_name);
     if (other.waitForConnected(kAnswerMs)) {
-        other.write("raise\n");
-        other.waitForBytesWritten(kAnswerMs);
-        other.disconnectFromServer();
-        return true;
+        other.write(kRaise);
+        // Raised only when the window says so: one that is closing, or a process stopped or
+        // dying, still takes the request, and would show nothing.
+        if (other.waitForBytesWritten(kAnswerMs) && other.waitForReadyRead(kAnswerMs) &&
+            other.readLine() == kRaised) {
+            other.disconnectFromServer();
+            return true;
+        }
+        other.abort();
     }
-    // Nobody answers: a socket left by a window that ended without closing it.
+    // Nobody answers: a socket left by a window that ended without closing it, or a window
+    // that can no longer come forward. This start opens its own.
     QLocalServer::removeServer(m_name);
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     m_server.listen(m_name);
@@ -42,9 +50,15 @@ bool SingleWindow::RaisedAnother() {
             QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             if (m_raise)
                 m_raise();
+            socket->write(kRaised);
+            socket->flush();
         }
     });
     return false;
+}
+
+void SingleWindow::Close() {
+    m_server.close();
 }
 
 void SingleWindow::OnRaise(std::function<void()> raise) {

@@ -14,6 +14,8 @@ public:
     bool RaisedAnother();
     // What to do when a later start asks this one to come forward.
     void OnRaise(std::function<void()> raise);
+    // No longer asked (the window is closing): a later start opens its own.
+    void Close();
 
 private:
     QString m_name;

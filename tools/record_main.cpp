@@ -165,6 +165,7 @@ int main(int argc, char** argv) {
             window.raise();
             window.activateWindow();
         });
+        QObject::connect(app.get(), &QCoreApplication::aboutToQuit, [&single] { single.Close(); });
         window.show();
         return app->exec();
     }

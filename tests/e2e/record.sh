@@ -82,7 +82,15 @@ wait_for 'xprop -id "$wid" -notype 32c _NET_WM_ICON | grep -q "^_NET_WM_ICON = 2
 # A second start brings the first window forward and ends; no second window.
 timeout 10 "$record_program" 2>>"$run/record-stderr" || { echo "second start: $?"; exit 1; }
 [ "$(xdotool search --onlyvisible --name '^学習の記録' | wc -l)" = 1 ] || { echo "two record windows"; exit 1; }
-kill "$pid"
-wait "$pid" 2>/dev/null || true
+# A first window that cannot come forward (stopped, as one dying or hung) still takes the
+# request; a second start that has no answer opens its own window instead of nothing.
+kill -STOP "$pid"
+"$record_program" 2>>"$run/record-stderr" &
+second=$!
+wait_for '[ "$(xdotool search --onlyvisible --name "^学習の記録" | wc -l)" = 2 ]' 15 ||
+    { kill -CONT "$pid"; kill "$second"; echo "second start, the first stopped: no window"; exit 1; }
+kill -CONT "$pid"
+kill "$pid" "$second"
+wait "$pid" "$second" 2>/dev/null || true
 pid=
-echo "record window: shown with its icon"
+echo "record window: shown with its icon; a second start raises it, or opens its own when it cannot"
