@@ -37,6 +37,21 @@ enum class Grouping { Attempt, Day, Week };
 // Up to this many series, their legend is a row below the chart.
 constexpr qsizetype kLegendRowMost = 6;
 
+// Each operation's own colours, the same in every chart (the theme's run out after five
+// series and came round again): its correct answers, the drill's line and practice's marks
+// alike, from the Okabe-Ito palette, told apart also without red and green; and its seconds,
+// in a hue well away from them. In the order of kOperationNames.
+struct OperationColours {
+    QRgb correct, seconds;
+};
+constexpr std::array<OperationColours, kOperationNames.size()> kColours = {{
+    {0x0072B2, 0xE69F00}, // + blue; orange
+    {0xD55E00, 0x56B4E9}, // - vermillion; sky blue
+    {0x009E73, 0xB8A800}, // x bluish green; a yellow dark enough for a white ground
+    {0xCC79A7, 0x6E9A00}, // / reddish purple; olive green
+    {0x222222, 0x882255}, // ALL black; wine
+}};
+
 // Up to this many days wide, the time axis has a tick at each midnight.
 constexpr qint64 kDayTicksMost = 14;
 
@@ -244,6 +259,8 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
             auto* marks = new QScatterSeries;
             marks->setName(seriesName(op, true));
             marks->setMarkerSize(9);
+            marks->setColor(QColor(kColours[i].correct));
+            marks->setBorderColor(QColor(kColours[i].correct).darker(130));
             for (const ChartPoint& p : practised) {
                 spans(p.ms);
                 marks->append(double(p.ms), p.correct);
@@ -269,6 +286,7 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
         auto* line = new QLineSeries;
         line->setName(seriesName(op, false));
         line->setPointsVisible(true);
+        line->setColor(QColor(kColours[i].correct));
         line->replace(counts);
         chart->addSeries(line);
         line->attachAxis(time);
@@ -295,10 +313,8 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
             dots->setName(LoadText(Text::ChartSeriesSeconds).arg(QLatin1String(op)));
             dots->setMarkerSize(8);
             dots->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
-            // A colour of its own, not only another mark: the operation's, turned half round.
-            const QColor own = line->color();
-            const QColor other = QColor::fromHsv((std::max(0, own.hsvHue()) + 180) % 360,
-                                                 own.hsvSaturation(), own.value());
+            // A colour of its own, not only another mark.
+            const QColor other(kColours[i].seconds);
             dots->setColor(other);
             dots->setBorderColor(other.darker(130));
             dots->replace(times);

@@ -646,6 +646,7 @@ private slots:
                 marks = m;
         }
         QVERIFY(line && marks);
+        QCOMPARE(marks->color(), line->color()); // the operation's colour, its marks apart
         QCOMPARE(marks->name(), name);
         QCOMPARE(marks->count(), 1);
         QCOMPARE(marks->at(0).y(), 20.0);
@@ -655,7 +656,8 @@ private slots:
     }
 
     // The legend a row below the chart for a few series; a column beside it for many, whose
-    // names a row would elide.
+    // names a row would elide. Every series a colour of its own, an operation's the same in
+    // every chart.
     void chartLegendMakesRoomForManySeries() {
         std::vector<Attempt> attempts;
         for (const char* op : {"+", "-", "x", "/", "ALL"})
@@ -666,9 +668,26 @@ private slots:
         w.Refresh(true);
         QCOMPARE(w.Chart()->chart()->series().size(), 10);
         QCOMPARE(w.Chart()->chart()->legend()->alignment(), Qt::AlignRight);
+        const auto colours = [&] {
+            std::map<QString, QRgb> byName;
+            for (QAbstractSeries* series : w.Chart()->chart()->series()) {
+                if (auto* l = qobject_cast<QLineSeries*>(series))
+                    byName[l->name()] = l->color().rgb();
+                if (auto* m = qobject_cast<QScatterSeries*>(series))
+                    byName[m->name()] = m->color().rgb();
+            }
+            return byName;
+        };
+        const std::map<QString, QRgb> all = colours();
+        std::set<QRgb> distinct;
+        for (const auto& [name, rgb] : all)
+            distinct.insert(rgb);
+        QCOMPARE(distinct.size(), std::size_t(10));
         w.OperationFilter()->setCurrentIndex(w.OperationFilter()->findText("x"));
         QCOMPARE(w.Chart()->chart()->series().size(), 2);
         QCOMPARE(w.Chart()->chart()->legend()->alignment(), Qt::AlignBottom);
+        for (const auto& [name, rgb] : colours())
+            QCOMPARE(rgb, all.at(name));
     }
 
     // A class (several learners): one point per day, the mean of that day; seconds in a colour
