@@ -9,6 +9,8 @@
 
 namespace {
 constexpr int kAnswerMs = 1000;
+// A window busy drawing on a loaded PC answers late; one that cannot come forward never does.
+constexpr int kRaisedWithinMs = 5000;
 constexpr char kRaise[] = "raise\n";
 constexpr char kRaised[] = "raised\n";
 } // namespace
@@ -33,7 +35,7 @@ bool SingleWindow::RaisedAnother() {
         other.write(kRaise);
         // Raised only when the window says so: one that is closing, or a process stopped or
         // dying, still takes the request, and would show nothing.
-        if (other.waitForBytesWritten(kAnswerMs) && other.waitForReadyRead(kAnswerMs) &&
+        if (other.waitForBytesWritten(kAnswerMs) && other.waitForReadyRead(kRaisedWithinMs) &&
             other.readLine() == kRaised) {
             other.disconnectFromServer();
             return true;
@@ -41,7 +43,7 @@ bool SingleWindow::RaisedAnother() {
         other.abort();
     }
     // Nobody answers: a socket left by a window that ended without closing it, or a window
-    // that can no longer come forward. This start opens its own.
+    // that could not come forward within five seconds. This start opens its own.
     QLocalServer::removeServer(m_name);
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     m_server.listen(m_name);

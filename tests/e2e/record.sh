@@ -87,7 +87,7 @@ timeout 10 "$record_program" 2>>"$run/record-stderr" || { echo "second start: $?
 kill -STOP "$pid"
 "$record_program" 2>>"$run/record-stderr" &
 second=$!
-wait_for '[ "$(xdotool search --onlyvisible --name "^学習の記録" | wc -l)" = 2 ]' 15 ||
+wait_for '[ "$(xdotool search --onlyvisible --name "^学習の記録" | wc -l)" = 2 ]' 30 ||
     { kill -CONT "$pid"; kill "$second"; echo "second start, the first stopped: no window"; exit 1; }
 kill -CONT "$pid"
 kill "$pid" "$second"
