@@ -2,6 +2,7 @@
 #include "record_app/SingleWindow.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -35,8 +36,14 @@ bool SingleWindow::RaisedAnother() {
         other.write(kRaise);
         // Raised only when the window says so: one that is closing, or a process stopped or
         // dying, still takes the request, and would show nothing.
-        if (other.waitForBytesWritten(kAnswerMs) && other.waitForReadyRead(kRaisedWithinMs) &&
-            other.readLine() == kRaised) {
+        // The answer may be in already while the request is written (and a request written
+        // at once leaves nothing to wait for): waited for as a line, whenever it came.
+        const QDeadlineTimer answer(kRaisedWithinMs);
+        other.waitForBytesWritten(kAnswerMs);
+        while (!other.canReadLine() && !answer.hasExpired() &&
+               other.waitForReadyRead(int(answer.remainingTime())))
+            ;
+        if (other.canReadLine() && other.readLine() == kRaised) {
             other.disconnectFromServer();
             return true;
         }
