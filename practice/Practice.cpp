@@ -255,13 +255,15 @@ ChosenSet ChooseSet(const FactStates& states, const QString& operation, const Mo
     // (never in row 1, whose answer has no time), and when posed twice, the second well apart.
     // They never take the row of a due fact or of a typing probe the set poses.
     const int dueCount = int(due.size());
-    const bool probing = typingAnswers < schedule.typingAnswersWanted;
-    const int probeRows = probing ? std::min(int(probes.size()), std::max(0, schedule.probes)) : 0;
+    const std::size_t probeRows =
+        typingAnswers < schedule.typingAnswersWanted
+            ? std::min(probes.size(), std::size_t(std::max(0, schedule.probes)))
+            : 0;
     const std::size_t posings = schedule.newPosings >= 2 ? 2 : 1;
     const int wanted = std::min(dueCount < schedule.manyNewBelow  ? schedule.manyNew
                                 : dueCount < schedule.fewNewBelow ? schedule.fewNew
                                                                   : 0,
-                                (kSetSize - dueCount - probeRows) / int(posings));
+                                (kSetSize - dueCount - int(probeRows)) / int(posings));
     const int apart = posings == 2 ? std::max(1, schedule.newApart) : 0;
     const std::size_t entering = std::min<std::size_t>(
         unmet.size(), std::size_t(std::clamp(wanted, 0, kSetSize - 1 - apart)));
@@ -283,9 +285,8 @@ ChosenSet ChooseSet(const FactStates& states, const QString& operation, const Mo
         if (others.size() < free)
             others.push_back(f);
     };
-    if (probing)
-        for (std::size_t i = 0; i < probes.size() && int(i) < schedule.probes; ++i)
-            take(probes[i].fact);
+    for (std::size_t i = 0; i < probeRows; ++i)
+        take(probes[i].fact);
     for (const Met& m : due) {
         if (others.size() < free)
             ++chosen.makeup.review;

@@ -252,6 +252,7 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
             continue;
         // Practice's sets, of facts chosen to be learnt, apart from the drill's: their scores
         // are no progress at the drill's lengths.
+        const QColor colour(kColours[i].correct);
         const QList<ChartPoint> practised =
             grouping == Grouping::Attempt ? AttemptPoints(attempts, int(i), true)
                                           : GroupedPoints(*tally, i, grouping, weeks, byDay, true);
@@ -259,8 +260,8 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
             auto* marks = new QScatterSeries;
             marks->setName(seriesName(op, true));
             marks->setMarkerSize(9);
-            marks->setColor(QColor(kColours[i].correct));
-            marks->setBorderColor(QColor(kColours[i].correct).darker(130));
+            marks->setColor(colour);
+            marks->setBorderColor(colour.darker(130));
             for (const ChartPoint& p : practised) {
                 spans(p.ms);
                 marks->append(double(p.ms), p.correct);
@@ -286,7 +287,7 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
         auto* line = new QLineSeries;
         line->setName(seriesName(op, false));
         line->setPointsVisible(true);
-        line->setColor(QColor(kColours[i].correct));
+        line->setColor(colour);
         line->replace(counts);
         chart->addSeries(line);
         line->attachAxis(time);

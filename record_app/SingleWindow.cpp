@@ -35,9 +35,8 @@ bool SingleWindow::RaisedAnother() {
     if (other.waitForConnected(kAnswerMs)) {
         other.write(kRaise);
         // Raised only when the window says so: one that is closing, or a process stopped or
-        // dying, still takes the request, and would show nothing.
-        // The answer may be in already while the request is written (and a request written
-        // at once leaves nothing to wait for): waited for as a line, whenever it came.
+        // dying, still takes the request, and would show nothing. The answer may be in while
+        // the request is still being written: waited for as a line, whenever it came.
         const QDeadlineTimer answer(kRaisedWithinMs);
         other.waitForBytesWritten(kAnswerMs);
         while (!other.canReadLine() && !answer.hasExpired() &&
