@@ -3,6 +3,7 @@
 
 #include "practice/FactMemory.h"
 
+#include "record/AttemptTally.h"
 #include "record/FactTable.h"
 #include "record/ProblemTally.h"
 
@@ -211,6 +212,8 @@ QStringList LocalMigration(int version) {
         return FactMemorySteps();
     if (version == 7)
         return FactBoxSteps() + FactTallyTriggerSteps();
+    if (version == 8)
+        return AttemptTallySteps();
     QStringList steps;
     for (const QString& def : LocalColumnsSince(attempts, version, true))
         steps << QStringLiteral("ALTER TABLE attempts ADD COLUMN ") + def;

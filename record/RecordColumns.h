@@ -47,8 +47,8 @@ std::span<const AttemptColumn> AttemptColumns();
 std::span<const ProblemColumn> ProblemColumns();
 
 // The local record's schema version that this program writes.
-// 3: the tally of facts; 4: of problems; 5: practice sets marked
-inline constexpr int kRecordSchemaVersion = 7;
+// 3: the tally of facts; 4: of problems; 5: practice sets marked; 8: the tallies of attempts
+inline constexpr int kRecordSchemaVersion = 8;
 
 // What takes a local record from version - 1 to version (version 1: made from nothing).
 QStringList LocalMigration(int version);

@@ -2,6 +2,7 @@
 #include "record/RecordReader.h"
 
 #include "practice/FactMemory.h"
+#include "record/AttemptTally.h"
 #include "record/FactTable.h"
 #include "record/ProblemTally.h"
 #include "record/RecordColumns.h"
@@ -53,7 +54,11 @@ bool ShowAsCurrent(QSqlDatabase& db, int version) {
             tally.exec(QStringLiteral("CREATE TEMP VIEW facts AS ") + FactTallySelect())) &&
            (version >= 4 || tally.exec(QStringLiteral("CREATE TEMP VIEW problem_tally AS ") +
                                        ProblemTallySelect())) &&
-           (version >= 7 || MakeMemoryForThisRead(db));
+           (version >= 7 || MakeMemoryForThisRead(db)) &&
+           (version >= 8 ||
+            (tally.exec(QStringLiteral("CREATE TEMP VIEW day_tally AS ") + DayTallySelect()) &&
+             tally.exec(QStringLiteral("CREATE TEMP VIEW week_tally AS ") + WeekTallySelect()) &&
+             tally.exec(QStringLiteral("CREATE TEMP VIEW kind_tally AS ") + KindTallySelect())));
 }
 
 // Whether the file holds nothing a record of ours never has that a read could run: a view

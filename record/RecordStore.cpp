@@ -334,6 +334,9 @@ std::optional<int> RecordStore::Forget(const QString& learner, QString* error) {
         "DELETE FROM attempts WHERE learner = ?",
         "DELETE FROM facts WHERE learner = ?",
         "DELETE FROM problem_tally WHERE learner = ?",
+        "DELETE FROM day_tally WHERE learner = ?",
+        "DELETE FROM week_tally WHERE learner = ?",
+        "DELETE FROM kind_tally WHERE learner = ?",
         "DELETE FROM fact_memory WHERE learner = ?",
         "DELETE FROM learner_memory WHERE learner = ?",
     };

@@ -30,10 +30,6 @@ struct ChartPoint {
     int learners = 1;
 };
 
-// Each attempt its own point; or one point per day (at noon), or per week (at noon of its
-// Monday), with the mean of its attempts and the learners it counts.
-enum class Grouping { Attempt, Day, Week };
-
 // Up to this many series, their legend is a row below the chart.
 constexpr qsizetype kLegendRowMost = 6;
 
@@ -55,12 +51,6 @@ constexpr std::array<OperationColours, kOperationNames.size()> kColours = {{
 // Up to this many days wide, the time axis has a tick at each midnight.
 constexpr qint64 kDayTicksMost = 14;
 
-// At most this many attempts each a point; beyond, a point per day, or per week when the
-// days would be more than this many (at 10 sets a day for years, points per attempt are a
-// solid block, and thousands of chart items).
-constexpr std::size_t kPointsMax = 300;
-constexpr qint64 kDaysMax = 120;
-constexpr qint64 kDayMs = 86400000;
 constexpr qint64 kJulianDayOfEpoch = 2440588; // 1970-01-01
 
 // The points of one operation's attempts with a time, each its own (attempts newest first;
@@ -81,74 +71,23 @@ QList<ChartPoint> AttemptPoints(const std::vector<const AttemptSummary*>& attemp
     return points;
 }
 
-// The points of one operation's days, or of its weeks (weeks: how many a point stands for),
-// at noon of the day or of the Monday of the first week of its span (1970-01-01 was a
-// Thursday).
-// learners: whether to count each point's learners (a class's; one learner's are 1).
-// practice: practice mode's sets, else the drill's own.
-QList<ChartPoint> GroupedPoints(const ProgressTally& tally, std::size_t operation,
-                                Grouping grouping, qint64 weeks, bool learners, bool practice) {
+// The points of one operation's days or groups of weeks, at noon of the day or of the Monday
+// of the first week of the group.
+QList<ChartPoint> GroupedPoints(const std::vector<ProgressGroup>& groups) {
     QList<ChartPoint> points;
-    qint64 key = 0;
-    std::int64_t attempts = 0, timed = 0, correct = 0, seconds = 0;
-    std::vector<std::int32_t> seen;
-    const auto see = [&seen](std::int32_t learner) {
-        if (std::find(seen.begin(), seen.end(), learner) == seen.end())
-            seen.push_back(learner);
-    };
-    const auto close = [&] {
-        if (attempts == 0)
-            return;
-        const QDate date = QDate::fromJulianDay(kJulianDayOfEpoch + key);
+    for (const ProgressGroup& g : groups) {
+        const QDate date = QDate::fromJulianDay(kJulianDayOfEpoch + g.key);
         ChartPoint p{QDateTime(date, QTime(12, 0)).toMSecsSinceEpoch(),
-                     double(correct) / double(attempts), std::nullopt,
-                     learners ? int(seen.size()) : 1};
-        if (timed > 0)
-            p.seconds = double(seconds) / double(timed);
+                     double(g.correct) / double(g.attempts), std::nullopt, g.learners};
+        if (g.timed > 0)
+            p.seconds = double(g.seconds) / double(g.timed);
         points.append(p);
-        attempts = timed = correct = seconds = 0;
-        seen.clear();
-    };
-    for (const TallyDay& d : tally.SlotOf(operation).days) {
-        const qint64 group = grouping == Grouping::Week
-                                 ? FloorDiv(FloorDiv(d.key + 3, 7), weeks) * weeks * 7 - 3
-                                 : d.key;
-        if (group != key)
-            close();
-        key = group;
-        if (practice) {
-            attempts += d.practised;
-            correct += d.practisedCorrect;
-        } else {
-            attempts += d.attempts;
-            timed += d.timed;
-            correct += d.correct;
-            seconds += d.seconds;
-        }
-        if (!learners)
-            continue;
-        see(d.learner);
-        if (d.more >= 0)
-            for (const std::int32_t other : tally.MoreLearners(d.more))
-                see(other);
     }
-    close();
     return points;
 }
 
-qint64 OffsetOfNowMs() {
-    return qint64(QDateTime::currentDateTime().offsetFromUtc()) * 1000;
-}
-
-std::unique_ptr<ProgressTally> TallyOf(const std::vector<const AttemptSummary*>& attempts) {
-    auto tally = std::make_unique<ProgressTally>(OffsetOfNowMs());
-    for (auto a = attempts.rbegin(); a != attempts.rend(); ++a)
-        tally->Add(**a);
-    return tally;
-}
-
-QString Describe(const ProgressTally& tally, std::optional<std::size_t> only,
-                 const std::vector<const AttemptSummary*>& attempts, const QString& scope);
+QString Describe(const ProgressFigures& figures, const std::vector<const AttemptSummary*>& attempts,
+                 const QString& scope);
 
 } // namespace
 
@@ -161,36 +100,8 @@ ProgressChart::ProgressChart(QWidget* parent) : QChartView(parent) {
     setMinimumHeight(240);
 }
 
-void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, const QString& scope,
-                         const ChartSource& source) {
-    // The tally of the window's list takes in the attempts put before it since; another list,
-    // or another offset of now, is counted afresh.
-    const qint64 offsetMs = OffsetOfNowMs();
-    if (source.list) {
-        if (!m_tally || m_list != source.list || !source.newAtFront ||
-            m_tally->counted + *source.newAtFront != source.list->size() ||
-            m_tally->OffsetMs() != offsetMs) {
-            m_tally = std::make_unique<ProgressTally>(offsetMs);
-            m_list = source.list;
-        }
-        for (std::size_t i = source.list->size() - m_tally->counted; i > 0; --i) // oldest first
-            m_tally->Add((*source.list)[i - 1]);
-        m_tally->counted = source.list->size();
-    }
-    // The list's tally when the attempts are all of its attempts of one operation or of any;
-    // else (a period) a tally of the attempts shown.
-    std::unique_ptr<ProgressTally> own;
-    std::optional<std::size_t> only;
-    const ProgressTally* tally = m_tally.get();
-    if (source.list && source.operation) {
-        if (*source.operation != kAnyOperation)
-            only = TallySlot(*source.operation);
-    } else {
-        own = TallyOf(attempts);
-        tally = own.get();
-    }
-    const ProgressTally::Totals totals = tally->TotalsOf(only);
-
+void ProgressChart::Show(const ProgressFigures& figures,
+                         const std::vector<const AttemptSummary*>& attempts, const QString& scope) {
     auto* chart = new QChart;
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->legend()->setFont(font());
@@ -215,16 +126,9 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
 
     // Several learners' attempts (a teacher's whole class) would join into one zigzag: then
     // one point per day, the class's mean that day, and how many learners it counts.
-    const bool severalLearners = totals.severalLearners;
-    const std::optional<qint64> oldest = totals.oldest, newest = totals.newest;
-    const bool byDay = severalLearners;
-    const Grouping grouping = !byDay && attempts.size() <= kPointsMax           ? Grouping::Attempt
-                              : oldest && *newest - *oldest > kDaysMax * kDayMs ? Grouping::Week
-                                                                                : Grouping::Day;
-    // A span of many years: a point per so many weeks that the points stay a readable few.
-    const qint64 spanWeeks = oldest ? (*newest - *oldest) / (7 * kDayMs) + 1 : 1;
-    const qint64 weeks =
-        std::max<qint64>(1, (spanWeeks + qint64(kPointsMax) - 1) / qint64(kPointsMax));
+    const bool byDay = figures.severalLearners;
+    const Grouping grouping = figures.grouping;
+    const qint64 weeks = figures.weeks;
     // A series' name: the drill's or practice's correct answers, for what a point stands for.
     const auto seriesName = [&](const char* op, bool practice) {
         // [the drill, practice][one learner, a class][a point an attempt, a day, a week]
@@ -248,14 +152,12 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
     int slowest = 0;
     for (std::size_t i = 0; i < kOperationNames.size(); ++i) {
         const char* op = kOperationNames[i];
-        if (only && i != *only)
-            continue;
         // Practice's sets, of facts chosen to be learnt, apart from the drill's: their scores
         // are no progress at the drill's lengths.
         const QColor colour(kColours[i].correct);
-        const QList<ChartPoint> practised =
-            grouping == Grouping::Attempt ? AttemptPoints(attempts, int(i), true)
-                                          : GroupedPoints(*tally, i, grouping, weeks, byDay, true);
+        const QList<ChartPoint> practised = grouping == Grouping::Attempt
+                                                ? AttemptPoints(attempts, int(i), true)
+                                                : GroupedPoints(figures.groups[i][true]);
         if (!practised.isEmpty()) {
             auto* marks = new QScatterSeries;
             marks->setName(seriesName(op, true));
@@ -270,9 +172,9 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
             marks->attachAxis(time);
             marks->attachAxis(correct);
         }
-        const QList<ChartPoint> points =
-            grouping == Grouping::Attempt ? AttemptPoints(attempts, int(i), false)
-                                          : GroupedPoints(*tally, i, grouping, weeks, byDay, false);
+        const QList<ChartPoint> points = grouping == Grouping::Attempt
+                                             ? AttemptPoints(attempts, int(i), false)
+                                             : GroupedPoints(figures.groups[i][false]);
         if (points.isEmpty())
             continue;
         QList<QPointF> counts, times;
@@ -365,7 +267,7 @@ void ProgressChart::Show(const std::vector<const AttemptSummary*>& attempts, con
     QChart* old = this->chart();
     setChart(chart);
     delete old;
-    setAccessibleDescription(Describe(*tally, only, attempts, scope));
+    setAccessibleDescription(Describe(figures, attempts, scope));
 }
 
 namespace {
@@ -421,21 +323,27 @@ QString DescribeScope(const QString& operation, Period period, int newestPerLear
     return scope;
 }
 
+ProgressFigures FiguresOf(const std::vector<const AttemptSummary*>& attempts) {
+    ProgressTally tally;
+    for (auto a = attempts.rbegin(); a != attempts.rend(); ++a) // oldest first
+        tally.Add(**a);
+    return tally.Figures(std::nullopt);
+}
+
 QString DescribeProgress(const std::vector<const AttemptSummary*>& attempts, const QString& scope) {
-    return Describe(*TallyOf(attempts), std::nullopt, attempts, scope);
+    return Describe(FiguresOf(attempts), attempts, scope);
 }
 
 namespace {
 
-QString Describe(const ProgressTally& tally, std::optional<std::size_t> only,
-                 const std::vector<const AttemptSummary*>& attempts, const QString& scope) {
-    if (attempts.empty())
+QString Describe(const ProgressFigures& figures, const std::vector<const AttemptSummary*>& attempts,
+                 const QString& scope) {
+    if (figures.attempts == 0 || attempts.empty())
         return scope + LoadText(Text::ChartNoAttempts);
-    const ProgressTally::Totals totals = tally.TotalsOf(only);
-    const std::optional<int> best = totals.best;
-    const double average = double(totals.correct) / double(totals.attempts);
+    const std::optional<int> best = figures.best;
+    const double average = double(figures.correct) / double(figures.attempts);
     QString text = scope + LoadText(Text::ChartDescription)
-                               .arg(attempts.size())
+                               .arg(figures.attempts)
                                .arg(attempts.front()->correct)
                                .arg(QString::number(average, 'f', 1));
     if (best)
@@ -449,7 +357,7 @@ QString Describe(const ProgressTally& tally, std::optional<std::size_t> only,
         const Text down = seconds ? Text::TrendFaster : Text::TrendDown;
         const double step = seconds ? 5 : 0.5;
         const int decimals = seconds ? 0 : 1;
-        if (const auto weeks = tally.Weeks(only, seconds)) {
+        if (const auto& weeks = seconds ? figures.secondsWeeks : figures.correctWeeks) {
             text += LoadText(seconds ? Text::ChartSecondsTrend : Text::ChartCorrectTrend)
                         .arg(QString::number(weeks->first, 'f', decimals),
                              QString::number(weeks->second, 'f', decimals),

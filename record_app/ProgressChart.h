@@ -7,6 +7,7 @@
 #include "record_read/AttemptFilter.h"
 #include "record_read/AttemptSummary.h"
 #include "record_read/FactRows.h"
+#include "record_read/ProgressFigures.h"
 #include "record_read/ShownTexts.h"
 
 #include <QChartView>
@@ -14,36 +15,21 @@
 #include <optional>
 #include <vector>
 
-class ProgressTally;
-
-// Where the attempts shown come from: the window's list, which grows at its front.
-struct ChartSource {
-    std::shared_ptr<const AttemptList> list;
-    // How many attempts the list gained at its front since the last showing; unset: another
-    // list, or not known.
-    std::optional<std::size_t> newAtFront;
-    // Set: the attempts shown are all of the list's attempts of this operation (its place in
-    // kOperationNames, or kAnyOperation); unset: some of them (a period).
-    std::optional<int> operation;
-};
-inline constexpr int kAnyOperation = -2;
-
 class ProgressChart : public QChartView {
 public:
     explicit ProgressChart(QWidget* parent = nullptr);
     ~ProgressChart() override;
     ProgressChart(const ProgressChart&) = delete;
     ProgressChart& operator=(const ProgressChart&) = delete;
-    // attempts newest first, already filtered; scope: what the filters chose, in words.
-    void Show(const std::vector<const AttemptSummary*>& attempts, const QString& scope = {},
-              const ChartSource& source = {});
-
-private:
-    // The window's list, tallied day by day: a grading followed adds its attempt, a filter by
-    // operation reads it, nothing counts every attempt again.
-    std::shared_ptr<const AttemptList> m_list;
-    std::unique_ptr<ProgressTally> m_tally;
+    // figures: of the attempts that pass the filters; attempts: those, newest first, or the
+    // newest of them when a point stands for a day or weeks and the figures have the weeks;
+    // scope: what the filters chose, in words.
+    void Show(const ProgressFigures& figures, const std::vector<const AttemptSummary*>& attempts,
+              const QString& scope = {});
 };
+
+// The figures of attempts held, counted.
+ProgressFigures FiguresOf(const std::vector<const AttemptSummary*>& attempts);
 
 // What the chart shows, in words: its scope, the attempts, the latest and the average, and
 // whether the correct answers and the seconds rose or fell from the first week shown to the

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr qint64 kDayMs = 86400000;
-
 // The entry of key in a vector kept by key, made when missing; the usual case, a day after
 // the last, without a search.
 template <typename Day> Day& DayOf(std::vector<Day>& days, std::int32_t key) {
@@ -77,33 +75,20 @@ void ProgressTally::Add(const AttemptSummary& a) {
         return;
     slot.oldest = std::min(slot.oldest.value_or(a.atMs), a.atMs);
     slot.newest = std::max(slot.newest.value_or(a.atMs), a.atMs);
-    if (!a.practice) {
-        // Its own calendar day, as QDateTime::daysTo counts, for the trend.
-        const qint64 ownDay = FloorDiv(a.atMs + qint64(a.atOffset) * 1000, kDayMs);
-        OwnDay& own = DayOf(slot.ownDays, std::int32_t(ownDay));
-        ++own.timed;
-        own.correct += a.correct;
-        slot.timed.Add(a.atMs, ownDay);
-        if (seconds) {
-            ++own.withSeconds;
-            own.seconds += *seconds;
-            slot.withSeconds.Add(a.atMs, ownDay);
-        }
-    }
-    if (a.OperationIndex() < 0)
-        return; // drawn by no series
-    // The local day by the offset of now (a local time per attempt costs a look-up of the
-    // time zone each, seconds over a long record).
-    TallyDay& d = DayOf(slot.days, std::int32_t(FloorDiv(a.atMs + m_offsetMs, kDayMs)));
+    // Its own calendar day, as the time says it (and as the record's tallies count it).
+    const qint64 ownDay = FloorDiv(a.atMs + qint64(a.atOffset) * 1000, kDayMs);
+    TallyDay& d = DayOf(slot.days, std::int32_t(ownDay));
     if (a.practice) {
         ++d.practised;
         d.practisedCorrect += a.correct;
     } else {
         ++d.attempts;
         d.correct += a.correct;
+        slot.timed.Add(a.atMs, ownDay);
         if (seconds) {
             d.seconds += *seconds;
             ++d.timed;
+            slot.withSeconds.Add(a.atMs, ownDay);
         }
     }
     if (d.learner < 0)
@@ -119,8 +104,9 @@ void ProgressTally::Add(const AttemptSummary& a) {
     }
 }
 
-ProgressTally::Totals ProgressTally::TotalsOf(std::optional<std::size_t> only) const {
-    Totals t;
+ProgressFigures ProgressTally::Figures(std::optional<std::size_t> only) const {
+    ProgressFigures f;
+    TallyEnds timed, withSeconds;
     std::int32_t first = -1;
     for (std::size_t i = 0; i < kSlots; ++i) {
         const Slot& s = m_slots[i];
@@ -128,25 +114,74 @@ ProgressTally::Totals ProgressTally::TotalsOf(std::optional<std::size_t> only) c
             continue;
         if (first < 0)
             first = s.firstLearner;
-        t.severalLearners = t.severalLearners || s.severalLearners || s.firstLearner != first;
+        f.severalLearners = f.severalLearners || s.severalLearners || s.firstLearner != first;
         if (s.oldest) {
-            t.oldest = std::min(t.oldest.value_or(*s.oldest), *s.oldest);
-            t.newest = std::max(t.newest.value_or(*s.newest), *s.newest);
+            f.oldest = std::min(f.oldest.value_or(*s.oldest), *s.oldest);
+            f.newest = std::max(f.newest.value_or(*s.newest), *s.newest);
         }
-        t.attempts += s.attempts;
-        t.correct += s.correct;
-        if (s.best && (!t.best || *s.best < *t.best))
-            t.best = s.best;
-        t.timed.Add(s.timed);
-        t.withSeconds.Add(s.withSeconds);
+        f.attempts += s.attempts;
+        f.correct += s.correct;
+        if (s.best && (!f.best || *s.best < *f.best))
+            f.best = s.best;
+        timed.Add(s.timed);
+        withSeconds.Add(s.withSeconds);
     }
-    return t;
+    ChooseGrouping(f);
+    f.correctWeeks = Weeks(only, timed, false);
+    f.secondsWeeks = Weeks(only, withSeconds, true);
+    if (f.grouping == Grouping::Attempt)
+        return f;
+    // A point a day or a group of weeks, and (a class's) the learners it counts.
+    std::vector<std::int32_t> seen;
+    for (std::size_t i = 0; i < kOperationNames.size(); ++i) {
+        if (only && i != *only)
+            continue;
+        for (const bool practice : {false, true}) {
+            std::vector<ProgressGroup>& groups = f.groups[i][practice];
+            const auto close = [&] {
+                if (!groups.empty() && groups.back().attempts == 0)
+                    groups.pop_back();
+                else if (!groups.empty())
+                    groups.back().learners = f.severalLearners ? std::int32_t(seen.size()) : 1;
+                seen.clear();
+            };
+            const auto see = [&seen](std::int32_t learner) {
+                if (std::find(seen.begin(), seen.end(), learner) == seen.end())
+                    seen.push_back(learner);
+            };
+            for (const TallyDay& d : m_slots[i].days) {
+                if ((practice ? d.practised : d.attempts) == 0)
+                    continue;
+                const std::int32_t key = f.grouping == Grouping::Week
+                                             ? std::int32_t(WeekGroupKey(d.key, f.weeks))
+                                             : d.key;
+                if (groups.empty() || groups.back().key != key) {
+                    close();
+                    groups.push_back(ProgressGroup{key});
+                }
+                ProgressGroup& g = groups.back();
+                if (practice) {
+                    g.attempts += d.practised;
+                    g.correct += d.practisedCorrect;
+                } else {
+                    g.attempts += d.attempts;
+                    g.timed += d.timed;
+                    g.correct += d.correct;
+                    g.seconds += d.seconds;
+                }
+                see(d.learner);
+                if (d.more >= 0)
+                    for (const std::int32_t other : m_more[std::size_t(d.more)])
+                        see(other);
+            }
+            close();
+        }
+    }
+    return f;
 }
 
-std::optional<std::pair<double, double>> ProgressTally::Weeks(std::optional<std::size_t> only,
-                                                              bool seconds) const {
-    const Totals totals = TotalsOf(only);
-    const TallyEnds& ends = seconds ? totals.withSeconds : totals.timed;
+std::optional<std::pair<double, double>>
+ProgressTally::Weeks(std::optional<std::size_t> only, const TallyEnds& ends, bool seconds) const {
     if (ends.counted < 2)
         return std::nullopt;
     const qint64 first = ends.earliestDay, last = ends.latestDay;
@@ -159,10 +194,10 @@ std::optional<std::pair<double, double>> ProgressTally::Weeks(std::optional<std:
     for (std::size_t i = 0; i < kSlots; ++i) {
         if (only && i != *only)
             continue;
-        const std::vector<OwnDay>& days = m_slots[i].ownDays;
-        const auto add = [seconds](const OwnDay& d, std::int64_t& sum, std::int64_t& count) {
+        const std::vector<TallyDay>& days = m_slots[i].days;
+        const auto add = [seconds](const TallyDay& d, std::int64_t& sum, std::int64_t& count) {
             sum += seconds ? d.seconds : d.correct;
-            count += seconds ? d.withSeconds : d.timed;
+            count += seconds ? d.timed : d.attempts;
         };
         for (auto d = days.begin(); d != days.end() && d->key - first < 7; ++d)
             add(*d, early, earlyCount);

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the progress chart and its description are made of, tallied day by day for each
-// operation: taken in attempt by attempt, oldest first, so that following a grading adds one
-// attempt instead of counting a million again, and a filter by operation reads the tally of
-// the whole record.
+// The progress chart's figures of attempts the window holds (a class's newest, a period's),
+// tallied day by day for each operation, by each attempt's own calendar day, as the local
+// record keeps its tallies.
 
 #include "record_read/AttemptSummary.h"
+#include "record_read/ProgressFigures.h"
 
 #include <QHash>
 #include <QString>
@@ -14,13 +14,12 @@
 #include <optional>
 #include <vector>
 
-// One day of one operation's attempts, kept small: a record of many years holds one for each
-// operation on each of tens of thousands of days.
+// One day of one operation's attempts.
 // Practice mode's sets are counted apart: their scores, of facts chosen to be learnt, are no
 // progress at the drill's lengths.
 struct TallyDay {
     std::int32_t key = 0;                              // days since the epoch
-    std::int32_t attempts = 0, timed = 0, correct = 0; // the drill's own sets
+    std::int32_t attempts = 0, timed = 0, correct = 0; // the drill's own sets; timed: seconds
     std::int32_t practised = 0, practisedCorrect = 0;  // practice mode's
     std::int64_t seconds = 0;
     std::int32_t learner = -1; // the first learner's number
@@ -36,22 +35,13 @@ struct TallyEnds {
     void Add(const TallyEnds& other);
 };
 
-// A day by the attempts' own offsets (as each time says it), for the trend from the first
-// week to the last.
-struct OwnDay {
-    std::int32_t key = 0;
-    std::int32_t timed = 0, withSeconds = 0;
-    std::int64_t correct = 0, seconds = 0;
-};
-
 class ProgressTally {
 public:
     // The operations' places in kOperationNames, and one more for any other operation.
-    static constexpr std::size_t kSlots = 6;
+    static constexpr std::size_t kSlots = kOperationNames.size() + 1;
     static constexpr std::size_t kOtherSlot = kSlots - 1;
     struct Slot {
-        std::vector<TallyDay> days; // by the local day of now's offset, by key
-        std::vector<OwnDay> ownDays;
+        std::vector<TallyDay> days; // by key
         std::int32_t firstLearner = -1;
         bool severalLearners = false;
         std::optional<qint64> oldest, newest; // of the attempts with a time
@@ -60,36 +50,16 @@ public:
         std::optional<int> best; // seconds
         TallyEnds timed, withSeconds;
     };
-    // What slots hold together: one operation's, or all of them.
-    struct Totals {
-        bool severalLearners = false;
-        std::optional<qint64> oldest, newest;
-        std::size_t attempts = 0;
-        std::int64_t correct = 0;
-        std::optional<int> best;
-        TallyEnds timed, withSeconds;
-    };
 
-    explicit ProgressTally(qint64 offsetMs) : m_offsetMs(offsetMs) {}
+    // Attempts in any order.
     void Add(const AttemptSummary& a);
-    qint64 OffsetMs() const { return m_offsetMs; }
-    const Slot& SlotOf(std::size_t slot) const { return m_slots[slot]; }
-    const std::vector<std::int32_t>& MoreLearners(std::int32_t more) const {
-        return m_more[std::size_t(more)];
-    }
-    // slot: one slot, or nullopt for all.
-    Totals TotalsOf(std::optional<std::size_t> slot) const;
-    // The means of the first and the last week (by the attempts' own days) of the correct
-    // answers or of the seconds; nullopt when they span no two weeks.
-    std::optional<std::pair<double, double>> Weeks(std::optional<std::size_t> slot,
-                                                   bool seconds) const;
-
-    // How many of a list's attempts, newest first, it has taken in.
-    std::size_t counted = 0;
+    // slot: one slot's figures, or nullopt for all.
+    ProgressFigures Figures(std::optional<std::size_t> slot) const;
 
 private:
+    std::optional<std::pair<double, double>> Weeks(std::optional<std::size_t> slot,
+                                                   const TallyEnds& ends, bool seconds) const;
     std::int32_t NumberOf(const QString& learner);
-    qint64 m_offsetMs;
     std::array<Slot, kSlots> m_slots;
     std::vector<std::vector<std::int32_t>> m_more;
     QHash<QString, std::int32_t> m_learnerNumbers;

@@ -73,6 +73,8 @@ void ReadingTable::TellCurrentCell() {
 namespace {
 
 constexpr int kPracticeRows = 100;
+// How many more attempts the table reads as it is scrolled to its end.
+constexpr std::size_t kAttemptsPage = 500;
 
 QTableView* MakeTable(TextTableModel* model, Text name, QWidget* parent) {
     model->SetEmptyWord(LoadText(Text::CellEmpty));
@@ -121,14 +123,14 @@ ProgressPage::ProgressPage(QWidget* parent) : RecordPage(parent), m_chart(new Pr
 
 void ProgressPage::ShowAttempts(const ShownAttempts& shown, const QString&,
                                 const RecordFilters& filters) {
-    ChartSource source{shown.list, filters.newAtFront, std::nullopt};
-    if (filters.period == Period::All)
-        source.operation = filters.operation.isEmpty()
-                               ? kAnyOperation
-                               : OperationNumberOf(filters.operation).value_or(0) - 1;
-    m_chart->Show(shown.Attempts(),
-                  DescribeScope(filters.operation, filters.period, filters.newestPerLearner),
-                  source);
+    const ProgressFigures& figures = shown.Figures();
+    // The chart's points each an attempt, or a trend within a week, need every attempt; a
+    // longer span draws from the figures and says the newest.
+    if (figures.grouping == Grouping::Attempt || !figures.correctWeeks ||
+        (figures.best && !figures.secondsWeeks))
+        shown.ReadAll();
+    m_chart->Show(figures, shown.Attempts(),
+                  DescribeScope(filters.operation, filters.period, filters.newestPerLearner));
 }
 
 AttemptsPage::AttemptsPage(PrintRequest print, QWidget* parent) : RecordPage(parent) {
@@ -194,32 +196,39 @@ void AttemptsPage::ShowAttempts(const ShownAttempts& shown, const QString& keepU
                 keep = int(i);
     }
     m_rows = shown;
-    // A cell's text is made when it is shown: thousands of rows, a screenful on screen.
-    m_model->SetRows(int(m_rows.Attempts().size()), [this](int row, int column, bool spoken) {
-        const AttemptSummary& a = *m_rows.Attempts()[std::size_t(row)];
-        switch (column) {
-        case 0:
-            return When(a.GradedAt());
-        case 1:
-            return a.Learner();
-        case 2: // "x" is not read as かけ算
-            return spoken ? OperationInWords(a.Operation()) : a.Operation();
-        case 3: // a practice set's facts had no lengths
-            return a.practice ? QString() : a.Lengths();
-        case 4:
-            return QString::number(a.correct);
-        case 5:
-            return QString::number(a.wrong);
-        case 6:
-            return QString::number(a.blank);
-        case 7:
-            return a.Seconds() ? QString::number(*a.Seconds()) : QString();
-        default:
-            return LoadText(a.practice  ? Text::KindPractice
-                            : a.reposed ? Text::KindReposed
-                                        : Text::KindNew);
-        }
-    });
+    // A cell's text is made when it is shown: thousands of rows, a screenful on screen; and a
+    // long record's rows are read as the table is scrolled to its end.
+    TextTableModel::More more;
+    if (!m_rows.Complete())
+        more = [this] { return int(m_rows.ReadMore(kAttemptsPage)); };
+    m_model->SetRows(
+        int(m_rows.Attempts().size()),
+        [this](int row, int column, bool spoken) {
+            const AttemptSummary& a = *m_rows.Attempts()[std::size_t(row)];
+            switch (column) {
+            case 0:
+                return When(a.GradedAt());
+            case 1:
+                return a.Learner();
+            case 2: // "x" is not read as かけ算
+                return spoken ? OperationInWords(a.Operation()) : a.Operation();
+            case 3: // a practice set's facts had no lengths
+                return a.practice ? QString() : a.Lengths();
+            case 4:
+                return QString::number(a.correct);
+            case 5:
+                return QString::number(a.wrong);
+            case 6:
+                return QString::number(a.blank);
+            case 7:
+                return a.Seconds() ? QString::number(*a.Seconds()) : QString();
+            default:
+                return LoadText(a.practice  ? Text::KindPractice
+                                : a.reposed ? Text::KindReposed
+                                            : Text::KindNew);
+            }
+        },
+        std::move(more));
     if (keep >= 0)
         m_table->selectRow(keep);
     else

@@ -9,6 +9,7 @@
 #include "record_read/AttemptSummary.h"
 #include "record_read/ClassReport.h"
 #include "record_read/FactRows.h"
+#include "record_read/ShownAttempts.h"
 #include "record_read/ShownTexts.h"
 
 #include <QTableView>
@@ -26,9 +27,6 @@ struct RecordFilters {
     QString operation; // empty: any
     Period period = Period::All;
     QDateTime now;
-    // How many attempts the window's list gained at its front since the pages were shown;
-    // unset: another list.
-    std::optional<std::size_t> newAtFront;
     // The class's attempts are each learner's newest this many (0: every attempt).
     int newestPerLearner = 0;
 };

@@ -240,9 +240,9 @@ QTabWidget* RecordWindow::MakePages(QWidget* record) {
     m_print->SetReportSource([this](int goal) -> std::optional<WeekReport> {
         // This week's, of the learner the window shows: a local record's (it is read through
         // the file's own indexes).
-        if (!m_link->IsOpen() || m_link->Source() != RecordSource::Local || m_all->empty())
+        if (!m_link->IsOpen() || m_link->Source() != RecordSource::Local || m_lastId == 0)
             return std::nullopt;
-        const QString learner = m_all->front().Learner();
+        const QString learner = m_newestLearner;
         const QDateTime now = m_now.isValid() ? m_now : QDateTime::currentDateTime();
         return m_link->Wait<std::optional<WeekReport>>(
             [learner, goal, now,
@@ -592,14 +592,95 @@ void RecordWindow::ShowSource() {
     m_notice->setVisible(!server && m_keeper->HasServer());
 }
 
+namespace {
+
+// The first page of a long list: the chart's points each an attempt (up to kPointsMax, and
+// one more to tell that there are more), the table's first screens.
+constexpr int kFirstPage = int(kPointsMax) + 1;
+
+// A list read whole, a page at a time (a period's: however long the record, a few weeks).
+std::optional<AttemptPage> WholeList(const RecordRepository& record, const AttemptsOf& which) {
+    AttemptPage whole;
+    std::optional<PageEnd> after;
+    do {
+        std::optional<AttemptPage> page = record.Page(which, after, 5000);
+        if (!page)
+            return std::nullopt;
+        for (AttemptSummary& a : page->attempts)
+            whole.attempts.push_back(std::move(a));
+        after = page->end;
+    } while (after);
+    return whole;
+}
+
+// What the pages are shown of a list read a page at a time, with the figures of all of it
+// (counted from the list when it is held whole).
+ShownAttempts Paged(AttemptPage first, std::optional<ProgressFigures> figures, RecordLink* link,
+                    const AttemptsOf& which) {
+    if (!figures) {
+        auto list = std::make_shared<AttemptList>(std::move(first.attempts));
+        std::vector<const AttemptSummary*> rows;
+        rows.reserve(list->size());
+        for (const AttemptSummary& a : *list)
+            rows.push_back(&a);
+        ShownAttempts whole(std::move(list), std::move(rows));
+        whole.AddNewest({}, FiguresOf(whole.Attempts()));
+        return whole;
+    }
+    return ShownAttempts(
+        std::move(first),
+        [link, which](const std::optional<PageEnd>& after, int count) {
+            return link->Wait<std::optional<AttemptPage>>(
+                [which, after, count](const RecordRepository& record) {
+                    return record.Page(which, after, count);
+                });
+        },
+        std::move(*figures));
+}
+
+// The list of which, and the figures of all time, as a look or a filter reads them.
+struct ListRead {
+    std::optional<AttemptPage> page;
+    std::optional<ProgressFigures> figures; // unset: a period's, counted from the list
+    bool failed = false;
+};
+ListRead ReadList(const RecordRepository& record, const AttemptsOf& which) {
+    ListRead read;
+    if (which.since.isValid()) {
+        read.page = WholeList(record, which);
+    } else {
+        read.figures = record.Progress(which);
+        read.page = record.Page(which, std::nullopt, kFirstPage);
+    }
+    read.failed = !read.page || (!which.since.isValid() && !read.figures);
+    return read;
+}
+
+bool SameList(const AttemptsOf& a, const AttemptsOf& b) {
+    return a.learner == b.learner && a.operation == b.operation && a.since == b.since;
+}
+
+} // namespace
+
 // What one look at the record found.
 struct RecordLook {
     std::optional<QString> version; // nullopt: the record could not be asked
     bool unchanged = false;
-    QStringList learners; // of a class record
-    std::optional<AttemptList> summaries;
+    QStringList learners;                 // of a class record
+    std::optional<AttemptList> summaries; // a class's newest; a local record's new attempts
     QString error;
+    // A local record, read a page at a time: its newest attempt, and the list of which.
+    bool paged = false;
+    std::optional<AttemptSummary> newest;
+    AttemptsOf which;
+    ListRead list;
 };
+
+AttemptsOf RecordWindow::Which(const RecordScope& scope) const {
+    const auto period = static_cast<Period>(m_period->currentData().toInt());
+    const QDateTime now = (m_now.isValid() ? m_now : QDateTime::currentDateTime()).toUTC();
+    return {scope.learner, m_operation->currentData().toString(), PeriodStart(period, now)};
+}
 
 void RecordWindow::Refresh(bool force) {
     // One look at a time: one asked for meanwhile follows it.
@@ -618,15 +699,13 @@ void RecordWindow::Refresh(bool force) {
     const RecordScope scope = Scope();
     const bool showing = m_stack->currentIndex() == 1;
     // The local record only grows: what the drill wrote since is read, not the whole record.
-    const bool grows = !force && scope.source == RecordSource::Local && !m_all->empty() && showing;
-    RecordScope read = scope;
-    if (grows)
-        read.afterId = m_lastId;
+    const bool grows = !force && scope.source == RecordSource::Local && m_lastId > 0 && showing;
     m_looking = true;
     m_lookEpoch = m_link->Epoch();
     m_link->Read<RecordLook>(
         this,
-        [read, known = m_version, check = !force && showing](const RecordRepository& record) {
+        [scope, grows, lastId = m_lastId, which = Which(scope), known = m_version,
+         check = !force && showing](const RecordRepository& record) {
             RecordLook look;
             look.version = record.ChangeToken();
             if (!look.version && record.Source() == RecordSource::Server)
@@ -636,9 +715,25 @@ void RecordWindow::Refresh(bool force) {
                 return look;
             }
             // A local record's learners (siblings on one login) when it is read whole.
-            if (record.Source() == RecordSource::Server || read.afterId == 0)
+            if (record.Source() == RecordSource::Server || !grows)
                 look.learners = record.Learners();
-            look.summaries = record.Summaries(read, &look.error);
+            if (!record.ReadsInPages()) {
+                look.summaries = record.Summaries(scope, &look.error);
+                return look;
+            }
+            look.paged = true;
+            RecordScope newest = scope;
+            newest.limit = 1;
+            if (std::optional<AttemptList> one = record.Summaries(newest, &look.error);
+                one && !one->empty())
+                look.newest = std::move(one->front());
+            if (grows) {
+                RecordScope added = scope;
+                added.afterId = lastId;
+                look.summaries = record.Summaries(added, &look.error);
+            }
+            look.which = which;
+            look.list = ReadList(record, which);
             return look;
         },
         [this, grows, scope](RecordLook look) {
@@ -682,48 +777,34 @@ void RecordWindow::Show(RecordLook look, bool grows, const RecordScope& scope) {
             return;
         }
     }
-    // The pages hold what they show with its list: the window's list gains new attempts at its
-    // front only, or is a new list; and the selection is kept by the attempt's uid.
     const QString selected = m_attemptsPage->SelectedUid();
-    std::optional<std::size_t> newAtFront;
-    if (grows) {
-        AttemptList added = std::move(look.summaries).value_or(AttemptList{});
-        if (added.empty())
-            return; // another change (the sent marks), nothing to show; or read next time
-        for (const AttemptSummary& a : added)
-            m_lastId = std::max(m_lastId, a.id);
-        if (m_all->empty() || !NewerThan(m_all->front(), added.back())) {
-            // The usual: all newer than what is shown (both runs newest first already).
-            for (auto a = added.rbegin(); a != added.rend(); ++a)
-                m_all->push_front(std::move(*a));
-            newAtFront = added.size();
-        } else {
-            // A backlog taken in late, older than what is shown: the two merged by the instant
-            // into a new list (not the whole sorted again).
-            auto merged = std::make_shared<AttemptList>();
-            std::merge(std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
-                       m_all->begin(), m_all->end(), std::back_inserter(*merged), NewerThan);
-            m_all = std::move(merged);
-        }
+    const bool failed =
+        look.paged ? (look.newest && look.list.failed) || !look.error.isEmpty() : !look.summaries;
+    if (failed) {
+        // A read that failed is no empty record: said as what it is, and tried again.
+        m_all = std::make_shared<AttemptList>();
+        m_shown = {};
+        m_lastId = 0;
+        for (RecordPage* page : m_pages)
+            page->ShowAttempts({}, {}, {});
+        m_version.reset();
+        ShowMessage(LoadText(Text::UnreadableRecord)
+                        .arg(m_keeper->Place(), PrintableServerText(look.error)));
+        return;
+    }
+    const bool empty = look.paged ? !look.newest : look.summaries->empty();
+    if (look.paged) {
+        m_all = std::make_shared<AttemptList>();
+        m_lastId = look.newest ? look.newest->id : 0;
+        m_newestLearner = look.newest ? look.newest->Learner() : QString();
     } else {
-        if (!look.summaries) {
-            // A read that failed is no empty record: said as what it is, and tried again.
-            m_all = std::make_shared<AttemptList>();
-            for (RecordPage* page : m_pages)
-                page->ShowAttempts({}, {}, {});
-            m_version.reset();
-            ShowMessage(LoadText(Text::UnreadableRecord)
-                            .arg(m_keeper->Place(), PrintableServerText(look.error)));
-            return;
-        }
         m_all = std::make_shared<AttemptList>(std::move(*look.summaries));
         look.summaries.reset();
-        m_lastId = 0;
-        for (const AttemptSummary& a : *m_all)
-            m_lastId = std::max(m_lastId, a.id);
+        m_newestLearner = m_all->empty() ? QString() : m_all->front().Learner();
     }
     m_print->RecordChanged();
-    if (m_all->empty()) {
+    if (empty) {
+        m_shown = {};
         for (RecordPage* page : m_pages)
             page->ShowAttempts({}, {}, {});
         ShowMessage(LoadText(Text::EmptyRecord).arg(m_keeper->Place()));
@@ -732,43 +813,80 @@ void RecordWindow::Show(RecordLook look, bool grows, const RecordScope& scope) {
     for (RecordPage* page : m_pages)
         page->Reload(scope);
     m_stack->setCurrentIndex(1);
-    ApplyFilters(selected, newAtFront);
-}
-void RecordWindow::ApplyFilters(const std::optional<QString>& keep,
-                                std::optional<std::size_t> newAtFront) {
-    const QString operation = m_operation->currentData().toString();
-    const auto period = static_cast<Period>(m_period->currentData().toInt());
-    // In UTC: compared with every attempt's time, a local time would consult the time zone
-    // at each comparison.
-    const QDateTime now = (m_now.isValid() ? m_now : QDateTime::currentDateTime()).toUTC();
-    const QString selected = keep ? *keep : m_attemptsPage->SelectedUid();
-    const AttemptFilter filter(operation, period, now);
-    RecordFilters filters{operation, period, now, newAtFront};
-    if (const RecordScope scope = Scope(); scope.limit < RecordScope{}.limit)
-        filters.newestPerLearner = scope.limit;
-    // A grading followed, the whole record shown: the new attempts go before the rows shown,
-    // which are not filtered again (a period moves with the clock, so it is).
-    const bool before = newAtFront && m_shown.list == m_all && m_shown.rows &&
-                        period == Period::All && m_shownFilters.period == Period::All &&
-                        m_shownFilters.operation == operation;
-    auto rows = std::make_shared<std::vector<const AttemptSummary*>>();
-    if (before) {
-        for (std::size_t i = 0; i < *newAtFront; ++i)
-            if (filter.Passes((*m_all)[i]))
-                rows->push_back(&(*m_all)[i]);
-        rows->reserve(rows->size() + m_shown.rows->size());
-        rows->insert(rows->end(), m_shown.rows->begin(), m_shown.rows->end());
+    if (!look.paged || !SameList(look.which, Which(Scope()))) {
+        ApplyFilters(selected); // the filters changed meanwhile: read for them
+        return;
+    }
+    // A grading followed: its attempts go before those read, which are not read again (a
+    // page far down the table stays where it is); else the list as the look read it.
+    const bool period = look.which.since.isValid();
+    const auto before = [&] {
+        if (!grows || period || !look.summaries || !m_shownPaged ||
+            !SameList(m_shownWhich, look.which))
+            return false;
+        const std::vector<const AttemptSummary*>& held = m_shown.Attempts();
+        return look.summaries->empty() || held.empty() ||
+               !NewerThan(*held.front(), look.summaries->back());
+    };
+    if (before()) {
+        AttemptList added;
+        const AttemptFilter filter(look.which.operation, Period::All, {});
+        for (AttemptSummary& a : *look.summaries)
+            if (look.which.learner.isEmpty() || a.Learner() == look.which.learner)
+                if (filter.Passes(a))
+                    added.push_back(std::move(a));
+        m_shown.AddNewest(std::move(added), std::move(*look.list.figures));
     } else {
-        m_shown = {};
-        rows->reserve(m_all->size()); // not grown by doubling: a million pointers are 8 MB
+        m_shown =
+            Paged(std::move(*look.list.page), std::move(look.list.figures), m_link, look.which);
+    }
+    m_shownPaged = true;
+    m_shownWhich = look.which;
+    ShowFiltered(selected);
+}
+
+void RecordWindow::ApplyFilters(const std::optional<QString>& keep) {
+    const QString selected = keep ? *keep : m_attemptsPage->SelectedUid();
+    const RecordScope scope = Scope();
+    if (m_link->IsOpen() && m_link->Source() == RecordSource::Local && m_lastId > 0) {
+        // Read for the filters, as the user waits for them: a page and the record's tallies.
+        const AttemptsOf which = Which(scope);
+        ListRead read = m_link->Wait<ListRead>(
+            [which](const RecordRepository& record) { return ReadList(record, which); });
+        if (!read.failed) {
+            m_shown = Paged(std::move(*read.page), std::move(read.figures), m_link, which);
+            m_shownPaged = true;
+            m_shownWhich = which;
+            ShowFiltered(selected);
+            return;
+        }
+        m_shown = {}; // shown empty; the next look says why
+        m_version.reset();
+    } else {
+        const QString operation = m_operation->currentData().toString();
+        const auto period = static_cast<Period>(m_period->currentData().toInt());
+        // In UTC: compared with every attempt's time, a local time would consult the time zone
+        // at each comparison.
+        const QDateTime now = (m_now.isValid() ? m_now : QDateTime::currentDateTime()).toUTC();
+        const AttemptFilter filter(operation, period, now);
+        std::vector<const AttemptSummary*> rows;
         for (const AttemptSummary& a : *m_all)
             if (filter.Passes(a))
-                rows->push_back(&a);
-        if (rows->size() < rows->capacity() / 2)
-            rows->shrink_to_fit();
+                rows.push_back(&a);
+        m_shown = ShownAttempts(m_all, std::move(rows));
+        m_shown.AddNewest({}, FiguresOf(m_shown.Attempts()));
     }
-    m_shown = {m_all, std::move(rows)};
-    m_shownFilters = filters;
+    m_shownPaged = false;
+    ShowFiltered(selected);
+}
+
+void RecordWindow::ShowFiltered(const QString& selected) {
+    const QString operation = m_operation->currentData().toString();
+    const auto period = static_cast<Period>(m_period->currentData().toInt());
+    const QDateTime now = (m_now.isValid() ? m_now : QDateTime::currentDateTime()).toUTC();
+    RecordFilters filters{operation, period, now};
+    if (const RecordScope scope = Scope(); scope.limit < RecordScope{}.limit)
+        filters.newestPerLearner = scope.limit;
     for (RecordPage* page : m_pages)
         page->ShowAttempts(m_shown, selected, filters);
 }

@@ -79,7 +79,9 @@ public:
     void RetryServerNow();
     bool ShowsRecord() const;
     QString LastSaid() const; // what the window last told a screen reader
+    // The attempts the pages show, as far as read.
     const std::vector<const AttemptSummary*>& Shown() const { return m_shown.Attempts(); }
+    const ShownAttempts& ShownList() const { return m_shown; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -98,10 +100,11 @@ private:
     void RestoreState();
     void SaveState() const;
     // keep: the uid of the attempt to keep selected; by default the one selected now.
-    // newAtFront: how many attempts the window's list gained at its front since the pages
-    // were shown (a grading followed); unset: it is another list.
-    void ApplyFilters(const std::optional<QString>& keep = std::nullopt,
-                      std::optional<std::size_t> newAtFront = 0);
+    void ApplyFilters(const std::optional<QString>& keep = std::nullopt);
+    // The pages shown m_shown.
+    void ShowFiltered(const QString& selected);
+    // What the filters choose of a local record's attempts.
+    AttemptsOf Which(const RecordScope& scope) const;
 
     void ShowMessage(const QString& text);
     void ShowHeldBack(); // what the sender says the server's limit holds back
@@ -120,10 +123,13 @@ private:
     int m_lookEpoch = 0;
     bool m_lookAgain = false, m_forceAgain = false; // asked for meanwhile
     QDateTime m_now;
+    // A class's attempts, held whole (a local record's are read a page at a time).
     std::shared_ptr<AttemptList> m_all = std::make_shared<AttemptList>();
-    qint64 m_lastId = 0; // the newest local attempt read
+    qint64 m_lastId = 0;     // the newest local attempt read
+    QString m_newestLearner; // the newest attempt's
     ShownAttempts m_shown;
-    RecordFilters m_shownFilters; // what m_shown was filtered by
+    bool m_shownPaged = false; // m_shown is of a local record, read a page at a time
+    AttemptsOf m_shownWhich;   // and of these attempts
     QStackedWidget* m_stack = nullptr;
     QLabel* m_message = nullptr;
     QLabel* m_notice = nullptr;   // why the local record is shown where a class record is set up

@@ -22,19 +22,41 @@ public:
         m_rows = std::move(rows);
         m_spoken = std::move(spoken);
         m_cell = nullptr;
+        m_more = nullptr;
         m_count = static_cast<int>(m_rows.size());
         endResetModel();
     }
     // cell(row, column, spoken): the text shown, or (spoken) what a screen reader says.
     using Cell = std::function<QString(int row, int column, bool spoken)>;
-    void SetRows(int count, Cell cell) {
+    // more: reads rows further, as the view is scrolled to its end; how many came (0: none
+    // are left).
+    using More = std::function<int()>;
+    void SetRows(int count, Cell cell, More more = {}) {
         beginResetModel();
         m_bareRow = m_bareColumn = -1;
         m_rows.clear();
         m_spoken.clear();
         m_cell = std::move(cell);
         m_count = count;
+        m_more = std::move(more);
         endResetModel();
+    }
+
+    bool canFetchMore(const QModelIndex& parent) const override {
+        return !parent.isValid() && m_more != nullptr;
+    }
+    void fetchMore(const QModelIndex& parent) override {
+        if (parent.isValid() || !m_more)
+            return;
+        // The rows are read before the view is told: it asks for none in between.
+        const int added = m_more();
+        if (added <= 0) {
+            m_more = nullptr;
+            return;
+        }
+        beginInsertRows({}, m_count, m_count + added - 1);
+        m_count += added;
+        endInsertRows();
     }
 
     int rowCount(const QModelIndex& parent = {}) const override {
@@ -85,6 +107,7 @@ private:
     std::vector<QStringList> m_rows;
     std::vector<QStringList> m_spoken;
     Cell m_cell;
+    More m_more;
     int m_count = 0;
     QString m_emptyWord;
 };

@@ -118,17 +118,6 @@ using AttemptList = std::deque<AttemptSummary>;
 // from in order).
 void SortNewestFirst(AttemptList& list);
 
-// What the pages are shown: the attempts that pass the filters, newest first, and the list
-// they are in, which whoever holds the pointers holds too. Copies share both.
-struct ShownAttempts {
-    std::shared_ptr<const AttemptList> list;
-    std::shared_ptr<const std::vector<const AttemptSummary*>> rows;
-    const std::vector<const AttemptSummary*>& Attempts() const {
-        static const std::vector<const AttemptSummary*> none;
-        return rows ? *rows : none;
-    }
-};
-
 // What to read: the whole record, or one learner's attempts (on a server, where a teacher
 // sees the class), at most limit of the newest (on a server, of each learner's newest).
 struct RecordScope {

@@ -2,10 +2,12 @@
 #include "record_read/RecordRepository.h"
 
 #include "practice/FactMemory.h"
+#include "record/AttemptTally.h"
 #include "record/FactTable.h"
 #include "record/Facts.h"
 #include "record/ProblemTally.h"
 #include "record/RecordColumns.h"
+#include "resources/Operations.h"
 #include "resources/Texts.h"
 
 #include <QDateTime>
@@ -419,6 +421,224 @@ QStringList LocalRecord::Learners() const {
     QSqlQuery q = Query();
     return Strings(q, QStringLiteral("SELECT learner FROM learner_memory UNION SELECT learner "
                                      "FROM facts ORDER BY 1"));
+}
+
+namespace {
+
+// The conditions of which, and their values bound in order; prefix "WHERE " or " AND ".
+struct Conditions {
+    QStringList where;
+    QVariantList values;
+    QString Sql(const char* first) const {
+        return where.isEmpty() ? QString()
+                               : QLatin1String(first) + where.join(QLatin1String(" AND "));
+    }
+    void Bind(QSqlQuery& q) const {
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+    }
+};
+
+Conditions ConditionsOf(const AttemptsOf& which) {
+    Conditions c;
+    if (!which.learner.isEmpty()) {
+        c.where << QStringLiteral("learner = ?");
+        c.values << which.learner;
+    }
+    if (!which.operation.isEmpty()) {
+        c.where << QStringLiteral("operation = ?");
+        c.values << which.operation;
+    }
+    return c;
+}
+
+} // namespace
+
+std::optional<AttemptPage> LocalRecord::Page(const AttemptsOf& which,
+                                             const std::optional<PageEnd>& after, int count) const {
+    // Newest first by the instant (the index of instants), then by id; attempts whose time
+    // cannot be read come last, newest written first.
+    const SummaryColumns columns = SummaryColumnsOf(Where::Local);
+    const QString key = AttemptOrderKey();
+    AttemptPage page;
+    // One run of the list: the attempts with a time after (or from) a key, or those without.
+    const auto read = [&](bool timed, const std::optional<PageEnd>& from, int wanted) {
+        Conditions c = ConditionsOf(which);
+        if (which.since.isValid()) {
+            c.where << key + QStringLiteral(" >= julianday(?)");
+            c.values << Iso(which.since);
+        }
+        c.where << key + (timed ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL"));
+        if (!timed) {
+            if (from) {
+                c.where << QStringLiteral("id < ?");
+                c.values << from->id;
+            }
+        } else if (from) {
+            // As two conditions, not one of row values: the index is searched, not scanned.
+            c.where << QStringLiteral("%1 <= ? AND (%1 < ? OR id < ?)").arg(key);
+            c.values << *from->key << *from->key << from->id;
+        }
+        QSqlQuery q = Query();
+        q.setForwardOnly(true);
+        // The key read last, where the next page begins.
+        q.prepare(columns.select.chopped(6) + QStringLiteral(", %1 FROM attempts").arg(key) +
+                  c.Sql(" WHERE ") +
+
+                  QStringLiteral(" ORDER BY %1 DESC, id DESC LIMIT ?").arg(key));
+        c.Bind(q);
+        q.addBindValue(wanted);
+        if (!q.exec())
+            return false;
+        AttemptHeader a;
+        int n = 0;
+        while (q.next()) {
+            for (std::size_t i = 0; i < columns.read.size(); ++i)
+                columns.read[i]->load(a, q.value(1 + int(i)));
+            const qint64 id = q.value(0).toLongLong();
+            page.attempts.emplace_back(a, id);
+            page.end = PageEnd{
+                timed ? std::optional<double>(q.value(int(columns.read.size()) + 1).toDouble())
+                      : std::nullopt,
+                id};
+            ++n;
+        }
+        return !q.lastError().isValid();
+    };
+    const bool fromTimed = !after || after->key;
+    if (fromTimed && !read(true, after, count))
+        return std::nullopt;
+    const int left = count - int(page.attempts.size());
+    if (left > 0 && !which.since.isValid() && !read(false, fromTimed ? std::nullopt : after, left))
+        return std::nullopt;
+    if (int(page.attempts.size()) < count)
+        page.end.reset(); // the end of the list
+    return page;
+}
+
+std::optional<ProgressFigures> LocalRecord::Progress(const AttemptsOf& which) const {
+    const Conditions c = ConditionsOf(which);
+    ProgressFigures f;
+    // The totals and the ends of every kind of set the filters take in.
+    QSqlQuery q = Query();
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT learner, practice, attempts, correct, best, dated, first_ms, "
+                             "first_day, last_ms, last_day, timed, first_timed_ms, "
+                             "first_timed_day, last_timed_ms, last_timed_day FROM kind_tally") +
+              c.Sql(" WHERE "));
+    c.Bind(q);
+    if (!q.exec())
+        return std::nullopt;
+    struct Ends {
+        std::int64_t counted = 0;
+        qint64 firstMs = 0, firstDay = 0, lastMs = 0, lastDay = 0;
+        void Add(std::int64_t n, const QSqlQuery& q, int at) {
+            if (n == 0)
+                return;
+            const qint64 first = q.value(at).toLongLong(), last = q.value(at + 2).toLongLong();
+            if (counted == 0 || first < firstMs) {
+                firstMs = first;
+                firstDay = q.value(at + 1).toLongLong();
+            }
+            if (counted == 0 || last >= lastMs) {
+                lastMs = last;
+                lastDay = q.value(at + 3).toLongLong();
+            }
+            counted += n;
+        }
+    } dated, timed;
+    QString learner;
+    while (q.next()) {
+        const qint64 attempts = q.value(2).toLongLong();
+        if (attempts == 0)
+            continue;
+        if (learner.isNull())
+            learner = q.value(0).toString();
+        f.severalLearners = f.severalLearners || q.value(0).toString() != learner;
+        f.attempts += std::size_t(attempts);
+        f.correct += q.value(3).toLongLong();
+        if (!q.value(4).isNull() && (!f.best || q.value(4).toInt() < *f.best))
+            f.best = q.value(4).toInt();
+        if (const qint64 n = q.value(5).toLongLong(); n > 0) {
+            const qint64 first = q.value(6).toLongLong(), last = q.value(8).toLongLong();
+            f.oldest = std::min(f.oldest.value_or(first), first);
+            f.newest = std::max(f.newest.value_or(last), last);
+            if (q.value(1).toInt() == 0) {
+                dated.Add(n, q, 6);
+                timed.Add(q.value(10).toLongLong(), q, 11);
+            }
+        }
+    }
+    if (q.lastError().isValid())
+        return std::nullopt;
+    ChooseGrouping(f);
+
+    // The groups: a day's rows, or a group of weeks' (of the week tally, a row a week).
+    if (f.grouping != Grouping::Attempt) {
+        const bool byDay = f.grouping == Grouping::Day;
+        const QString group =
+            byDay ? QStringLiteral("day")
+                  : QStringLiteral("(week - ((week % %1) + %1) % %1) / %1").arg(f.weeks);
+        QSqlQuery g = Query();
+        g.setForwardOnly(true);
+        g.prepare(QStringLiteral("SELECT operation, practice, %1 AS g, sum(attempts), sum(timed), "
+                                 "sum(correct), sum(seconds), count(DISTINCT learner) FROM %2%3 "
+                                 "GROUP BY 1, 2, 3 ORDER BY 1, 2, 3")
+                      .arg(group,
+                           byDay ? QStringLiteral("day_tally") : QStringLiteral("week_tally"),
+                           c.Sql(" WHERE ")));
+        c.Bind(g);
+        if (!g.exec())
+            return std::nullopt;
+        while (g.next()) {
+            const std::optional<int> op = OperationNumberOf(g.value(0).toString());
+            if (!op)
+                continue; // drawn by no series
+            const bool practice = g.value(1).toInt() != 0;
+            const qint64 k = g.value(2).toLongLong();
+            ProgressGroup p;
+            p.key = std::int32_t(byDay ? k : k * f.weeks * 7 - 3);
+            p.attempts = g.value(3).toLongLong();
+            p.correct = g.value(5).toLongLong();
+            if (!practice) { // practice's seconds are no mean of the drill's
+                p.timed = g.value(4).toLongLong();
+                p.seconds = g.value(6).toLongLong();
+            }
+            p.learners = f.severalLearners ? g.value(7).toInt() : 1;
+            f.groups[std::size_t(*op - 1)][practice].push_back(p);
+        }
+        if (g.lastError().isValid())
+            return std::nullopt;
+    }
+
+    // The first and the last week, by the own days of the earliest and the latest attempt
+    // (an attempt's own day may lie outside the two, its offset differing).
+    const auto week = [&](const Ends& ends,
+                          bool seconds) -> std::optional<std::pair<double, double>> {
+        if (ends.counted < 2 || ends.lastDay - ends.firstDay < 7)
+            return std::nullopt;
+        const auto mean = [&](const char* side, qint64 day) -> std::optional<double> {
+            QSqlQuery m = Query();
+            m.prepare(QStringLiteral("SELECT sum(%1), sum(%2) FROM day_tally WHERE practice = 0 "
+                                     "AND day %3 ?")
+                          .arg(seconds ? QStringLiteral("seconds") : QStringLiteral("correct"),
+                               seconds ? QStringLiteral("timed") : QStringLiteral("attempts"),
+                               QLatin1String(side)) +
+                      c.Sql(" AND "));
+            m.addBindValue(day);
+            c.Bind(m);
+            if (!m.exec() || !m.next() || m.value(1).toLongLong() == 0)
+                return std::nullopt;
+            return m.value(0).toDouble() / m.value(1).toDouble();
+        };
+        const auto early = mean("<", ends.firstDay + 7), late = mean(">", ends.lastDay - 7);
+        if (!early || !late)
+            return std::nullopt;
+        return std::pair{*early, *late};
+    };
+    f.correctWeeks = week(dated, false);
+    f.secondsWeeks = week(timed, true);
+    return f;
 }
 
 QString LocalRecord::AttemptOfProblem() const {

@@ -9,6 +9,8 @@
 #include "record_read/AttemptFilter.h"
 #include "record_read/AttemptSummary.h"
 #include "record_read/FactRows.h"
+#include "record_read/ProgressFigures.h"
+#include "record_read/ShownAttempts.h"
 #include "record_read/ShownTexts.h"
 
 #include <QString>
@@ -54,6 +56,19 @@ public:
     // With each fact's recall at nowMs (ms since the epoch) where the record keeps its memory.
     std::optional<std::vector<FactTally>> FactTallies(const QString& learner = {},
                                                       std::int64_t nowMs = 0) const;
+    // Whether the window reads the list a page at a time and the chart from the record's
+    // tallies (the local record, however long), or reads the list whole (the class's newest).
+    virtual bool ReadsInPages() const { return false; }
+    // count attempts of the list, newest first, after a page's end (unset: from the newest).
+    virtual std::optional<AttemptPage> Page(const AttemptsOf& /*which*/,
+                                            const std::optional<PageEnd>& /*after*/,
+                                            int /*count*/) const {
+        return std::nullopt;
+    }
+    // The chart's figures of all time (which.since unset), from the record's tallies.
+    virtual std::optional<ProgressFigures> Progress(const AttemptsOf& /*which*/) const {
+        return std::nullopt;
+    }
     // Whether it keeps the memory of each learner's facts (the local record does).
     virtual bool KeepsMemory() const { return false; }
     // A learner's memory of their facts: as kept, or else made from their answers.
@@ -98,6 +113,10 @@ public:
     std::optional<std::vector<PracticeItem>> Practice(int limit,
                                                       const RecordScope& scope = {}) const override;
     bool KeepsMemory() const override { return true; }
+    bool ReadsInPages() const override { return true; }
+    std::optional<AttemptPage> Page(const AttemptsOf& which, const std::optional<PageEnd>& after,
+                                    int count) const override;
+    std::optional<ProgressFigures> Progress(const AttemptsOf& which) const override;
 
 protected:
     QString AttemptOfProblem() const override;

@@ -7,10 +7,12 @@
 #include "record_read/CsvExport.h"
 #include "support/DrillFixture.h"
 #include "support/ForeignSymlink.h"
+#include "support/OlderRecord.h"
 
 #include "practice/FactMemory.h"
 #include "practice/RecordPractice.h"
 #include "record/AttemptShape.h"
+#include "record/AttemptTally.h"
 #include "record/BackgroundRecorder.h"
 #include "record/ClassServer.h"
 #include "record/FactTable.h"
@@ -550,6 +552,8 @@ private slots:
                 }
                 {
                     Db db(path);
+                    for (const QString& step : WithoutAttemptTallies())
+                        QVERIFY(db.exec(step));
                     QVERIFY(db.exec("ALTER TABLE fact_memory DROP COLUMN box") &&
                             db.exec("ALTER TABLE fact_memory DROP COLUMN slow") &&
                             db.exec("PRAGMA user_version=6"));
@@ -562,6 +566,8 @@ private slots:
                 }
                 {
                     Db db(path);
+                    for (const QString& step : WithoutAttemptTallies())
+                        QVERIFY(db.exec(step));
                     QVERIFY(db.exec("DROP TABLE fact_memory") &&
                             db.exec("DROP TABLE learner_memory") &&
                             db.exec("DROP TABLE memory_seen") && db.exec("PRAGMA user_version=5"));
@@ -596,6 +602,92 @@ private slots:
     // that comes later in time, whose text sorts before the newest (a move west, the hour
     // that repeats at the end of daylight-saving time), is taken in after it, with no memory
     // made again; and the memory is the fold of every answer in the order of their instants.
+    // The tallies of attempts the trigger keeps are what counting the attempts gives, however
+    // they were written (out of order, in other zones, before 1970, taken in from another
+    // record, a learner forgotten); a day is the attempt's own, as its time writes it.
+    void attemptTalliesAreTheFoldOfTheAttempts() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("record.sqlite3");
+        const auto make = [](const QString& uid, const QString& at, const QString& learner,
+                             const QString& op, int correct, std::optional<int> seconds,
+                             bool practice = false) {
+            Attempt a = HanasAttempt(uid, at, op);
+            a.learner = learner;
+            a.seconds = seconds;
+            a.practice = practice;
+            a.correct = correct;
+            a.wrong = 20 - correct;
+            for (int r = 0; r < 20; ++r)
+                a.rows[std::size_t(r)] = {
+                    2, "+", 3, 5, r < correct ? "5" : "4", r < correct ? "正" : "誤", std::nullopt};
+            return a;
+        };
+        const std::vector<Attempt> written{
+            make("a", "2026-12-22T23:30:00+09:00", "hana", "+", 18, 40),
+            make("b", "2026-12-22T15:00:00Z", "hana", "+", 12, std::nullopt), // its own day
+            make("c", "2026-12-21T08:00:00-05:00", "hana", "+", 20, 35),
+            make("d", "1969-12-31T10:00:00+09:00", "hana", "x", 9, 80),
+            make("e", "1969-12-28T10:00:00+09:00", "hana", "x", 11, 70),
+            make("f", "2026-12-20T10:00:00+09:00", "hana", "x", 15, 50, true),
+            make("g", "2026-12-22T10:00:00+09:00", "taro", "+", 7, 90),
+        };
+        RecordStore store(path);
+        for (auto a = written.rbegin(); a != written.rend(); ++a) // newest first, mostly
+            QVERIFY(store.Write({*a}, nullptr));
+        const auto same = [&](const char* table, const QString& select) {
+            Db db(path);
+            const QString kept = QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table));
+            const QString counted = "SELECT * FROM (" + select + ")";
+            for (const auto& [a, b] : {std::pair{kept, counted}, std::pair{counted, kept}}) {
+                const auto extra = db.rows(a + " EXCEPT " + b);
+                if (!extra.isEmpty())
+                    qWarning() << table << extra;
+                QVERIFY(extra.isEmpty());
+            }
+            QVERIFY(db.value(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt() > 0);
+        };
+        const auto allSame = [&] {
+            same("day_tally", DayTallySelect());
+            same("week_tally",
+                 WeekTallySelect().replace("FROM day_tally", "FROM (" + DayTallySelect() + ")"));
+            same("kind_tally", KindTallySelect());
+        };
+        allSame();
+        {
+            Db db(path);
+            // 2026-12-22 is day 20809 and in the week of Monday 2026-12-21; 1969-12-31 is day
+            // -1, in week 0 with 1970-01-01; 1969-12-28, a Sunday, day -4, in week -1.
+            QCOMPARE(db.rows("SELECT attempts, correct, timed, seconds FROM day_tally WHERE "
+                             "learner = 'hana' AND operation = '+' AND day = 20809"),
+                     (QList<QVariantList>{{2, 30, 1, 40}}));
+            QCOMPARE(db.rows("SELECT day FROM day_tally WHERE operation = 'x' AND practice = 0 "
+                             "ORDER BY day"),
+                     (QList<QVariantList>{{-4}, {-1}}));
+            QCOMPARE(db.rows("SELECT week, attempts FROM week_tally WHERE operation = 'x' AND "
+                             "practice = 0 ORDER BY week"),
+                     (QList<QVariantList>{{-1, 1}, {0, 1}}));
+            QCOMPARE(db.rows("SELECT attempts, correct, best, dated, timed, first_day, last_day, "
+                             "first_timed_day, last_timed_day FROM kind_tally WHERE learner = "
+                             "'hana' AND operation = '+' AND practice = 0"),
+                     (QList<QVariantList>{{3, 50, 35, 3, 2, 20808, 20809, 20808, 20809}}));
+        }
+        // Taken in from another record, then a learner forgotten.
+        const QString other = dir.filePath("other.sqlite3");
+        {
+            RecordStore older(other);
+            QVERIFY(older.Write({make("h", "2026-12-23T09:00:00+09:00", "hana", "/", 14, 60),
+                                 make("i", "2026-12-23T09:05:00+09:00", "taro", "/", 3, 65)},
+                                nullptr));
+        }
+        QString error;
+        QVERIFY2(store.TakeIn(other, &error), qPrintable(error));
+        allSame();
+        QVERIFY(store.Forget("taro", &error));
+        allSame();
+        Db db(path);
+        QCOMPARE(db.value("SELECT count(*) FROM kind_tally WHERE learner = 'taro'").toInt(), 0);
+    }
+
     void gradingInAnotherZoneIsNoOlderArrival_data() {
         QTest::addColumn<QStringList>("times");
         QTest::newRow("Tokyo, then UTC") << QStringList{
@@ -1046,6 +1138,8 @@ private slots:
         {
             // A record of the schema before the tally of facts: upgraded by the check.
             Db db(path);
+            for (const QString& step : WithoutAttemptTallies())
+                QVERIFY(db.exec(step));
             QVERIFY(db.exec("DROP TRIGGER facts_grow") && db.exec("DROP TABLE facts") &&
                     db.exec("DROP INDEX problems_by_fact") &&
                     db.exec("DROP TRIGGER problem_tally_grows") &&

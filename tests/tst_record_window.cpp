@@ -15,6 +15,7 @@
 #include "record_app/RecordPages.h"
 #include "record_app/RecordWindow.h"
 #include "resources/Texts.h"
+#include "support/OlderRecord.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -51,7 +52,9 @@
 #include <QTimeZone>
 #include <QTimer>
 #include <QValueAxis>
+#include <algorithm>
 #include <map>
+#include <random>
 #include <set>
 
 namespace {
@@ -807,8 +810,13 @@ private slots:
             fresh.OperationFilter()->setCurrentIndex(operation);
             fresh.PeriodFilter()->setCurrentIndex(period);
             fresh.Refresh(true);
-            QCOMPARE(w.Shown().size(), fresh.Shown().size());
             QCOMPARE(drawn(w), drawn(fresh));
+            // Read to the end, the two lists are the same.
+            w.ShownList().ReadAll();
+            fresh.ShownList().ReadAll();
+            QCOMPARE(w.Shown().size(), fresh.Shown().size());
+            for (std::size_t i = 0; i < w.Shown().size(); ++i)
+                QCOMPARE(w.Shown()[i]->Uid(), fresh.Shown()[i]->Uid());
             QCOMPARE(w.Chart()->accessibleDescription(), fresh.Chart()->accessibleDescription());
             // The record's tally says what counting the attempts shown says.
             QCOMPARE(
@@ -1135,6 +1143,8 @@ private slots:
             db.setDatabaseName(old);
             QVERIFY(db.open());
             QSqlQuery q(db);
+            for (const QString& step : WithoutAttemptTallies())
+                QVERIFY(q.exec(step));
             QVERIFY(q.exec("DROP TRIGGER facts_grow") && q.exec("DROP TABLE facts") &&
                     q.exec("DROP INDEX problems_by_fact") &&
                     q.exec("DROP TRIGGER problem_tally_grows") &&
@@ -1630,6 +1640,57 @@ private slots:
     // An attempt selected while the drill writes more: the window reads the record again
     // under it, and the same attempt (by its uid, not its row) stays selected with its
     // problems shown. Under the sanitizers this is where a stale pointer would show.
+    // A long record is read a page at a time as the table is scrolled to its end, newest
+    // first by the instant (times written in UTC among those at +09:00, and written out of
+    // order); a grading followed goes on top of the rows read, the selection kept.
+    void longListReadAsScrolled() {
+        std::vector<Attempt> all;
+        for (int i = 0; i < 1000; ++i) {
+            Attempt a = Make(QStringLiteral("n%1").arg(i, 4, 10, QChar('0')), 20.0 - i * 0.01,
+                             i % 2 ? "x" : "+", {});
+            if (i % 3 == 0) // the same instant, as a PC in UTC writes it
+                a.gradedAt =
+                    QDateTime::fromString(a.gradedAt, Qt::ISODate).toUTC().toString(Qt::ISODate);
+            all.push_back(a);
+        }
+        std::mt19937 shuffle(7);
+        std::vector<Attempt> written = all;
+        std::shuffle(written.begin(), written.end(), shuffle);
+        Write(written);
+        RecordWindow w(m_path);
+        w.SetNow(kNow);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.Tabs()->setCurrentIndex(1);
+        QTableView* table = w.Attempts();
+        QVERIFY(table->model()->rowCount() < 1000); // not all at once
+        table->setFocus();
+        const auto readToTheEnd = [&](int rows) {
+            for (int tries = 0; tries < 50 && table->model()->rowCount() < rows; ++tries) {
+                QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
+                QCoreApplication::processEvents();
+            }
+            QCOMPARE(table->model()->rowCount(), rows);
+        };
+        readToTheEnd(1000);
+        QCOMPARE(int(w.Shown().size()), 1000);
+        for (int i = 0; i < 1000; ++i)
+            QCOMPARE(w.Shown()[std::size_t(i)]->Uid(), all[std::size_t(999 - i)].uid);
+        // One operation's, read as far.
+        w.OperationFilter()->setCurrentIndex(w.OperationFilter()->findData("x"));
+        readToTheEnd(500);
+        for (int i = 0; i < 500; ++i)
+            QCOMPARE(w.Shown()[std::size_t(i)]->Uid(), all[std::size_t(999 - 2 * i)].uid);
+        // A row far down kept selected as a grading comes in on top.
+        table->selectRow(420);
+        const QString selected = w.Shown()[420]->Uid();
+        Write({Make("newest", 0.001, "x", {})});
+        QTRY_COMPARE_WITH_TIMEOUT(table->model()->rowCount(), 501, 2500);
+        QCOMPARE(w.Shown().front()->Uid(), QString("newest"));
+        QCOMPARE(table->currentIndex().row(), 421);
+        QCOMPARE(w.Shown()[421]->Uid(), selected);
+    }
+
     void selectionSurvivesTheRecordGrowing() {
         Write({Make("old", 3, "+", {{7, "+", 5, "誤"}}), Make("mid", 2, "x", {})});
         RecordWindow w(m_path);
