@@ -50,8 +50,9 @@ void BM_OpenRecordWindow(benchmark::State& state) {
         RecordWindow w(path);
         w.show();
         Paint(w);
-        if (w.Attempts()->model()->rowCount() != 10000)
-            state.SkipWithError("not all attempts shown");
+        // The newest read and shown (the rest as the table is scrolled).
+        if (w.Attempts()->model()->rowCount() == 0 || w.Shown().empty())
+            state.SkipWithError("no attempts shown");
     }
 }
 BENCHMARK(BM_OpenRecordWindow)->Unit(benchmark::kMillisecond);
@@ -169,6 +170,9 @@ BENCHMARK(BM_SwitchPracticeOperationAtAMillion)->Unit(benchmark::kMillisecond)->
 // by another program, then the window's refresh with the repaint.
 void FollowGradings(benchmark::State& state, const QString& path) {
     RecordWindow w(path);
+    // Every attempt shown, whatever an earlier benchmark left the filters at.
+    w.OperationFilter()->setCurrentIndex(0);
+    w.PeriodFilter()->setCurrentIndex(0);
     w.show();
     Paint(w);
     RecordStore store(path);

@@ -644,12 +644,26 @@ struct ListRead {
     std::optional<ProgressFigures> figures; // unset: a period's, counted from the list
     bool failed = false;
 };
-ListRead ReadList(const RecordRepository& record, const AttemptsOf& which) {
+// before: the figures read before of which; added: the attempts written since.
+ListRead ReadList(const RecordRepository& record, const AttemptsOf& which,
+                  const ProgressFigures* before = nullptr, const AttemptList* added = nullptr) {
     ListRead read;
     if (which.since.isValid()) {
         read.page = WholeList(record, which);
     } else {
-        read.figures = record.Progress(which);
+        // The groups from the earliest day written to since are read again, not all.
+        std::optional<qint64> sinceDay;
+        if (before && added)
+            for (const AttemptSummary& a : *added) {
+                if (!a.HasTime()) {
+                    sinceDay.reset();
+                    before = nullptr;
+                    break;
+                }
+                const qint64 day = FloorDiv(a.atMs + qint64(a.atOffset) * 1000, kDayMs);
+                sinceDay = std::min(sinceDay.value_or(day), day);
+            }
+        read.figures = record.Progress(which, before, sinceDay);
         read.page = record.Page(which, std::nullopt, kFirstPage);
     }
     read.failed = !read.page || (!which.since.isValid() && !read.figures);
@@ -705,7 +719,10 @@ void RecordWindow::Refresh(bool force) {
     m_link->Read<RecordLook>(
         this,
         [scope, grows, lastId = m_lastId, which = Which(scope), known = m_version,
-         check = !force && showing](const RecordRepository& record) {
+         check = !force && showing,
+         before = grows && m_shownPaged && SameList(m_shownWhich, Which(scope))
+                      ? std::make_shared<const ProgressFigures>(m_shown.Figures())
+                      : nullptr](const RecordRepository& record) {
             RecordLook look;
             look.version = record.ChangeToken();
             if (!look.version && record.Source() == RecordSource::Server)
@@ -733,7 +750,8 @@ void RecordWindow::Refresh(bool force) {
                 look.summaries = record.Summaries(added, &look.error);
             }
             look.which = which;
-            look.list = ReadList(record, which);
+            look.list =
+                ReadList(record, which, before.get(), look.summaries ? &*look.summaries : nullptr);
             return look;
         },
         [this, grows, scope](RecordLook look) {

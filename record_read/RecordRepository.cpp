@@ -516,7 +516,9 @@ std::optional<AttemptPage> LocalRecord::Page(const AttemptsOf& which,
     return page;
 }
 
-std::optional<ProgressFigures> LocalRecord::Progress(const AttemptsOf& which) const {
+std::optional<ProgressFigures> LocalRecord::Progress(const AttemptsOf& which,
+                                                     const ProgressFigures* before,
+                                                     std::optional<qint64> sinceDay) const {
     const Conditions c = ConditionsOf(which);
     ProgressFigures f;
     // The totals and the ends of every kind of set the filters take in.
@@ -573,12 +575,30 @@ std::optional<ProgressFigures> LocalRecord::Progress(const AttemptsOf& which) co
         return std::nullopt;
     ChooseGrouping(f);
 
-    // The groups: a day's rows, or a group of weeks' (of the week tally, a row a week).
+    // The groups: a day's rows, or a group of weeks' (of the week tally, a row a week). Those
+    // before the group of sinceDay as read before, when they are grouped alike.
     if (f.grouping != Grouping::Attempt) {
         const bool byDay = f.grouping == Grouping::Day;
+        std::optional<qint64> from;
+        if (before && sinceDay && before->grouping == f.grouping && before->weeks == f.weeks &&
+            before->severalLearners == f.severalLearners) {
+            from = byDay ? *sinceDay : WeekGroupKey(*sinceDay, f.weeks);
+            for (std::size_t op = 0; op < f.groups.size(); ++op)
+                for (std::size_t practice = 0; practice < 2; ++practice)
+                    for (const ProgressGroup& p : before->groups[op][practice])
+                        if (p.key < *from)
+                            f.groups[op][practice].push_back(p);
+        }
         const QString group =
             byDay ? QStringLiteral("day")
                   : QStringLiteral("(week - ((week % %1) + %1) % %1) / %1").arg(f.weeks);
+        Conditions rows = c;
+        if (from) {
+            // By the tables' keys: each kind of set from that day or week on.
+            rows.where << QStringLiteral("practice IN (0, 1) AND %1 >= ?")
+                              .arg(byDay ? QStringLiteral("day") : QStringLiteral("week"));
+            rows.values << (byDay ? *from : FloorDiv(*from + 3, 7));
+        }
         QSqlQuery g = Query();
         g.setForwardOnly(true);
         g.prepare(QStringLiteral("SELECT operation, practice, %1 AS g, sum(attempts), sum(timed), "
@@ -586,8 +606,8 @@ std::optional<ProgressFigures> LocalRecord::Progress(const AttemptsOf& which) co
                                  "GROUP BY 1, 2, 3 ORDER BY 1, 2, 3")
                       .arg(group,
                            byDay ? QStringLiteral("day_tally") : QStringLiteral("week_tally"),
-                           c.Sql(" WHERE ")));
-        c.Bind(g);
+                           rows.Sql(" WHERE ")));
+        rows.Bind(g);
         if (!g.exec())
             return std::nullopt;
         while (g.next()) {

@@ -65,8 +65,12 @@ public:
                                             int /*count*/) const {
         return std::nullopt;
     }
-    // The chart's figures of all time (which.since unset), from the record's tallies.
-    virtual std::optional<ProgressFigures> Progress(const AttemptsOf& /*which*/) const {
+    // The chart's figures of all time (which.since unset), from the record's tallies. With
+    // the figures read before and the earliest own day of the attempts written since, the
+    // groups before that day's are taken from them (a grading followed reads one group).
+    virtual std::optional<ProgressFigures>
+    Progress(const AttemptsOf& /*which*/, const ProgressFigures* /*before*/ = nullptr,
+             std::optional<qint64> /*sinceDay*/ = std::nullopt) const {
         return std::nullopt;
     }
     // Whether it keeps the memory of each learner's facts (the local record does).
@@ -116,7 +120,9 @@ public:
     bool ReadsInPages() const override { return true; }
     std::optional<AttemptPage> Page(const AttemptsOf& which, const std::optional<PageEnd>& after,
                                     int count) const override;
-    std::optional<ProgressFigures> Progress(const AttemptsOf& which) const override;
+    std::optional<ProgressFigures>
+    Progress(const AttemptsOf& which, const ProgressFigures* before = nullptr,
+             std::optional<qint64> sinceDay = std::nullopt) const override;
 
 protected:
     QString AttemptOfProblem() const override;
