@@ -4,7 +4,8 @@
 # exec to the window mapped and to its first drawing (the record read and shown), as the X
 # server reports them (bench/startup_waiter), and peak resident memory. Records of 20,000
 # attempts (10 a day for six years) and, with KK_BENCH_MILLION=1 (made here, in minutes) or
-# KK_BENCH_MILLION=PATH (one made before by make_record_fixture), of a million. Prints medians.
+# KK_BENCH_MILLION=PATH (one made before by make_record_fixture), of a million; and the window
+# with no record, to compare with. Prints medians.
 # Usage: bench/record_window.sh BUILD_DIR [RUNS]
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -17,7 +18,8 @@ mkdir -p "$HOME"
 waiter=$build/bench/startup_waiter
 record=$build/kantan-keisan-record
 
-fixtures=("20000:$work/20k.sqlite3")
+# The bare window first: no record yet (it says so), what the others compare with.
+fixtures=("0:$work/none.sqlite3" "20000:$work/20k.sqlite3")
 "$build/bench/make_record_fixture" "$work/20k.sqlite3" 20000 2190 >/dev/null
 case "${KK_BENCH_MILLION:-}" in
 '') ;;
