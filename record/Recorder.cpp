@@ -4,6 +4,16 @@
 #include "resources/Texts.h"
 
 #include <QFileInfo>
+#include <chrono>
+#include <thread>
+#include <utility>
+
+namespace {
+
+// How long after the first write of a session the check of a large record starts.
+constexpr std::chrono::milliseconds kCheckAfter{100};
+
+} // namespace
 
 Recorder::Recorder(const QString& path, std::FILE* report, QString waitingPath,
                    qint64 checkAsideFrom)
@@ -29,28 +39,19 @@ bool Recorder::Checking() {
         // to upgrade, or unreadable, waits for the check.
         m_writeWhileChecking = RecordStore::SchemaVersionAt(m_store.Path()) == kRecordSchemaVersion;
         m_check = std::make_unique<WorkerThread>();
-        m_check->Post([this, path = m_store.Path()] {
-            if (m_beforeCheck)
-                m_beforeCheck();
-            m_sound = RecordStore::CheckAndUpgrade(path);
-            m_checkDone = true;
-            QMetaObject::invokeMethod(
-                &m_wake,
-                [this] {
-                    Checking();
-                    Flush();
-                },
-                Qt::QueuedConnection);
-        });
-        m_check->Stop(); // one job
+        // Written meanwhile, the first attempt goes first: on one core the check would share
+        // the CPU with that write; it starts once the write is done (or has failed).
         if (m_writeWhileChecking)
             m_store.TrustSoundnessOnce();
+        else
+            PostCheck();
         return !m_writeWhileChecking;
     }
     if (!m_check)
         return false;
     if (!m_checkDone && !m_ending)
         return !m_writeWhileChecking;
+    PostCheck(); // ending before any write: checked all the same
     m_check->Wait();
     m_check.reset();
     if (!m_writeWhileChecking) {
@@ -71,6 +72,29 @@ bool Recorder::Checking() {
         m_waiting.insert(m_waiting.begin(), std::make_move_iterator(written.begin()),
                          std::make_move_iterator(written.end()));
     return false;
+}
+
+void Recorder::PostCheck() {
+    if (!m_check || std::exchange(m_checkPosted, true))
+        return;
+    m_check->Post([this, path = m_store.Path(), later = m_writeWhileChecking] {
+        // Beside the drill, a moment later: woken at once, on one core the check would take
+        // its first slice of the CPU before the grading that posted it is done.
+        if (later)
+            std::this_thread::sleep_for(kCheckAfter);
+        if (m_beforeCheck)
+            m_beforeCheck();
+        m_sound = RecordStore::CheckAndUpgrade(path);
+        m_checkDone = true;
+        QMetaObject::invokeMethod(
+            &m_wake,
+            [this] {
+                Checking();
+                Flush();
+            },
+            Qt::QueuedConnection);
+    });
+    m_check->Stop(); // one job
 }
 
 void Recorder::KeepWaiting() {
@@ -108,6 +132,7 @@ bool Recorder::Flush() {
         return false; // the attempts wait for the check, which flushes them when it ends
     QString error;
     const bool written = m_store.Write(m_waiting, &error);
+    PostCheck(); // the check of a large record, once its first write is done
     if (!m_store.MovedAside().isEmpty() && !m_toldMovedAside && m_report) {
         m_toldMovedAside = true;
         (void)std::fprintf(

@@ -42,7 +42,8 @@ public:
     void SetAfterWrite(std::function<void()> afterWrite) { m_afterWrite = std::move(afterWrite); }
 
 private:
-    bool Checking(); // false once the check (if any) is over and its result taken
+    bool Checking();  // false once the check (if any) is over and its result taken
+    void PostCheck(); // the check made by Checking(), started once
     void TakeInWaiting();
     void KeepWaiting();
     RecordStore m_store;
@@ -58,6 +59,7 @@ private:
     std::vector<Attempt> m_unconfirmed; // written while the check ran
     bool m_ending = false;
     std::unique_ptr<WorkerThread> m_check;
+    bool m_checkPosted = false;
     std::atomic<bool> m_checkDone{false};
     std::atomic<bool> m_sound{false};
     std::function<void()> m_beforeCheck;
