@@ -623,9 +623,8 @@ ShownAttempts Paged(AttemptPage first, std::optional<ProgressFigures> figures, R
         rows.reserve(list->size());
         for (const AttemptSummary& a : *list)
             rows.push_back(&a);
-        ShownAttempts whole(std::move(list), std::move(rows));
-        whole.AddNewest({}, FiguresOf(whole.Attempts()));
-        return whole;
+        ProgressFigures counted = FiguresOf(rows);
+        return {std::move(list), std::move(rows), std::move(counted)};
     }
     return ShownAttempts(
         std::move(first),
@@ -849,10 +848,9 @@ void RecordWindow::Show(RecordLook look, bool grows, const RecordScope& scope) {
     if (before()) {
         AttemptList added;
         const AttemptFilter filter(look.which.operation, Period::All, {});
-        for (AttemptSummary& a : *look.summaries)
-            if (look.which.learner.isEmpty() || a.Learner() == look.which.learner)
-                if (filter.Passes(a))
-                    added.push_back(std::move(a));
+        for (AttemptSummary& a : *look.summaries) // read of the list's learner already
+            if (filter.Passes(a))
+                added.push_back(std::move(a));
         m_shown.AddNewest(std::move(added), std::move(*look.list.figures));
     } else {
         m_shown =
@@ -891,8 +889,8 @@ void RecordWindow::ApplyFilters(const std::optional<QString>& keep) {
         for (const AttemptSummary& a : *m_all)
             if (filter.Passes(a))
                 rows.push_back(&a);
-        m_shown = ShownAttempts(m_all, std::move(rows));
-        m_shown.AddNewest({}, FiguresOf(m_shown.Attempts()));
+        ProgressFigures counted = FiguresOf(rows);
+        m_shown = ShownAttempts(m_all, std::move(rows), std::move(counted));
     }
     m_shownPaged = false;
     ShowFiltered(selected);

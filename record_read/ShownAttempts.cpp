@@ -11,10 +11,11 @@ constexpr int kPageMost = 2000;
 } // namespace
 
 ShownAttempts::ShownAttempts(std::shared_ptr<const AttemptList> list,
-                             std::vector<const AttemptSummary*> rows)
+                             std::vector<const AttemptSummary*> rows, ProgressFigures figures)
     : m_state(std::make_shared<State>()) {
     m_state->list = std::move(list);
     m_state->rows = std::move(rows);
+    m_state->figures = std::move(figures);
 }
 
 ShownAttempts::ShownAttempts(AttemptPage first, ReadPage read, ProgressFigures figures)

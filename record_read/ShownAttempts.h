@@ -39,9 +39,10 @@ public:
         std::function<std::optional<AttemptPage>(const std::optional<PageEnd>& after, int count)>;
 
     ShownAttempts() = default;
-    // Every attempt that passes, in list (which whoever holds the pointers holds too); the
+    // Every attempt that passes, in list (which whoever holds the pointers holds too), and the
     // figures counted from them.
-    ShownAttempts(std::shared_ptr<const AttemptList> list, std::vector<const AttemptSummary*> rows);
+    ShownAttempts(std::shared_ptr<const AttemptList> list, std::vector<const AttemptSummary*> rows,
+                  ProgressFigures figures);
     // The first page of a list read a page at a time, and the figures of the whole list.
     ShownAttempts(AttemptPage first, ReadPage read, ProgressFigures figures);
 
