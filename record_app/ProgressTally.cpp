@@ -129,6 +129,8 @@ ProgressFigures ProgressTally::Figures(std::optional<std::size_t> only) const {
     ChooseGrouping(f);
     f.correctWeeks = Weeks(only, timed, false);
     f.secondsWeeks = Weeks(only, withSeconds, true);
+    f.dated = timed.counted;
+    f.timed = withSeconds.counted;
     if (f.grouping == Grouping::Attempt)
         return f;
     // A point a day or a group of weeks, and (a class's) the learners it counts.

@@ -124,10 +124,10 @@ ProgressPage::ProgressPage(QWidget* parent) : RecordPage(parent), m_chart(new Pr
 void ProgressPage::ShowAttempts(const ShownAttempts& shown, const QString&,
                                 const RecordFilters& filters) {
     const ProgressFigures& figures = shown.Figures();
-    // The chart's points each an attempt, or a trend within a week, need every attempt; a
-    // longer span draws from the figures and says the newest.
-    if (figures.grouping == Grouping::Attempt || !figures.correctWeeks ||
-        (figures.best && !figures.secondsWeeks))
+    // The chart's points each an attempt, or a trend within a week (of two of the drill's
+    // sets or more), need every attempt; a longer span draws from the figures alone.
+    if (figures.grouping == Grouping::Attempt || (!figures.correctWeeks && figures.dated >= 2) ||
+        (!figures.secondsWeeks && figures.timed >= 2))
         shown.ReadAll();
     m_chart->Show(figures, shown.Attempts(),
                   DescribeScope(filters.operation, filters.period, filters.newestPerLearner));

@@ -46,8 +46,10 @@ struct ProgressFigures {
     // in the order of their keys; empty when each attempt is its own point.
     std::array<std::array<std::vector<ProgressGroup>, 2>, kOperationNames.size()> groups;
     // The means of the first and the last week (by the attempts' own days) of the drill's
-    // sets' correct answers and of their seconds; unset when they span no two weeks.
+    // sets' correct answers and of their seconds; unset when they span no two weeks. Of how
+    // many of the drill's sets with a time, and of those with seconds.
     std::optional<std::pair<double, double>> correctWeeks, secondsWeeks;
+    std::size_t dated = 0, timed = 0;
 };
 
 // How many attempts the chart shows each as a point, by day or by weeks: by day whenever they

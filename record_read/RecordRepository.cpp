@@ -658,6 +658,8 @@ std::optional<ProgressFigures> LocalRecord::Progress(const AttemptsOf& which,
     };
     f.correctWeeks = week(dated, false);
     f.secondsWeeks = week(timed, true);
+    f.dated = std::size_t(dated.counted);
+    f.timed = std::size_t(timed.counted);
     return f;
 }
 

@@ -1640,6 +1640,24 @@ private slots:
     // An attempt selected while the drill writes more: the window reads the record again
     // under it, and the same attempt (by its uid, not its row) stays selected with its
     // problems shown. Under the sanitizers this is where a stale pointer would show.
+    // More attempts within a week than the list's first page: the trend from the earlier
+    // attempts to the later ones is of all of them, as counting them all says it.
+    void trendWithinAWeekOfALongList() {
+        std::vector<Attempt> all;
+        for (int i = 0; i < 400; ++i) // over four days, getting better and faster
+            all.push_back(Make(QStringLiteral("w%1").arg(i), 4.0 - i * 0.01, "+",
+                               std::vector<RowSpec>(std::size_t(i / 40), {1, "+", 1, "誤"}),
+                               120 - i / 5));
+        Write(all);
+        RecordWindow w(m_path);
+        w.SetNow(kNow);
+        w.Refresh(true);
+        const QString said = w.Chart()->accessibleDescription();
+        w.ShownList().ReadAll();
+        QCOMPARE(w.Shown().size(), std::size_t{400});
+        QCOMPARE(said, DescribeProgress(w.Shown(), DescribeScope(QString(), Period::All)));
+    }
+
     // A long record is read a page at a time as the table is scrolled to its end, newest
     // first by the instant (times written in UTC among those at +09:00, and written out of
     // order); a grading followed goes on top of the rows read, the selection kept.
