@@ -810,6 +810,7 @@ void RecordWindow::Show(RecordLook look, bool grows, const RecordScope& scope) {
         return;
     }
     const bool empty = look.paged ? !look.newest : look.summaries->empty();
+    m_readsInPages = look.paged;
     if (look.paged) {
         m_all = std::make_shared<AttemptList>();
         m_lastId = look.newest ? look.newest->id : 0;
@@ -818,6 +819,9 @@ void RecordWindow::Show(RecordLook look, bool grows, const RecordScope& scope) {
         m_all = std::make_shared<AttemptList>(std::move(*look.summaries));
         look.summaries.reset();
         m_newestLearner = m_all->empty() ? QString() : m_all->front().Learner();
+        m_lastId = 0; // a local record of an older schema, read whole
+        for (const AttemptSummary& a : *m_all)
+            m_lastId = std::max(m_lastId, a.id);
     }
     m_print->RecordChanged();
     if (empty) {
@@ -864,7 +868,8 @@ void RecordWindow::Show(RecordLook look, bool grows, const RecordScope& scope) {
 void RecordWindow::ApplyFilters(const std::optional<QString>& keep) {
     const QString selected = keep ? *keep : m_attemptsPage->SelectedUid();
     const RecordScope scope = Scope();
-    if (m_link->IsOpen() && m_link->Source() == RecordSource::Local && m_lastId > 0) {
+    if (m_link->IsOpen() && m_link->Source() == RecordSource::Local && m_lastId > 0 &&
+        m_readsInPages) {
         // Read for the filters, as the user waits for them: a page and the record's tallies.
         const AttemptsOf which = Which(scope);
         ListRead read = m_link->Wait<ListRead>(

@@ -128,8 +128,9 @@ private:
     qint64 m_lastId = 0;     // the newest local attempt read
     QString m_newestLearner; // the newest attempt's
     ShownAttempts m_shown;
-    bool m_shownPaged = false; // m_shown is of a local record, read a page at a time
-    AttemptsOf m_shownWhich;   // and of these attempts
+    bool m_readsInPages = false; // the record shown is read a page at a time
+    bool m_shownPaged = false;   // m_shown is of a local record, read a page at a time
+    AttemptsOf m_shownWhich;     // and of these attempts
     QStackedWidget* m_stack = nullptr;
     QLabel* m_message = nullptr;
     QLabel* m_notice = nullptr;   // why the local record is shown where a class record is set up

@@ -454,6 +454,13 @@ Conditions ConditionsOf(const AttemptsOf& which) {
 
 } // namespace
 
+bool LocalRecord::ReadsInPages() const {
+    QSqlQuery q = Query();
+    return q.exec(QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE name = "
+                                 "'day_tally'")) &&
+           q.next() && q.value(0).toInt() == 0;
+}
+
 std::optional<AttemptPage> LocalRecord::Page(const AttemptsOf& which,
                                              const std::optional<PageEnd>& after, int count) const {
     // Newest first by the instant (the index of instants), then by id; attempts whose time

@@ -117,7 +117,9 @@ public:
     std::optional<std::vector<PracticeItem>> Practice(int limit,
                                                       const RecordScope& scope = {}) const override;
     bool KeepsMemory() const override { return true; }
-    bool ReadsInPages() const override { return true; }
+    // An older record, read as it is, would count its tallies from every attempt at each
+    // read: it is read whole then, as a record was before it kept them.
+    bool ReadsInPages() const override;
     std::optional<AttemptPage> Page(const AttemptsOf& which, const std::optional<PageEnd>& after,
                                     int count) const override;
     std::optional<ProgressFigures>

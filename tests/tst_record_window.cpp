@@ -1640,6 +1640,51 @@ private slots:
     // An attempt selected while the drill writes more: the window reads the record again
     // under it, and the same attempt (by its uid, not its row) stays selected with its
     // problems shown. Under the sanitizers this is where a stale pointer would show.
+    // A record of the schema before the tallies of attempts, read as it is (whole, as a record
+    // was then), shows what the same record upgraded shows.
+    void olderRecordChartedAsAnUpgradedOne() {
+        std::vector<Attempt> all;
+        for (int i = 0; i < 400; ++i) // over 200 days: a point a week
+            all.push_back(Make(QStringLiteral("o%1").arg(i), 200.0 - i * 0.5, i % 2 ? "x" : "+",
+                               std::vector<RowSpec>(std::size_t(i % 7), {1, "+", 1, "誤"}),
+                               60 + i % 9));
+        Write(all);
+        const QString old = m_dir.filePath("before-the-attempt-tallies.sqlite3");
+        QVERIFY(QFile::copy(m_path, old));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "older");
+            db.setDatabaseName(old);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            for (const QString& step : WithoutAttemptTallies())
+                QVERIFY(q.exec(step));
+            QVERIFY(q.exec("PRAGMA user_version=7"));
+        }
+        QSqlDatabase::removeDatabase("older");
+        const auto drawn = [](RecordWindow& w) {
+            QStringList lines{w.Chart()->accessibleDescription()};
+            for (QAbstractSeries* series : w.Chart()->chart()->series()) {
+                QString line = series->name() + ":";
+                for (const QPointF& p : qobject_cast<QXYSeries*>(series)->points())
+                    line += QStringLiteral(" %1,%2").arg(p.x(), 0, 'f', 0).arg(p.y(), 0, 'f', 4);
+                lines << line;
+            }
+            w.ShownList().ReadAll();
+            for (const AttemptSummary* a : w.Shown())
+                lines << a->Uid();
+            return lines;
+        };
+        RecordWindow upgraded(m_path), older(old);
+        for (RecordWindow* w : {&upgraded, &older}) {
+            w->SetNow(kNow);
+            w->Refresh(true);
+        }
+        QVERIFY(older.ShownList().Complete());     // read whole
+        QVERIFY(!upgraded.ShownList().Complete()); // a page at a time
+        QCOMPARE(drawn(older), drawn(upgraded));
+        QCOMPARE(RecordStore::SchemaVersionAt(old), 7); // read, not upgraded
+    }
+
     // More attempts within a week than the list's first page: the trend from the earlier
     // attempts to the later ones is of all of them, as counting them all says it.
     void trendWithinAWeekOfALongList() {
