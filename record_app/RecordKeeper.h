@@ -43,6 +43,8 @@ public:
     std::optional<QString> EnsureOpen();
     // A read found the server gone: the local record meanwhile, the server again later.
     void ServerLost();
+    // The local record closed, to be opened afresh at the next look.
+    void ReopenLocal() { CloseLocal(); }
 
     RecordLink* Link() const { return m_link; }
     RecordSource Source() const;

@@ -680,6 +680,7 @@ struct RecordLook {
     std::optional<QString> version; // nullopt: the record could not be asked
     bool unchanged = false;
     QStringList learners;                 // of a class record
+    bool reopen = false;                  // an older record, upgraded since it was opened
     std::optional<AttemptList> summaries; // a class's newest; a local record's new attempts
     QString error;
     // A local record, read a page at a time: its newest attempt, and the list of which.
@@ -734,7 +735,9 @@ void RecordWindow::Refresh(bool force) {
             if (record.Source() == RecordSource::Server || !grows)
                 look.learners = record.Learners();
             if (!record.ReadsInPages()) {
-                look.summaries = record.Summaries(scope, &look.error);
+                look.reopen = record.UpgradedSinceOpened();
+                if (!look.reopen)
+                    look.summaries = record.Summaries(scope, &look.error);
                 return look;
             }
             look.paged = true;
@@ -771,6 +774,12 @@ void RecordWindow::Show(RecordLook look, bool grows, const RecordScope& scope) {
     }
     if (look.unchanged)
         return;
+    if (look.reopen) { // read as it now is, a page at a time
+        m_keeper->ReopenLocal();
+        m_lookAgain = true;
+        m_forceAgain = true;
+        return;
+    }
     m_version = look.version;
     if (scope.source == RecordSource::Local && !grows) {
         // One learner, as most records: no 学習者 to choose.

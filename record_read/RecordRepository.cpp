@@ -461,6 +461,12 @@ bool LocalRecord::ReadsInPages() const {
            q.next() && q.value(0).toInt() == 0;
 }
 
+bool LocalRecord::UpgradedSinceOpened() const {
+    QSqlQuery q = Query();
+    return !ReadsInPages() && q.exec(QStringLiteral("PRAGMA main.user_version")) && q.next() &&
+           q.value(0).toInt() >= kRecordSchemaVersion;
+}
+
 std::optional<AttemptPage> LocalRecord::Page(const AttemptsOf& which,
                                              const std::optional<PageEnd>& after, int count) const {
     // Newest first by the instant (the index of instants), then by id; attempts whose time

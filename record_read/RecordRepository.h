@@ -59,6 +59,9 @@ public:
     // Whether the window reads the list a page at a time and the chart from the record's
     // tallies (the local record, however long), or reads the list whole (the class's newest).
     virtual bool ReadsInPages() const { return false; }
+    // Whether the record was read as an older schema and has been upgraded since (the drill
+    // wrote to it): opened again, it is read as it now is.
+    virtual bool UpgradedSinceOpened() const { return false; }
     // count attempts of the list, newest first, after a page's end (unset: from the newest).
     virtual std::optional<AttemptPage> Page(const AttemptsOf& /*which*/,
                                             const std::optional<PageEnd>& /*after*/,
@@ -120,6 +123,7 @@ public:
     // An older record, read as it is, would count its tallies from every attempt at each
     // read: it is read whole then, as a record was before it kept them.
     bool ReadsInPages() const override;
+    bool UpgradedSinceOpened() const override;
     std::optional<AttemptPage> Page(const AttemptsOf& which, const std::optional<PageEnd>& after,
                                     int count) const override;
     std::optional<ProgressFigures>

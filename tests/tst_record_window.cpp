@@ -1683,6 +1683,15 @@ private slots:
         QVERIFY(!upgraded.ShownList().Complete()); // a page at a time
         QCOMPARE(drawn(older), drawn(upgraded));
         QCOMPARE(RecordStore::SchemaVersionAt(old), 7); // read, not upgraded
+        // Upgraded by the drill's next write, it is read a page at a time from then on.
+        older.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&older));
+        {
+            RecordStore store(old);
+            QVERIFY(store.Write({Make("new", 0.1, "+", {})}, nullptr));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(older.Shown().front()->Uid(), QString("new"), 2500);
+        QVERIFY(!older.ShownList().Complete());
     }
 
     // More attempts within a week than the list's first page: the trend from the earlier
