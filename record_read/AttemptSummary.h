@@ -18,7 +18,8 @@
 // The local SQLite record, or the class record on the server (same columns, its own SQL).
 enum class RecordSource { Local, Server };
 
-// An attempt as the window holds it, a million at a time (72 bytes each): the texts
+// An attempt as the window holds it, in 72 bytes (an older record, read whole, is a million
+// of them; so are the rows of a long list scrolled through to its end): the texts
 // that repeat from attempt to attempt are shared, its uid and time are kept as the numbers
 // they stand for and written out again when asked for, and only a text in another form than
 // the drill writes is kept as it stood.
