@@ -41,6 +41,7 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -60,6 +61,26 @@
 namespace {
 
 const QDateTime kNow = QDateTime::fromString("2026-12-22T12:00:00+09:00", Qt::ISODate);
+
+// Runs statements in order on a record file, through a connection of the test's own; false
+// at the first that fails.
+bool ExecOn(const QString& path, const QStringList& statements) {
+    const QString name = QStringLiteral("test-own");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        ok = db.open();
+        QSqlQuery q(db);
+        for (const QString& statement : statements)
+            if (ok && !q.exec(statement)) {
+                qWarning() << statement << q.lastError().text();
+                ok = false;
+            }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
 
 // An attempt of the given day before kNow, with rows built from (left, op, right, mark).
 struct RowSpec {
@@ -1138,26 +1159,19 @@ private slots:
             QString error;
             QVERIFY2(store.Write({attempts.front()}, &error), qPrintable(error));
         }
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "old");
-            db.setDatabaseName(old);
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            for (const QString& step : WithoutAttemptTallies())
-                QVERIFY(q.exec(step));
-            QVERIFY(q.exec("DROP TRIGGER facts_grow") && q.exec("DROP TABLE facts") &&
-                    q.exec("DROP INDEX problems_by_fact") &&
-                    q.exec("DROP TRIGGER problem_tally_grows") &&
-                    q.exec("DROP TABLE problem_tally") && q.exec("DROP TABLE fact_memory") &&
-                    q.exec("DROP TABLE learner_memory") && q.exec("DROP TABLE memory_seen") &&
-                    q.exec("PRAGMA user_version=2"));
-            QVERIFY(q.exec("ATTACH DATABASE '" + m_path + "' AS full"));
-            QVERIFY(q.exec("INSERT OR IGNORE INTO attempts SELECT * FROM full.attempts"));
-            QVERIFY(q.exec("INSERT OR IGNORE INTO problems SELECT * FROM full.problems"));
-            QVERIFY(q.exec("DETACH DATABASE full"));
-            QVERIFY(q.exec("ALTER TABLE attempts DROP COLUMN practice"));
-        }
-        QSqlDatabase::removeDatabase("old");
+        QVERIFY(ExecOn(
+            old,
+            WithoutAttemptTallies() +
+                QStringList{"DROP TRIGGER facts_grow", "DROP TABLE facts",
+                            "DROP INDEX problems_by_fact", "DROP TRIGGER problem_tally_grows",
+                            "DROP TABLE problem_tally", "DROP TABLE fact_memory",
+                            "DROP TABLE learner_memory", "DROP TABLE memory_seen",
+                            "PRAGMA user_version=2", "ATTACH DATABASE '" + m_path + "' AS full",
+                            "INSERT OR IGNORE INTO attempts SELECT * FROM "
+                            "full.attempts",
+                            "INSERT OR IGNORE INTO problems SELECT * FROM "
+                            "full.problems",
+                            "DETACH DATABASE full", "ALTER TABLE attempts DROP COLUMN practice"}));
         compare(old); // read as it is
         if (QTest::currentTestFailed())
             return;
@@ -1651,16 +1665,7 @@ private slots:
         Write(all);
         const QString old = m_dir.filePath("before-the-attempt-tallies.sqlite3");
         QVERIFY(QFile::copy(m_path, old));
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "older");
-            db.setDatabaseName(old);
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            for (const QString& step : WithoutAttemptTallies())
-                QVERIFY(q.exec(step));
-            QVERIFY(q.exec("PRAGMA user_version=7"));
-        }
-        QSqlDatabase::removeDatabase("older");
+        QVERIFY(ExecOn(old, WithoutAttemptTallies() + QStringList{"PRAGMA user_version=7"}));
         const auto drawn = [](RecordWindow& w) {
             QStringList lines{w.Chart()->accessibleDescription()};
             for (QAbstractSeries* series : w.Chart()->chart()->series()) {
