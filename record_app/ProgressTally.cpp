@@ -23,34 +23,6 @@ template <typename Day> Day& DayOf(std::vector<Day>& days, std::int32_t key) {
 
 } // namespace
 
-void TallyEnds::Add(qint64 ms, qint64 day) {
-    // As the attempts come, oldest first: the first of equal earliest instants, the last of
-    // equal latest ones.
-    if (counted == 0 || ms < earliestMs) {
-        earliestMs = ms;
-        earliestDay = day;
-    }
-    if (counted == 0 || ms >= latestMs) {
-        latestMs = ms;
-        latestDay = day;
-    }
-    ++counted;
-}
-
-void TallyEnds::Add(const TallyEnds& other) {
-    if (other.counted == 0)
-        return;
-    if (counted == 0 || other.earliestMs < earliestMs) {
-        earliestMs = other.earliestMs;
-        earliestDay = other.earliestDay;
-    }
-    if (counted == 0 || other.latestMs >= latestMs) {
-        latestMs = other.latestMs;
-        latestDay = other.latestDay;
-    }
-    counted += other.counted;
-}
-
 std::int32_t ProgressTally::NumberOf(const QString& learner) {
     if (m_lastNumber < 0 || learner != m_lastLearner) {
         m_lastNumber =

@@ -26,15 +26,6 @@ struct TallyDay {
     std::int32_t more = -1;    // the others': a place in ProgressTally::MoreLearners()
 };
 
-// The earliest and the latest instant of the attempts that count for a trend (the drill's own
-// sets), with each one's own calendar day.
-struct TallyEnds {
-    std::size_t counted = 0;
-    qint64 earliestMs = 0, latestMs = 0, earliestDay = 0, latestDay = 0;
-    void Add(qint64 ms, qint64 day);
-    void Add(const TallyEnds& other);
-};
-
 class ProgressTally {
 public:
     // The operations' places in kOperationNames, and one more for any other operation.

@@ -690,10 +690,20 @@ struct RecordLook {
     ListRead list;
 };
 
+RecordFilters RecordWindow::Filters() const {
+    // In UTC: compared with every attempt's time, a local time would consult the time zone at
+    // each comparison.
+    RecordFilters filters{m_operation->currentData().toString(),
+                          static_cast<Period>(m_period->currentData().toInt()),
+                          (m_now.isValid() ? m_now : QDateTime::currentDateTime()).toUTC()};
+    if (const RecordScope scope = Scope(); scope.limit < RecordScope{}.limit)
+        filters.newestPerLearner = scope.limit;
+    return filters;
+}
+
 AttemptsOf RecordWindow::Which(const RecordScope& scope) const {
-    const auto period = static_cast<Period>(m_period->currentData().toInt());
-    const QDateTime now = (m_now.isValid() ? m_now : QDateTime::currentDateTime()).toUTC();
-    return {scope.learner, m_operation->currentData().toString(), PeriodStart(period, now)};
+    const RecordFilters filters = Filters();
+    return {scope.learner, filters.operation, PeriodStart(filters.period, filters.now)};
 }
 
 void RecordWindow::Refresh(bool force) {
@@ -714,13 +724,13 @@ void RecordWindow::Refresh(bool force) {
     const bool showing = m_stack->currentIndex() == 1;
     // The local record only grows: what the drill wrote since is read, not the whole record.
     const bool grows = !force && scope.source == RecordSource::Local && m_lastId > 0 && showing;
+    const AttemptsOf which = Which(scope);
     m_looking = true;
     m_lookEpoch = m_link->Epoch();
     m_link->Read<RecordLook>(
         this,
-        [scope, grows, lastId = m_lastId, which = Which(scope), known = m_version,
-         check = !force && showing,
-         before = grows && m_shownPaged && SameList(m_shownWhich, Which(scope))
+        [scope, grows, lastId = m_lastId, which, known = m_version, check = !force && showing,
+         before = grows && m_shownWhich && SameList(*m_shownWhich, which)
                       ? std::make_shared<const ProgressFigures>(m_shown.Figures())
                       : nullptr](const RecordRepository& record) {
             RecordLook look;
@@ -851,8 +861,8 @@ void RecordWindow::Show(RecordLook look, bool grows, const RecordScope& scope) {
     // page far down the table stays where it is); else the list as the look read it.
     const bool period = look.which.since.isValid();
     const auto before = [&] {
-        if (!grows || period || !look.summaries || !m_shownPaged ||
-            !SameList(m_shownWhich, look.which))
+        if (!grows || period || !look.summaries || !m_shownWhich ||
+            !SameList(*m_shownWhich, look.which))
             return false;
         const std::vector<const AttemptSummary*>& held = m_shown.Attempts();
         return look.summaries->empty() || held.empty() ||
@@ -869,7 +879,6 @@ void RecordWindow::Show(RecordLook look, bool grows, const RecordScope& scope) {
         m_shown =
             Paged(std::move(*look.list.page), std::move(look.list.figures), m_link, look.which);
     }
-    m_shownPaged = true;
     m_shownWhich = look.which;
     ShowFiltered(selected);
 }
@@ -885,7 +894,6 @@ void RecordWindow::ApplyFilters(const std::optional<QString>& keep) {
             [which](const RecordRepository& record) { return ReadList(record, which); });
         if (!read.failed) {
             m_shown = Paged(std::move(*read.page), std::move(read.figures), m_link, which);
-            m_shownPaged = true;
             m_shownWhich = which;
             ShowFiltered(selected);
             return;
@@ -893,12 +901,8 @@ void RecordWindow::ApplyFilters(const std::optional<QString>& keep) {
         m_shown = {}; // shown empty; the next look says why
         m_version.reset();
     } else {
-        const QString operation = m_operation->currentData().toString();
-        const auto period = static_cast<Period>(m_period->currentData().toInt());
-        // In UTC: compared with every attempt's time, a local time would consult the time zone
-        // at each comparison.
-        const QDateTime now = (m_now.isValid() ? m_now : QDateTime::currentDateTime()).toUTC();
-        const AttemptFilter filter(operation, period, now);
+        const RecordFilters filters = Filters();
+        const AttemptFilter filter(filters.operation, filters.period, filters.now);
         std::vector<const AttemptSummary*> rows;
         for (const AttemptSummary& a : *m_all)
             if (filter.Passes(a))
@@ -906,17 +910,12 @@ void RecordWindow::ApplyFilters(const std::optional<QString>& keep) {
         ProgressFigures counted = FiguresOf(rows);
         m_shown = ShownAttempts(m_all, std::move(rows), std::move(counted));
     }
-    m_shownPaged = false;
+    m_shownWhich.reset();
     ShowFiltered(selected);
 }
 
 void RecordWindow::ShowFiltered(const QString& selected) {
-    const QString operation = m_operation->currentData().toString();
-    const auto period = static_cast<Period>(m_period->currentData().toInt());
-    const QDateTime now = (m_now.isValid() ? m_now : QDateTime::currentDateTime()).toUTC();
-    RecordFilters filters{operation, period, now};
-    if (const RecordScope scope = Scope(); scope.limit < RecordScope{}.limit)
-        filters.newestPerLearner = scope.limit;
+    const RecordFilters filters = Filters();
     for (RecordPage* page : m_pages)
         page->ShowAttempts(m_shown, selected, filters);
 }

@@ -103,7 +103,8 @@ private:
     void ApplyFilters(const std::optional<QString>& keep = std::nullopt);
     // The pages shown m_shown.
     void ShowFiltered(const QString& selected);
-    // What the filters choose of a local record's attempts.
+    // The filters as chosen now; what they choose of a local record's attempts.
+    RecordFilters Filters() const;
     AttemptsOf Which(const RecordScope& scope) const;
 
     void ShowMessage(const QString& text);
@@ -129,8 +130,8 @@ private:
     QString m_newestLearner; // the newest attempt's
     ShownAttempts m_shown;
     bool m_readsInPages = false; // the record shown is read a page at a time
-    bool m_shownPaged = false;   // m_shown is of a local record, read a page at a time
-    AttemptsOf m_shownWhich;     // and of these attempts
+    // What m_shown is of, when it is a local record's read a page at a time.
+    std::optional<AttemptsOf> m_shownWhich;
     QStackedWidget* m_stack = nullptr;
     QLabel* m_message = nullptr;
     QLabel* m_notice = nullptr;   // why the local record is shown where a class record is set up

@@ -14,3 +14,31 @@ void ChooseGrouping(ProgressFigures& f) {
                   ? std::max<qint64>(1, (spanWeeks + qint64(kPointsMax) - 1) / qint64(kPointsMax))
                   : 1;
 }
+
+void TallyEnds::Add(qint64 ms, qint64 day) {
+    // As the attempts come, oldest first: the first of equal earliest instants, the last of
+    // equal latest ones.
+    if (counted == 0 || ms < earliestMs) {
+        earliestMs = ms;
+        earliestDay = day;
+    }
+    if (counted == 0 || ms >= latestMs) {
+        latestMs = ms;
+        latestDay = day;
+    }
+    ++counted;
+}
+
+void TallyEnds::Add(const TallyEnds& other) {
+    if (other.counted == 0)
+        return;
+    if (counted == 0 || other.earliestMs < earliestMs) {
+        earliestMs = other.earliestMs;
+        earliestDay = other.earliestDay;
+    }
+    if (counted == 0 || other.latestMs >= latestMs) {
+        latestMs = other.latestMs;
+        latestDay = other.latestDay;
+    }
+    counted += other.counted;
+}

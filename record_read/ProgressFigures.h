@@ -34,6 +34,15 @@ struct ProgressGroup {
     std::int32_t learners = 1;
 };
 
+// The earliest and the latest instant of the attempts that count for a trend (the drill's own
+// sets), with each one's own calendar day.
+struct TallyEnds {
+    std::size_t counted = 0;
+    qint64 earliestMs = 0, latestMs = 0, earliestDay = 0, latestDay = 0;
+    void Add(qint64 ms, qint64 day);
+    void Add(const TallyEnds& other);
+};
+
 struct ProgressFigures {
     std::size_t attempts = 0;
     std::int64_t correct = 0;

@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace {
@@ -63,25 +64,32 @@ SummaryColumns SummaryColumnsOf(Where where) {
     return columns;
 }
 
-std::optional<AttemptList> ReadSummaries(QSqlQuery& q, const SummaryColumns& c, bool withId,
-                                         QString* error) {
-    const auto failed = [&]() -> std::optional<AttemptList> {
-        if (error)
-            *error = q.lastError().text();
-        return std::nullopt;
-    };
+// Runs q and reads each row's attempt by the list's loaders into list, in the order of the
+// rows, each row also given to row as it is read; false if the query failed.
+bool ReadSummaryRows(QSqlQuery& q, const SummaryColumns& c, bool withId, AttemptList& list,
+                     const std::function<void(const QSqlQuery&)>& row = {}) {
     if (!q.exec())
-        return failed();
-    AttemptList result;
+        return false;
     const int first = withId ? 1 : 0;
     AttemptHeader a;
     while (q.next()) {
         for (std::size_t i = 0; i < c.read.size(); ++i)
             c.read[i]->load(a, q.value(first + int(i)));
-        result.emplace_back(a, withId ? q.value(0).toLongLong() : 0);
+        list.emplace_back(a, withId ? q.value(0).toLongLong() : 0);
+        if (row)
+            row(q);
     }
-    if (q.lastError().isValid())
-        return failed();
+    return !q.lastError().isValid();
+}
+
+std::optional<AttemptList> ReadSummaries(QSqlQuery& q, const SummaryColumns& c, bool withId,
+                                         QString* error) {
+    AttemptList result;
+    if (!ReadSummaryRows(q, c, withId, result)) {
+        if (error)
+            *error = q.lastError().text();
+        return std::nullopt;
+    }
     // Times written in different offsets sort by the instant, not by the text.
     SortNewestFirst(result);
     return result;
@@ -496,27 +504,15 @@ std::optional<AttemptPage> LocalRecord::Page(const AttemptsOf& which,
         q.setForwardOnly(true);
         // The key read last, where the next page begins.
         q.prepare(columns.select.chopped(6) + QStringLiteral(", %1 FROM attempts").arg(key) +
-                  c.Sql(" WHERE ") +
-
-                  QStringLiteral(" ORDER BY %1 DESC, id DESC LIMIT ?").arg(key));
+                  c.Sql(" WHERE ") + QStringLiteral(" ORDER BY %1 DESC, id DESC LIMIT ?").arg(key));
         c.Bind(q);
         q.addBindValue(wanted);
-        if (!q.exec())
-            return false;
-        AttemptHeader a;
-        int n = 0;
-        while (q.next()) {
-            for (std::size_t i = 0; i < columns.read.size(); ++i)
-                columns.read[i]->load(a, q.value(1 + int(i)));
-            const qint64 id = q.value(0).toLongLong();
-            page.attempts.emplace_back(a, id);
-            page.end = PageEnd{
-                timed ? std::optional<double>(q.value(int(columns.read.size()) + 1).toDouble())
-                      : std::nullopt,
-                id};
-            ++n;
-        }
-        return !q.lastError().isValid();
+        const int keyColumn = int(columns.read.size()) + 1;
+        return ReadSummaryRows(q, columns, true, page.attempts, [&](const QSqlQuery& row) {
+            page.end = PageEnd{timed ? std::optional<double>(row.value(keyColumn).toDouble())
+                                     : std::nullopt,
+                               page.attempts.back().id};
+        });
     };
     const bool fromTimed = !after || after->key;
     if (fromTimed && !read(true, after, count))
@@ -544,24 +540,13 @@ std::optional<ProgressFigures> LocalRecord::Progress(const AttemptsOf& which,
     c.Bind(q);
     if (!q.exec())
         return std::nullopt;
-    struct Ends {
-        std::int64_t counted = 0;
-        qint64 firstMs = 0, firstDay = 0, lastMs = 0, lastDay = 0;
-        void Add(std::int64_t n, const QSqlQuery& q, int at) {
-            if (n == 0)
-                return;
-            const qint64 first = q.value(at).toLongLong(), last = q.value(at + 2).toLongLong();
-            if (counted == 0 || first < firstMs) {
-                firstMs = first;
-                firstDay = q.value(at + 1).toLongLong();
-            }
-            if (counted == 0 || last >= lastMs) {
-                lastMs = last;
-                lastDay = q.value(at + 3).toLongLong();
-            }
-            counted += n;
-        }
-    } dated, timed;
+    // The ends of a row's attempts (their count in column n, the ends from column at on).
+    const auto endsOf = [&q](int n, int at) {
+        return TallyEnds{std::size_t(q.value(n).toLongLong()), q.value(at).toLongLong(),
+                         q.value(at + 2).toLongLong(), q.value(at + 1).toLongLong(),
+                         q.value(at + 3).toLongLong()};
+    };
+    TallyEnds dated, timed;
     QString learner;
     while (q.next()) {
         const qint64 attempts = q.value(2).toLongLong();
@@ -579,8 +564,8 @@ std::optional<ProgressFigures> LocalRecord::Progress(const AttemptsOf& which,
             f.oldest = std::min(f.oldest.value_or(first), first);
             f.newest = std::max(f.newest.value_or(last), last);
             if (q.value(1).toInt() == 0) {
-                dated.Add(n, q, 6);
-                timed.Add(q.value(10).toLongLong(), q, 11);
+                dated.Add(endsOf(5, 6));
+                timed.Add(endsOf(10, 11));
             }
         }
     }
@@ -646,9 +631,9 @@ std::optional<ProgressFigures> LocalRecord::Progress(const AttemptsOf& which,
 
     // The first and the last week, by the own days of the earliest and the latest attempt
     // (an attempt's own day may lie outside the two, its offset differing).
-    const auto week = [&](const Ends& ends,
+    const auto week = [&](const TallyEnds& ends,
                           bool seconds) -> std::optional<std::pair<double, double>> {
-        if (ends.counted < 2 || ends.lastDay - ends.firstDay < 7)
+        if (ends.counted < 2 || ends.latestDay - ends.earliestDay < 7)
             return std::nullopt;
         const auto mean = [&](const char* side, qint64 day) -> std::optional<double> {
             QSqlQuery m = Query();
@@ -664,15 +649,15 @@ std::optional<ProgressFigures> LocalRecord::Progress(const AttemptsOf& which,
                 return std::nullopt;
             return m.value(0).toDouble() / m.value(1).toDouble();
         };
-        const auto early = mean("<", ends.firstDay + 7), late = mean(">", ends.lastDay - 7);
+        const auto early = mean("<", ends.earliestDay + 7), late = mean(">", ends.latestDay - 7);
         if (!early || !late)
             return std::nullopt;
         return std::pair{*early, *late};
     };
     f.correctWeeks = week(dated, false);
     f.secondsWeeks = week(timed, true);
-    f.dated = std::size_t(dated.counted);
-    f.timed = std::size_t(timed.counted);
+    f.dated = dated.counted;
+    f.timed = timed.counted;
     return f;
 }
 

@@ -55,8 +55,6 @@ public:
     const ProgressFigures& Figures() const;
     // Attempts newer than the newest read, newest first, and the figures with them.
     void AddNewest(AttemptList added, ProgressFigures figures);
-    // Whether these are the attempts other shows (a copy of it).
-    bool SameAs(const ShownAttempts& other) const { return m_state == other.m_state; }
 
 private:
     struct State {
