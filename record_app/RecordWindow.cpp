@@ -669,10 +669,6 @@ ListRead ReadList(const RecordRepository& record, const AttemptsOf& which,
     return read;
 }
 
-bool SameList(const AttemptsOf& a, const AttemptsOf& b) {
-    return a.learner == b.learner && a.operation == b.operation && a.since == b.since;
-}
-
 } // namespace
 
 // What one look at the record found.
@@ -703,7 +699,8 @@ RecordFilters RecordWindow::Filters() const {
 
 AttemptsOf RecordWindow::Which(const RecordScope& scope) const {
     const RecordFilters filters = Filters();
-    return {scope.learner, filters.operation, PeriodStart(filters.period, filters.now)};
+    return {scope.learner, filters.operation, PeriodStart(filters.period, filters.now),
+            filters.period};
 }
 
 void RecordWindow::Refresh(bool force) {
@@ -730,7 +727,7 @@ void RecordWindow::Refresh(bool force) {
     m_link->Read<RecordLook>(
         this,
         [scope, grows, lastId = m_lastId, which, known = m_version, check = !force && showing,
-         before = grows && m_shownWhich && SameList(*m_shownWhich, which)
+         before = grows && m_shownWhich && m_shownWhich->SameChoice(which)
                       ? std::make_shared<const ProgressFigures>(m_shown.Figures())
                       : nullptr](const RecordRepository& record) {
             RecordLook look;
@@ -853,7 +850,7 @@ void RecordWindow::Show(RecordLook look, bool grows, const RecordScope& scope) {
     for (RecordPage* page : m_pages)
         page->Reload(scope);
     m_stack->setCurrentIndex(1);
-    if (!look.paged || !SameList(look.which, Which(Scope()))) {
+    if (!look.paged || !look.which.SameChoice(Which(Scope()))) {
         ApplyFilters(selected); // the filters changed meanwhile: read for them
         return;
     }
@@ -862,7 +859,7 @@ void RecordWindow::Show(RecordLook look, bool grows, const RecordScope& scope) {
     const bool period = look.which.since.isValid();
     const auto before = [&] {
         if (!grows || period || !look.summaries || !m_shownWhich ||
-            !SameList(*m_shownWhich, look.which))
+            !m_shownWhich->SameChoice(look.which))
             return false;
         const std::vector<const AttemptSummary*>& held = m_shown.Attempts();
         return look.summaries->empty() || held.empty() ||

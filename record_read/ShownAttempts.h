@@ -5,6 +5,7 @@
 // list is read a page at a time, as the table is scrolled (a million attempts are never held
 // at once); a class's newest, or a period's, are held whole.
 
+#include "record_read/AttemptFilter.h"
 #include "record_read/AttemptSummary.h"
 #include "record_read/ProgressFigures.h"
 
@@ -16,10 +17,15 @@
 #include <vector>
 
 // Which attempts the window lists: one learner's (empty: everyone's), of one operation (empty:
-// any), since an instant (invalid: all time).
+// any), since an instant (invalid: all time), the start of the period chosen.
 struct AttemptsOf {
     QString learner, operation;
     QDateTime since;
+    Period period = Period::All;
+    // The same choice, whenever made (a period's start moves with the clock).
+    bool SameChoice(const AttemptsOf& other) const {
+        return learner == other.learner && operation == other.operation && period == other.period;
+    }
 };
 // Where a page of the list, newest first, ended: the next begins after it.
 struct PageEnd {
