@@ -327,7 +327,7 @@ ProgressFigures FiguresOf(const std::vector<const AttemptSummary*>& attempts) {
     ProgressTally tally;
     for (auto a = attempts.rbegin(); a != attempts.rend(); ++a) // oldest first
         tally.Add(**a);
-    return tally.Figures(std::nullopt);
+    return tally.Figures();
 }
 
 QString DescribeProgress(const std::vector<const AttemptSummary*>& attempts, const QString& scope) {

@@ -76,13 +76,13 @@ void ProgressTally::Add(const AttemptSummary& a) {
     }
 }
 
-ProgressFigures ProgressTally::Figures(std::optional<std::size_t> only) const {
+ProgressFigures ProgressTally::Figures() const {
     ProgressFigures f;
     TallyEnds timed, withSeconds;
     std::int32_t first = -1;
     for (std::size_t i = 0; i < kSlots; ++i) {
         const Slot& s = m_slots[i];
-        if ((only && i != *only) || s.attempts == 0)
+        if (s.attempts == 0)
             continue;
         if (first < 0)
             first = s.firstLearner;
@@ -99,8 +99,8 @@ ProgressFigures ProgressTally::Figures(std::optional<std::size_t> only) const {
         withSeconds.Add(s.withSeconds);
     }
     ChooseGrouping(f);
-    f.correctWeeks = Weeks(only, timed, false);
-    f.secondsWeeks = Weeks(only, withSeconds, true);
+    f.correctWeeks = Weeks(timed, false);
+    f.secondsWeeks = Weeks(withSeconds, true);
     f.dated = timed.counted;
     f.timed = withSeconds.counted;
     if (f.grouping == Grouping::Attempt)
@@ -108,8 +108,6 @@ ProgressFigures ProgressTally::Figures(std::optional<std::size_t> only) const {
     // A point a day or a group of weeks, and (a class's) the learners it counts.
     std::vector<std::int32_t> seen;
     for (std::size_t i = 0; i < kOperationNames.size(); ++i) {
-        if (only && i != *only)
-            continue;
         for (const bool practice : {false, true}) {
             std::vector<ProgressGroup>& groups = f.groups[i][practice];
             const auto close = [&] {
@@ -154,8 +152,8 @@ ProgressFigures ProgressTally::Figures(std::optional<std::size_t> only) const {
     return f;
 }
 
-std::optional<std::pair<double, double>>
-ProgressTally::Weeks(std::optional<std::size_t> only, const TallyEnds& ends, bool seconds) const {
+std::optional<std::pair<double, double>> ProgressTally::Weeks(const TallyEnds& ends,
+                                                              bool seconds) const {
     if (ends.counted < 2)
         return std::nullopt;
     const qint64 first = ends.earliestDay, last = ends.latestDay;
@@ -166,8 +164,6 @@ ProgressTally::Weeks(std::optional<std::size_t> only, const TallyEnds& ends, boo
     // differing).
     std::int64_t early = 0, late = 0, earlyCount = 0, lateCount = 0;
     for (std::size_t i = 0; i < kSlots; ++i) {
-        if (only && i != *only)
-            continue;
         const std::vector<TallyDay>& days = m_slots[i].days;
         const auto add = [seconds](const TallyDay& d, std::int64_t& sum, std::int64_t& count) {
             sum += seconds ? d.seconds : d.correct;

@@ -44,12 +44,10 @@ public:
 
     // Attempts in any order.
     void Add(const AttemptSummary& a);
-    // slot: one slot's figures, or nullopt for all.
-    ProgressFigures Figures(std::optional<std::size_t> slot) const;
+    ProgressFigures Figures() const;
 
 private:
-    std::optional<std::pair<double, double>> Weeks(std::optional<std::size_t> slot,
-                                                   const TallyEnds& ends, bool seconds) const;
+    std::optional<std::pair<double, double>> Weeks(const TallyEnds& ends, bool seconds) const;
     std::int32_t NumberOf(const QString& learner);
     std::array<Slot, kSlots> m_slots;
     std::vector<std::vector<std::int32_t>> m_more;
